@@ -1,0 +1,58 @@
+#include "mainwindow.h"
+
+#include "convert/command.h"
+#include "layout.h"
+
+namespace app {
+
+namespace {
+
+using ui::ControlKind;
+
+const ui::FontDescription kStartButtonFont{.face = "汉仪菱心体简", .pixelHeight = 29};
+
+ui::WindowDefinition makeDefinition() {
+    ui::WindowDefinition d;
+    d.name = std::string(convert::kMainWindow);
+    // clang-format off
+    d.items = {
+        {.name = "", .kind = ControlKind::Window,
+         .left = 50, .top = 50, .width = 800, .height = 600, .text = "Ruvo字符图生成器",
+         .bindings = {{ui::kEventSizeChanged, layoutControls}}},
+        {.name = "标签2", .kind = ControlKind::Label,
+         .left = 8, .top = 8, .width = 72, .height = 24, .text = "请输入文字："},
+        {.name = "标签1", .kind = ControlKind::Label,
+         .left = 518, .top = 9, .width = 56, .height = 24, .text = "显示字符："},
+        {.name = "单选框_纵向显示", .kind = ControlKind::RadioBox, .container = "分组框1",
+         .left = 88, .top = 11, .width = 71, .height = 24, .text = "纵向显示", .tabStop = true},
+        {.name = "单选框_横向显示", .kind = ControlKind::RadioBox, .container = "分组框1",
+         .left = 12, .top = 12, .width = 71, .height = 24, .text = "横向显示", .tabStop = true,
+         .checked = true},
+        {.name = "分组框1", .kind = ControlKind::GroupBox,
+         .left = 516, .top = 36, .width = 168, .height = 40},
+        {.name = "编辑框_字符", .kind = ControlKind::EditBox,
+         .left = 579, .top = 5, .width = 104, .height = 32, .text = "Ruvo", .tabStop = true},
+        {.name = "编辑框_字符图", .kind = ControlKind::EditBox,
+         .left = -1, .top = 80, .width = 796, .height = 489, .tabStop = true, .multiLine = true},
+        {.name = "开始转换", .kind = ControlKind::Button,
+         .left = 688, .top = 3, .width = 92, .height = 72, .text = "开始转换", .tabStop = true,
+         .font = kStartButtonFont,
+         .bindings = {{ui::kEventClicked, convert::convertText}}},
+        {.name = "画板_小", .kind = ControlKind::DrawPanel,
+         .left = 9, .top = 43, .width = 500, .height = 32},
+        {.name = "编辑框_文字", .kind = ControlKind::EditBox,
+         .left = 80, .top = 3, .width = 432, .height = 32,
+         .text = "Ruvo工作室http://www.ruvo.example", .tabStop = true},
+    };
+    // clang-format on
+    return d;
+}
+
+}  // namespace
+
+const ui::WindowDefinition& mainWindowDefinition() {
+    static const ui::WindowDefinition definition = makeDefinition();
+    return definition;
+}
+
+}  // namespace app

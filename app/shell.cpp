@@ -1,0 +1,162 @@
+#include "shell.h"
+
+#include <cfenv>
+#include <set>
+#include <vector>
+
+#include "convert/charwidths.h"
+#include "convert/command.h"
+#include "errorreport.h"
+#include "ui/codepage.h"
+#include "ui/runtimeerror.h"
+#include "ui/toolkit.h"
+
+namespace app {
+
+namespace {
+
+int g_eventHold = 0;
+ExitAction g_exitAction = nullptr;
+bool g_loopStarted = false;
+// The definitions read at start-up; released at shutdown.
+std::vector<ui::WindowDefinition> g_definitions;
+
+[[noreturn]] void report(const char* message) { ui::reportRuntimeError(ui::toCp936(message), 0); }
+
+void onLastWindowGone() {
+    if (g_loopStarted) ui::postQuit(0);
+}
+
+void hookEvent(ui::Window& window, ui::Control* source, int event) {
+    dispatchEvent(window, source, event);
+}
+
+void runEventLoop() {
+    g_loopStarted = true;
+    if (ui::Window::loadedCount() == 0) return;
+    ui::runEventLoop();
+}
+
+}  // namespace
+
+int eventHold() { return g_eventHold; }
+void raiseEventHold() { ++g_eventHold; }
+void lowerEventHold() { --g_eventHold; }
+
+void setExitAction(ExitAction action) { g_exitAction = action; }
+ExitAction exitAction() { return g_exitAction; }
+
+std::string checkDefinition(const ui::WindowDefinition& d) {
+    if (d.name.empty()) return "the window has no name";
+    if (d.items.empty() || d.items[0].kind != ui::ControlKind::Window)
+        return "item 0 is not the window";
+    std::set<std::string> names;
+    std::set<std::string> containers;
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        const ui::ControlDefinition& item = d.items[i];
+        const std::string what = "item " + std::to_string(i) + " (" + item.name + ")";
+        if (i > 0 && item.kind == ui::ControlKind::Window) return what + " is a second window";
+        if (i > 0 && !names.insert(item.name).second) return what + ": name not unique";
+        if (item.kind == ui::ControlKind::GroupBox) containers.insert(item.name);
+        for (const std::int32_t place : {item.left, item.top})
+            if (place < -ui::kGeometryLimit || place > ui::kGeometryLimit)
+                return what + ": place out of range";
+        for (const std::int32_t size : {item.width, item.height})
+            if (size < 0 || size > ui::kGeometryLimit) return what + ": size out of range";
+        for (const ui::EventBinding& b : item.bindings)
+            if (!b.handler) return what + ": binding without a handler";
+    }
+    for (const ui::ControlDefinition& item : d.items)
+        if (!item.container.empty() && !containers.count(item.container))
+            return item.name + ": no container " + item.container;
+    return {};
+}
+
+bool loadWindow(const ui::WindowDefinition& definition) {
+    raiseEventHold();
+    ui::Window* window = ui::Window::create(definition);
+    if (window) {
+        // Centred on the primary screen by its outer size, halves truncated.
+        const ui::ScreenSize screen = ui::primaryScreenSize();
+        const ui::ControlDefinition& self = definition.items[0];
+        window->setLeft((screen.width - self.width) / 2);
+        window->setTop((screen.height - self.height) / 2);
+    }
+    lowerEventHold();
+    if (!window) return false;
+
+    const std::string name = definition.name;
+    for (const int event : {ui::kEventCreated, ui::kEventMoved, ui::kEventSizeChanged}) {
+        dispatchEvent(*window, nullptr, event);
+        if (ui::Window::findLoaded(name) != window) return true;
+    }
+    window->show();
+    return true;
+}
+
+void dispatchEvent(ui::Window& window, ui::Control* source, int event) {
+    if (g_eventHold > 0) return;
+    if (ui::Window::findLoaded(window.name()) != &window) report("未找到引发事件的窗口");
+    const ui::ControlDefinition* item = &window.definition().items[0];
+    if (source) {
+        if (window.find(source->name()) != source) report("未找到引发事件的窗口组件");
+        switch (source->kind()) {
+            case ui::ControlKind::Label:
+            case ui::ControlKind::GroupBox:
+            case ui::ControlKind::DrawPanel:
+            case ui::ControlKind::Window:
+                report("引发事件的窗口组件无效");
+            default:
+                break;
+        }
+        item = &source->definition();
+    }
+    for (const ui::EventBinding& binding : item->bindings) {
+        if (binding.event == event) {
+            binding.handler();
+            return;
+        }
+    }
+}
+
+int startProgram(std::span<const ui::WindowDefinition> definitions) {
+    ui::startToolkit();
+    ui::setRuntimeErrorHook(showRuntimeErrorReport);
+    ui::setEventHook(hookEvent);
+    ui::Window::setLastWindowGoneHook(onLastWindowGone);
+
+    // 1. The built-in window definitions.
+    for (const ui::WindowDefinition& d : definitions)
+        if (!checkDefinition(d).empty()) report("载入窗口模板数据段出错!");
+    g_definitions.assign(definitions.begin(), definitions.end());
+
+    // 2. Floating point: round to nearest, every exception masked.
+    std::fesetenv(FE_DFL_ENV);
+    std::fesetround(FE_TONEAREST);
+
+    // 3, 4. The width table, released by the exit action.
+    convert::createCharWidths();
+    setExitAction(convert::releaseCharWidths);
+
+    // 5. MainWindow.
+    const ui::WindowDefinition* main = nullptr;
+    for (const ui::WindowDefinition& d : g_definitions)
+        if (d.name == convert::kMainWindow) main = &d;
+    if (!main || !loadWindow(*main)) report("载入启动窗口失败");
+
+    // 6, 7.
+    runEventLoop();
+    return 0;
+}
+
+void shutdownProgram() {
+    raiseEventHold();
+    g_definitions.clear();
+    if (const ExitAction action = g_exitAction) {
+        g_exitAction = nullptr;
+        action();
+    }
+    ui::stopToolkit();
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "ui/controls.h"
+#include "ui/definition.h"
+
+namespace app {
+
+/// The program from its first step to its exit code: reads and checks the window definitions,
+/// sets floating-point arithmetic to its defaults, creates the width table, registers its
+/// release as the exit action, loads MainWindow and runs the event loop. Returns 0 once the
+/// loop has ended; a failure on the way is a run-time error report, which does not return.
+int startProgram(std::span<const ui::WindowDefinition> definitions);
+
+/// The end of a normal run: events held for good, definitions released, the exit action run
+/// once, the toolkit released.
+void shutdownProgram();
+
+/// Creates a window from its definition, centred on the primary screen, raises its events
+/// created, moved and size changed (stopping if the window is gone) and shows it.
+bool loadWindow(const ui::WindowDefinition& definition);
+
+/// Runs the handler bound to `event` of `source` (null: the window itself), unless events are
+/// held. An event from a window or control that the definitions do not know is a run-time error.
+void dispatchEvent(ui::Window& window, ui::Control* source, int event);
+
+/// Events reach handlers only while this is 0.
+int eventHold();
+void raiseEventHold();
+void lowerEventHold();
+
+/// The one exit action slot.
+using ExitAction = void (*)();
+void setExitAction(ExitAction action);
+ExitAction exitAction();
+
+/// What is wrong with a window definition, or empty: names unique, containers and bound
+/// handlers present, geometry within the limits.
+std::string checkDefinition(const ui::WindowDefinition& definition);
+
+}  // namespace app

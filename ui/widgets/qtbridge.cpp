@@ -1,0 +1,59 @@
+#include "qtbridge.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include "ui/codepage.h"
+#include "ui/panelfont.h"
+
+namespace ui {
+
+QString toQString(const Text& text) {
+    QString s = QString::fromStdString(fromCp936(text));
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+Text fromQString(const QString& string, bool crlf) {
+    if (!crlf) return toCp936(string.toStdString());
+    QString s = string;
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return toCp936(s.toStdString());
+}
+
+const QFont& defaultGuiFont() {
+    static const QFont font = [] {
+        QStringList families;
+        for (const std::string& path :
+             {PanelFont::findSingleByteFile(), PanelFont::findDoubleByteFile()}) {
+            if (path.empty()) continue;
+            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+            if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+        }
+        families.removeDuplicates();
+        QFont f;
+        if (families.isEmpty()) {
+            f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        } else {
+            f.setFamilies(families);
+        }
+        f.setPixelSize(12);
+        f.setStyleStrategy(QFont::NoAntialias);
+        return f;
+    }();
+    return font;
+}
+
+QFont fontFrom(const FontDescription& d) {
+    QFont f(QString::fromStdString(d.face));
+    f.setPixelSize(d.pixelHeight);
+    f.setWeight(static_cast<QFont::Weight>(d.weight));
+    f.setItalic(d.italic);
+    f.setUnderline(d.underline);
+    f.setStrikeOut(d.strikeOut);
+    return f;
+}
+
+}  // namespace ui
