@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "convert/charwidths.h"
+#include "ui/codepage.h"
+#include "ui/runtimeerror.h"
+
+namespace {
+
+using namespace convert;
+using ui::Text;
+
+struct RuntimeErrorRaised : std::runtime_error {
+    int code;
+    explicit RuntimeErrorRaised(int c) : std::runtime_error("run-time error"), code(c) {}
+};
+
+// A run-time error must not return: in these tests it throws instead of ending the process.
+[[noreturn]] void throwingHook(const Text&, int code) { throw RuntimeErrorRaised(code); }
+
+class CharWidthsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = ui::setRuntimeErrorHook(throwingHook);
+        createCharWidths();
+    }
+    void TearDown() override {
+        releaseCharWidths();
+        ui::setRuntimeErrorHook(m_previous);
+    }
+    static void fill(const Text& text) {
+        setCharWidthFillCount(0);
+        buildCharWidths(text);
+    }
+    ui::RuntimeErrorHook m_previous = nullptr;
+};
+
+TEST_F(CharWidthsTest, StartsEmpty) {
+    EXPECT_EQ(charWidthFillCount(), 0);
+    for (int slot = 1; slot <= kCharWidthCapacity; ++slot) EXPECT_EQ(charWidthAt(slot), 0);
+}
+
+TEST_F(CharWidthsTest, FiftyCharactersFitAndTheFiftyFirstIsNotWritten) {
+    struct Row {
+        const char* name;
+        Text text;
+        bool fits;
+        std::int32_t slot50;
+    };
+    const std::string fullWidth50 = [] {
+        std::string s;
+        for (int i = 0; i < 50; ++i) s += "\xD6\xD0";
+        return s;
+    }();
+    const Row rows[] = {
+        {"50 half-width", Text(std::string(50, 'a')), true, 1},
+        {"50 full-width", Text(fullWidth50), true, 2},
+        {"49 half-width and a full-width", Text(std::string(49, 'a') + "\xD6\xD0"), true, 2},
+        {"51 half-width", Text(std::string(51, 'a')), false, 1},
+        {"26 full-width and 25 half-width",
+         Text(fullWidth50.substr(0, 52) + std::string(25, 'a')), false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setCharWidthAt(50, 7);  // a value no fill writes
+        setCharWidthFillCount(0);
+        EXPECT_EQ(buildCharWidths(row.text), row.fits);
+        EXPECT_EQ(charWidthAt(50), row.slot50);
+        EXPECT_EQ(charWidthFillCount(), row.fits ? 50 : 51);
+    }
+}
+
+TEST_F(CharWidthsTest, ALaterShorterFillKeepsTheOlderSlots) {
+    fill("abc");
+    fill(ui::toCp936("中"));
+    EXPECT_EQ(charWidthFillCount(), 1);
+    EXPECT_EQ(charWidthAt(1), 2);
+    EXPECT_EQ(charWidthAt(2), 1);
+    EXPECT_EQ(charWidthAt(3), 1);
+}
+
+TEST_F(CharWidthsTest, FillsAsThePanelSplits) {
+    fill("\x81\x40\xD6\xD0");
+    EXPECT_EQ(charWidthFillCount(), 2);
+    EXPECT_EQ(charWidthAt(1), 2);
+    EXPECT_EQ(charWidthAt(2), 2);
+    fill("a\xD6");
+    EXPECT_EQ(charWidthFillCount(), 2);
+    EXPECT_EQ(charWidthAt(2), 1);
+    fill("");
+    EXPECT_EQ(charWidthFillCount(), 0);
+}
+
+TEST_F(CharWidthsTest, SlotNumbersOutsideTheTableAreRunTimeErrors) {
+    struct Row {
+        const char* name;
+        std::int64_t slot;
+        int code;
+    };
+    const Row rows[] = {
+        {"slot 0", 0, ui::kErrIndexBelowOne},
+        {"negative slot", -5, ui::kErrIndexBelowOne},
+        {"slot 51", 51, ui::kErrIndexTooLarge},
+        {"far too large", 1LL << 40, ui::kErrIndexTooLarge},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            charWidthAt(row.slot);
+            ADD_FAILURE() << "read did not raise";
+        } catch (const RuntimeErrorRaised& e) {
+            EXPECT_EQ(e.code, row.code);
+        }
+        try {
+            setCharWidthAt(row.slot, 1);
+            ADD_FAILURE() << "write did not raise";
+        } catch (const RuntimeErrorRaised& e) {
+            EXPECT_EQ(e.code, row.code);
+        }
+    }
+    EXPECT_EQ(ui::runtimeErrorMessage(ui::kErrIndexTooLarge), ui::toCp936("数组成员引用下标超出定义范围"));
+    EXPECT_EQ(ui::runtimeErrorMessage(ui::kErrIndexBelowOne), ui::toCp936("数组成员引用下标必须大于等于1"));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/pictures.h"
+#include "ui/codepage.h"
+
+namespace {
+
+using convert::appendHorizontalPicture;
+using convert::appendVerticalPicture;
+using ui::Raster;
+using ui::Text;
+
+std::vector<std::string> lines(const std::string& picture) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = picture.find("\r\n", start)) != std::string::npos; start = at + 2)
+        out.push_back(picture.substr(start, at - start));
+    EXPECT_EQ(start, picture.size()) << "picture does not end in a line break";
+    return out;
+}
+
+Raster drawn(const Text& text) {
+    Raster r(498, 30);
+    r.drawText(1, 1, text, ui::PanelFont::standard(), ui::kBlack);
+    return r;
+}
+
+std::string horizontal(const Text& text, const Text& chars) {
+    std::string out(convert::kPictureSeparator);
+    appendHorizontalPicture(out, drawn(text), text.length(), chars);
+    return out;
+}
+
+std::string vertical(const Text& text, const Text& chars) {
+    std::string out(convert::kPictureSeparator);
+    appendVerticalPicture(out, drawn(text), convert::characterWidths(text), chars);
+    return out;
+}
+
+TEST(PicturesTest, ByteCounts) {
+    const Text tian = ui::toCp936("田中");
+    struct Row {
+        const char* name;
+        bool isHorizontal;
+        Text text;
+        Text chars;
+        std::size_t bytes;
+    };
+    const Row rows[] = {
+        // horizontal: 8 + 12 · (6·n·|D| + 2)
+        {"A with Ruvo", true, "A", "Ruvo", 320},
+        {"empty text", true, "", "Ruvo", 32},
+        {"empty chars", true, "ABC", "", 32},
+        {"one full-width character", true, ui::toCp936("中"), "Ruvo", 8 + 12 * 50},
+        {"two Chinese display characters", true, "A", tian, 8 + 12 * 26},
+        // vertical: 12 lines a block, one more line after a full-width block
+        {"A then a full-width character", false, ui::toCp936("A中"), "Ruvo", 922},
+        {"empty text, vertical", false, "", "Ruvo", 8},
+        {"abc, vertical", false, "abc", "#", 8 + 3 * 12 * 8},
+        {"full-width with empty chars", false, ui::toCp936("中"), "", 8 + 13 * 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string out =
+            row.isHorizontal ? horizontal(row.text, row.chars) : vertical(row.text, row.chars);
+        EXPECT_EQ(out.size(), row.bytes);
+        EXPECT_EQ(out.substr(0, 8), "\r\n\r\n\r\n\r\n");
+        const std::size_t predicted =
+            row.isHorizontal
+                ? convert::horizontalPictureSize(row.text.length(), row.chars.length())
+                : convert::verticalPictureSize(convert::characterWidths(row.text),
+                                               row.chars.length());
+        EXPECT_EQ(predicted + 8, row.bytes);
+    }
+}
+
+TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
+    const std::string out = horizontal("A", "Ruvo");
+    const auto ls = lines(out.substr(8));
+    ASSERT_EQ(ls.size(), 12u);
+    for (const auto& l : ls) EXPECT_EQ(l.size(), 24u);
+    // White cells are one space per byte of D, even for full-width D.
+    const std::string wide = horizontal("A", ui::toCp936("田中")).substr(8);
+    EXPECT_NE(wide.find(std::string(4, ' ')), std::string::npos);
+    for (const auto& l : lines(wide)) EXPECT_EQ(l.size(), 24u);
+}
+
+TEST(PicturesTest, CellRuleCountsEverythingButExactWhiteAsInk) {
+    // One row of four scanned pixels, each a different value; 1 byte of text spans 6 columns.
+    Raster r(5, 14);
+    r.pixels()[1 * 5 + 1] = ui::kBlack;
+    r.pixels()[1 * 5 + 2] = 0x808080;  // grey, as from smoothing
+    r.pixels()[1 * 5 + 3] = 0xFFFFFE;  // almost white
+    // column 5 and 6 lie outside the raster: kNoColour
+    std::string out;
+    appendHorizontalPicture(out, r, 1, "#");
+    EXPECT_EQ(lines(out).at(0), "### ##");
+    EXPECT_EQ(lines(out).at(0).size(), 6u);
+}
+
+TEST(PicturesTest, ColumnsBeyondThePanelBecomeDisplayCharacters) {
+    for (const std::size_t n : {83u, 90u}) {
+        SCOPED_TRACE(n);
+        const std::string out = horizontal(Text(std::string(n, '-')), "#");
+        for (const std::string& line : lines(out.substr(8))) {
+            ASSERT_EQ(line.size(), 6 * n);
+            // Panel columns 498 … 6n are cells 498 … 6n, from string offset 497.
+            EXPECT_EQ(line.substr(497), std::string(6 * n - 497, '#'));
+        }
+    }
+}
+
+TEST(PicturesTest, VerticalBlocksScanTheirOwnColumns) {
+    // Ink on the diagonal x == y makes each line show which column it scanned.
+    Raster r(40, 14);
+    for (int i = 0; i < 14; ++i) r.pixels()[i * 40 + i] = ui::kBlack;
+    std::string out;
+    const std::vector<std::int32_t> widths{1, 1, 2};
+    appendVerticalPicture(out, r, widths, "#");
+    const auto ls = lines(out);
+    ASSERT_EQ(ls.size(), 12u * 3 + 1);
+    for (int y = 1; y <= 12; ++y) {
+        SCOPED_TRACE(y);
+        std::string first(6, ' '), second(6, ' '), third(12, ' ');
+        if (y <= 6) first[y - 1] = '#';
+        if (y >= 7 && y <= 12) second[y - 7] = '#';
+        // The third block starts after column 12, so the diagonal never reaches it in rows 1-12.
+        EXPECT_EQ(ls[y - 1], first);
+        EXPECT_EQ(ls[12 + y - 1], second);
+        EXPECT_EQ(ls[24 + y - 1], third);
+    }
+    EXPECT_EQ(ls.back(), "") << "an empty line follows the full-width block";
+}
+
+TEST(PicturesTest, HalfWidthBlocksFollowEachOtherWithoutAnEmptyLine) {
+    const auto ls = lines(vertical("abc", "#").substr(8));
+    ASSERT_EQ(ls.size(), 36u);
+    for (const auto& l : ls) EXPECT_EQ(l.size(), 6u);
+    // The vertical blocks are the horizontal picture cut at character boundaries.
+    const auto h = lines(horizontal("abc", "#").substr(8));
+    for (int y = 0; y < 12; ++y)
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ls[12 * i + y], h[y].substr(6 * i, 6));
+}
+
+TEST(PicturesTest, CharacterWidthsSplitAsThePanelDraws) {
+    struct Row {
+        const char* name;
+        Text text;
+        std::vector<std::int32_t> widths;
+    };
+    const Row rows[] = {
+        {"empty", "", {}},
+        {"A", "A", {1}},
+        {"one full-width", "\xD6\xD0", {2}},
+        {"a, full-width, b", "a\xD6\xD0" "b", {1, 2, 1}},
+        {"low trail byte, then full-width", "\x81\x40\xD6\xD0", {2, 2}},
+        {"euro then full-width", "\x80\xD6\xD0", {1, 2}},
+        {"lone lead byte at the end", "a\xD6", {1, 1}},
+        {"0xFF alone", "\xFF", {1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(convert::characterWidths(row.text), row.widths);
+    }
+}
+
+TEST(PicturesTest, AppendsAfterWhatIsThere) {
+    std::string out = "before";
+    appendHorizontalPicture(out, drawn("A"), 1, "Ruvo");
+    EXPECT_EQ(out.substr(0, 6), "before");
+    EXPECT_EQ(out.size(), 6u + 312u);
+}
+
+}  // namespace
