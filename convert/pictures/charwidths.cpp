@@ -35,12 +35,12 @@ bool haveCharWidths() { return g_table != nullptr; }
 
 std::int32_t charWidthAt(std::int64_t slot) {
     checkSlot(slot);
-    return g_table->slots[slot - 1];
+    return g_table->slotWidths[slot - 1];
 }
 
 void setCharWidthAt(std::int64_t slot, std::int32_t width) {
     checkSlot(slot);
-    g_table->slots[slot - 1] = width;
+    g_table->slotWidths[slot - 1] = width;
 }
 
 std::int32_t charWidthFillCount() { return g_table->fillCount; }

@@ -34,6 +34,12 @@ void PanelWidget::remake() {
                   : QImage();
 }
 
+Raster& PanelWidget::raster() {
+    if (m_raster.width() != std::max(0, width() - 2) || m_raster.height() != std::max(0, height() - 2))
+        remake();
+    return m_raster;
+}
+
 void PanelWidget::resizeEvent(QResizeEvent* event) {
     if (event->size() != event->oldSize()) remake();
     QWidget::resizeEvent(event);
@@ -44,6 +50,7 @@ void PanelWidget::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(0, 0, width() - 1, height() - 1);
+    raster();
     if (!m_image.isNull()) p.drawImage(1, 1, m_image);
 }
 

@@ -26,7 +26,9 @@ private:
 class PanelWidget : public QWidget {
 public:
     explicit PanelWidget(QWidget* parent);
-    Raster& raster() { return m_raster; }
+    /// The raster, of the client size as it is now: a size change made while the panel is
+    /// hidden reaches it here, before Qt delivers the resize event.
+    Raster& raster();
     void rasterChanged() { update(); }
 
 protected:

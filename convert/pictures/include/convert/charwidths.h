@@ -10,7 +10,7 @@ inline constexpr int kCharWidthCapacity = 50;
 
 /// The program-wide table of character widths: slots 1 … kCharWidthCapacity and a fill count.
 struct CharWidthTable {
-    std::int32_t slots[kCharWidthCapacity];
+    std::int32_t slotWidths[kCharWidthCapacity];  // slot k is slotWidths[k - 1]
     std::int32_t fillCount;
 };
 
