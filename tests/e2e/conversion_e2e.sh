@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A person converts the start text, copies the output box and reads the clipboard; then chooses
+# the vertical layout and does the same again.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+
+start_app
+trap 'kill "$APP_PID" 2>/dev/null || true' EXIT
+
+copy_output() {
+  click 400 300
+  keys ctrl+a ctrl+c
+}
+
+# 开始转换, then select all in the output box and copy it.
+click 733 39
+expected=$(golden_utf8 start_horizontal)
+copy_output
+wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
+[ "$(clipboard)" == "$expected" ] || fail "horizontal picture differs"
+
+# 纵向显示, 开始转换 again: the box now holds both pictures.
+click 613 59
+click 733 39
+expected=$(golden_utf8 start_horizontal start_vertical)
+copy_output
+wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
+[ "$(clipboard)" == "$expected" ] || fail "vertical picture differs"
+
+[ -n "${XSHOT:-}" ] && [ -n "${SHOT_FILE:-}" ] && "$XSHOT" "$SHOT_FILE" "$WIN"
+echo "conversion end to end: passed"

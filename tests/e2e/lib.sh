@@ -1,0 +1,73 @@
+# Helpers for the end-to-end tests: a real X server, the real program, xdotool as the user.
+# Sourced by the test scripts; expects CHARPIC (the program) and XSHOT (screenshot tool).
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# wait_for SECONDS COMMAND…: runs COMMAND until it succeeds or the deadline passes.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Starts the program in the background; sets APP_PID and WIN.
+start_app() {
+  APP_LOG=$(mktemp)
+  "$CHARPIC" >"$APP_LOG" 2>&1 &
+  APP_PID=$!
+  wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' || fail "window did not appear"
+  WIN=$(xdotool search --onlyvisible --name 'Ruvo字符图生成器' | head -n 1)
+  # Ready once the window has taken the keyboard focus, which it does when it is activated.
+  wait_for 10 window_has_focus || fail "window never took the focus"
+}
+
+window_has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" == "$WIN" ] &&
+    xwininfo -id "$WIN" | grep -q 'IsViewable'
+}
+
+# Waits for the program to end; prints its exit status.
+app_status() {
+  local deadline=$((SECONDS + 20))
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "program did not end"
+    sleep 0.05
+  done
+  local status=0
+  wait "$APP_PID" || status=$?
+  echo "$status"
+}
+
+# click X Y: a click at window-relative client coordinates.
+click() {
+  xdotool mousemove --sync --window "$WIN" "$1" "$2" click 1
+}
+
+keys() {
+  xdotool key --clearmodifiers --delay 30 "$@"
+}
+
+# The clipboard's text, or nothing.
+clipboard() {
+  xclip -selection clipboard -o 2>/dev/null || true
+}
+
+# clipboard_longer_than BYTES: whether the clipboard holds more than BYTES bytes.
+clipboard_longer_than() {
+  [ "$(clipboard | wc -c)" -gt "$1" ]
+}
+
+# golden_utf8 NAME…: the named golden pictures, concatenated, as the clipboard shows them.
+golden_utf8() {
+  local name
+  for name in "$@"; do
+    iconv -f CP936 -t UTF-8 "$GOLDEN/$name.txt"
+  done | sed 's/\r$//'
+}
