@@ -14,7 +14,9 @@
 namespace ui {
 
 namespace {
-std::unique_ptr<QApplication> g_app;
+// Deleted only by stopToolkit: a QApplication left to static destruction would go after
+// objects it still refers to.
+QApplication* g_app = nullptr;
 int g_argc = 1;
 char g_argv0[] = "charpic";
 char* g_argv[] = {g_argv0, nullptr};
@@ -22,12 +24,15 @@ char* g_argv[] = {g_argv0, nullptr};
 
 void startToolkit() {
     if (g_app || QApplication::instance()) return;
-    g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(defaultGuiFont());
 }
 
-void stopToolkit() { g_app.reset(); }
+void stopToolkit() {
+    delete g_app;
+    g_app = nullptr;
+}
 
 int runEventLoop() { return QApplication::exec(); }
 
