@@ -1,20 +1,335 @@
 #include "convert/pictures.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace convert {
 namespace {
 
-// Writes the cells of columns first … last of row y at p, and returns the end.
-char* writeRow(char* p, const ui::Raster& raster, int first, int last, int y, const char* ink,
-               const char* blank, std::size_t cellLength) {
-    for (int x = first; x <= last; ++x) {
-        std::memcpy(p, isWhiteCell(raster.pixelAt(x, y)) ? blank : ink, cellLength);
-        p += cellLength;
+// A picture is written into a buffer this much longer than the picture, so that cells may be
+// stored as whole chunks that run over their end; the next cells, the line break or the final
+// resize take care of the bytes beyond.
+constexpr std::size_t kSlack = 64;
+
+// Writing cells is most of a conversion. A writer for one D offers
+//   cells(p, pixels, count): the cells of `count` pixels of one raster row;
+//   ink(p, count): `count` cells of D, for columns outside the raster;
+// both return the end of what they wrote and may write up to kSlack bytes beyond it.
+
+// Which of four pixels are white, as bits 0 … 3.
+inline int whiteMask4(const ui::Colour* pixels) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i white = _mm_set1_epi32(static_cast<int>(ui::kWhite));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, white)));
+#else
+    return int{isWhiteCell(pixels[0])} | int{isWhiteCell(pixels[1])} << 1 |
+           int{isWhiteCell(pixels[2])} << 2 | int{isWhiteCell(pixels[3])} << 3;
+#endif
+}
+
+// D of up to 16 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
+// ink and blank that four cells can make, each padded to `Chunk` bytes (4·|D| rounded up to
+// whole 16-byte moves).
+template <std::size_t Chunk>
+class GroupCells {
+public:
+    explicit GroupCells(const ui::Text& chars) : m_length(chars.length()) {
+        // Each cell is stored as a whole 16-byte chunk; the patterns follow each other, so only
+        // the last one runs over, into the padding.
+        char cell[2][16] = {};
+        std::memcpy(cell[0], chars.data(), m_length);
+        std::memset(cell[1], ' ', sizeof cell[1]);
+        for (std::size_t pattern = 0; pattern < 16; ++pattern)
+            for (std::size_t k = 0; k < 4; ++k)
+                std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 16);
+    }
+
+    char* cells(char* p, const ui::Colour* pixels, int count) const {
+        const std::size_t length = m_length;
+        const std::size_t group = 4 * length;
+        if (count < 4) {
+            for (int x = 0; x < count; ++x) {
+                std::memcpy(p, pattern(isWhiteCell(pixels[x]) ? 15 : 0), Chunk);
+                p += length;
+            }
+            return p;
+        }
+        char* const end = p + count * length;
+        int x = 0;
+        for (; x + 8 <= count; x += 8) {
+            const int a = whiteMask4(pixels + x);
+            const int b = whiteMask4(pixels + x + 4);
+            std::memcpy(p, pattern(a), Chunk);
+            std::memcpy(p + group, pattern(b), Chunk);
+            p += 2 * group;
+        }
+        if (x + 4 <= count) {
+            std::memcpy(p, pattern(whiteMask4(pixels + x)), Chunk);
+            x += 4;
+        }
+        // The last cells as the last four, again: those before them come out the same.
+        if (x < count) std::memcpy(end - group, pattern(whiteMask4(pixels + count - 4)), Chunk);
+        return end;
+    }
+
+    // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
+    template <int Count>
+    char* fixed(char* p, const ui::Colour* pixels) const {
+        static_assert(Count >= 4);
+        const std::size_t length = m_length;
+        for (int x = 0; x + 4 <= Count; x += 4)
+            std::memcpy(p + x * length, pattern(whiteMask4(pixels + x)), Chunk);
+        if constexpr (Count % 4 != 0)
+            std::memcpy(p + (Count - 4) * length, pattern(whiteMask4(pixels + Count - 4)), Chunk);
+        return p + Count * length;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        char* const end = p + count * static_cast<std::int64_t>(m_length);
+        for (std::int64_t x = 0; x < count; x += 4, p += 4 * m_length)
+            std::memcpy(p, pattern(0), Chunk);
+        return end;
+    }
+
+private:
+    const char* pattern(int whiteCells) const { return m_table + whiteCells * Chunk; }
+
+    std::size_t m_length;
+    // The 16 patterns, Chunk bytes apart, and room for the last one's overrun.
+    alignas(16) char m_table[16 * Chunk + 16];
+};
+
+// D of exactly 4 bytes: a cell is as long as a pixel, so the cells of four pixels are their
+// whiteness mask laid over D and the blank.
+class PixelSizedCells {
+public:
+    explicit PixelSizedCells(const ui::Text& chars) {
+        std::uint32_t ink;
+        std::memcpy(&ink, chars.data(), sizeof ink);
+        m_ink = Vector{} + ink;
+        m_inkToBlank = m_ink ^ (Vector{} + 0x20202020u);
+    }
+
+    char* cells(char* p, const ui::Colour* pixels, int count) const {
+        if (count < 4) {
+            for (int x = 0; x < count; ++x) {
+                const std::uint32_t cell = isWhiteCell(pixels[x]) ? 0x20202020u : m_ink[0];
+                std::memcpy(p + 4 * x, &cell, 4);
+            }
+            return p + 4 * count;
+        }
+        int x = 0;
+        for (; x + 8 <= count; x += 8) {
+            four(p + 4 * x, pixels + x);
+            four(p + 4 * x + 16, pixels + x + 4);
+        }
+        if (x + 4 <= count) four(p + 4 * x, pixels + x), x += 4;
+        if (x < count) four(p + 4 * (count - 4), pixels + count - 4);
+        return p + 4 * count;
+    }
+
+    template <int Count>
+    char* fixed(char* p, const ui::Colour* pixels) const {
+        static_assert(Count >= 4);
+        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * x, pixels + x);
+        if constexpr (Count % 4 != 0) four(p + 4 * (Count - 4), pixels + Count - 4);
+        return p + 4 * Count;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        char* const end = p + 4 * count;
+        for (std::int64_t x = 0; x < count; x += 4, p += 16) std::memcpy(p, &m_ink, 16);
+        return end;
+    }
+
+private:
+    using Vector = std::uint32_t __attribute__((vector_size(16)));
+
+    void four(char* p, const ui::Colour* pixels) const {
+        Vector v;
+        std::memcpy(&v, pixels, sizeof v);
+        const Vector white = reinterpret_cast<Vector>(v == (Vector{} + ui::kWhite));
+        const Vector cells = m_ink ^ (m_inkToBlank & white);
+        std::memcpy(p, &cells, sizeof cells);
+    }
+
+    Vector m_ink;
+    Vector m_inkToBlank;
+};
+
+// D of 17 to 32 bytes: one cell at a time, as a whole 32-byte chunk.
+class ChunkCells {
+public:
+    explicit ChunkCells(const ui::Text& chars) : m_length(chars.length()) {
+        std::memcpy(m_chunks[0], chars.data(), m_length);
+        std::memset(m_chunks[1], ' ', sizeof m_chunks[1]);
+    }
+
+    char* cells(char* p, const ui::Colour* pixels, int count) const {
+        const std::size_t length = m_length;
+        for (int x = 0; x < count; ++x) {
+            std::memcpy(p, m_chunks[isWhiteCell(pixels[x])], sizeof m_chunks[0]);
+            p += length;
+        }
+        return p;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        const std::size_t length = m_length;
+        for (std::int64_t x = 0; x < count; ++x) {
+            std::memcpy(p, m_chunks[0], sizeof m_chunks[0]);
+            p += length;
+        }
+        return p;
+    }
+
+    template <int Count>
+    char* fixed(char* p, const ui::Colour* pixels) const {
+        return cells(p, pixels, Count);
+    }
+
+private:
+    std::size_t m_length;
+    // D and its blank, indexed by whether the pixel is white.
+    char m_chunks[2][32] = {};
+};
+
+// Longer D: memcpy, one cell at a time.
+class LongCells {
+public:
+    explicit LongCells(const ui::Text& chars) : m_chars(chars), m_blank(chars.length(), ' ') {}
+
+    char* cells(char* p, const ui::Colour* pixels, int count) const {
+        for (int x = 0; x < count; ++x) {
+            std::memcpy(p, isWhiteCell(pixels[x]) ? m_blank.data() : m_chars.data(),
+                        m_blank.size());
+            p += m_blank.size();
+        }
+        return p;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        for (std::int64_t x = 0; x < count; ++x) {
+            std::memcpy(p, m_chars.data(), m_blank.size());
+            p += m_blank.size();
+        }
+        return p;
+    }
+
+    template <int Count>
+    char* fixed(char* p, const ui::Colour* pixels) const {
+        return cells(p, pixels, Count);
+    }
+
+private:
+    const ui::Text& m_chars;
+    std::string m_blank;
+};
+
+// An empty D: every line is just its line break.
+struct NoCells {
+    explicit NoCells(const ui::Text&) {}
+    char* cells(char* p, const ui::Colour*, int) const { return p; }
+    char* ink(char* p, std::int64_t) const { return p; }
+    template <int Count>
+    char* fixed(char* p, const ui::Colour*) const {
+        return p;
+    }
+};
+
+// Writes the cells of columns first … last of row y at p, then CR LF, and returns the end.
+// Columns and rows outside the raster read as kNoColour, so their cells are D.
+template <class Cells>
+inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells,
+                                                     const ui::Raster& raster, std::int64_t first,
+                                                     std::int64_t last, int y) {
+    if (first <= last) {
+        const bool rowInside = y >= 0 && y < raster.height();
+        const std::int64_t inFirst = rowInside ? std::max<std::int64_t>(first, 0) : last + 1;
+        const std::int64_t inLast =
+            rowInside ? std::min<std::int64_t>(last, raster.width() - 1) : last;
+        if (inFirst <= inLast) {
+            p = cells.ink(p, inFirst - first);
+            const ui::Colour* row = raster.pixels() + static_cast<std::size_t>(y) * raster.width();
+            p = cells.cells(p, row + inFirst, static_cast<int>(inLast - inFirst + 1));
+            p = cells.ink(p, last - inLast);
+        } else {
+            p = cells.ink(p, last - first + 1);
+        }
     }
     std::memcpy(p, kLineBreak.data(), kLineBreak.size());
     return p + kLineBreak.size();
 }
+
+template <class Cells>
+void writeHorizontal(char* p, const Cells& cells, const ui::Raster& raster, std::int64_t columns) {
+    for (int y = 1; y <= kGlyphRows; ++y) p = writeRow(p, cells, raster, 1, columns, y);
+}
+
+// The 12 lines of a block of Count columns that lies wholly inside the raster, its first pixel
+// at `pixels`.
+template <int Count, class Cells>
+char* writeBlock(char* p, const Cells& cells, const ui::Colour* pixels, int stride) {
+    for (int y = 1; y <= kGlyphRows; ++y, pixels += stride) {
+        p = cells.template fixed<Count>(p, pixels);
+        std::memcpy(p, kLineBreak.data(), kLineBreak.size());
+        p += kLineBreak.size();
+    }
+    return p;
+}
+
+template <class Cells>
+void writeVertical(char* p, const Cells& cells, const ui::Raster& raster,
+                   std::span<const std::int32_t> widths) {
+    const bool rowsInside = raster.height() > kGlyphRows;
+    const ui::Colour* const row1 = raster.pixels() + raster.width();
+    std::int64_t x0 = 0;
+    for (const std::int32_t w : widths) {
+        const std::int64_t columns = std::int64_t{kPixelsPerByte} * w;
+        const bool inside = rowsInside && x0 + columns < raster.width();
+        if (inside && w == 1) {
+            p = writeBlock<kPixelsPerByte>(p, cells, row1 + x0 + 1, raster.width());
+        } else if (inside && w == 2) {
+            p = writeBlock<2 * kPixelsPerByte>(p, cells, row1 + x0 + 1, raster.width());
+        } else {
+            for (int y = 1; y <= kGlyphRows; ++y)
+                p = writeRow(p, cells, raster, x0 + 1, x0 + columns, y);
+        }
+        if (w == 2) {
+            std::memcpy(p, kLineBreak.data(), kLineBreak.size());
+            p += kLineBreak.size();
+        }
+        x0 += columns;
+    }
+}
+
+// Calls `write` with the writer that fits D.
+template <class Write>
+void withCells(const ui::Text& chars, Write&& write) {
+    const std::size_t length = chars.length();
+    if (length == 0) return write(NoCells(chars));
+    if (length == 4) return write(PixelSizedCells(chars));
+    if (length <= 4) return write(GroupCells<16>(chars));
+    if (length <= 8) return write(GroupCells<32>(chars));
+    if (length <= 12) return write(GroupCells<48>(chars));
+    if (length <= 16) return write(GroupCells<64>(chars));
+    if (length <= 32) return write(ChunkCells(chars));
+    return write(LongCells(chars));
+}
+
+// Makes room for `size` more bytes at the end of `out`, with the slack, and gives where they
+// start; `finish` drops the slack again.
+char* openPicture(std::string& out, std::size_t size) {
+    const std::size_t start = out.size();
+    out.resize(start + size + kSlack);
+    return out.data() + start;
+}
+void finish(std::string& out) { out.resize(out.size() - kSlack); }
 
 }  // namespace
 
@@ -24,20 +339,17 @@ std::size_t horizontalPictureSize(std::size_t textLength, std::size_t charsLengt
 
 void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::size_t textLength,
                              const ui::Text& chars) {
-    const std::size_t start = out.size();
-    out.resize(start + horizontalPictureSize(textLength, chars.length()));
-    const std::string blank(chars.length(), ' ');
-    const int columns = static_cast<int>(kPixelsPerByte * textLength);
-    char* p = out.data() + start;
-    for (int y = 1; y <= kGlyphRows; ++y)
-        p = writeRow(p, raster, 1, columns, y, chars.data(), blank.data(), chars.length());
+    char* p = openPicture(out, horizontalPictureSize(textLength, chars.length()));
+    const auto columns = static_cast<std::int64_t>(kPixelsPerByte * textLength);
+    withCells(chars, [&](const auto& cells) { writeHorizontal(p, cells, raster, columns); });
+    finish(out);
 }
 
 std::size_t verticalPictureSize(std::span<const std::int32_t> widths, std::size_t charsLength) {
     std::size_t size = 0;
     for (const std::int32_t w : widths) {
-        size += kGlyphRows * (kPixelsPerByte * static_cast<std::size_t>(w) * charsLength +
-                              kLineBreak.size());
+        size += kGlyphRows *
+                (kPixelsPerByte * static_cast<std::size_t>(w) * charsLength + kLineBreak.size());
         if (w == 2) size += kLineBreak.size();
     }
     return size;
@@ -45,22 +357,9 @@ std::size_t verticalPictureSize(std::span<const std::int32_t> widths, std::size_
 
 void appendVerticalPicture(std::string& out, const ui::Raster& raster,
                            std::span<const std::int32_t> widths, const ui::Text& chars) {
-    const std::size_t start = out.size();
-    out.resize(start + verticalPictureSize(widths, chars.length()));
-    const std::string blank(chars.length(), ' ');
-    char* p = out.data() + start;
-    int x0 = 0;
-    for (const std::int32_t w : widths) {
-        const int columns = kPixelsPerByte * w;
-        for (int y = 1; y <= kGlyphRows; ++y)
-            p = writeRow(p, raster, x0 + 1, x0 + columns, y, chars.data(), blank.data(),
-                         chars.length());
-        if (w == 2) {
-            std::memcpy(p, kLineBreak.data(), kLineBreak.size());
-            p += kLineBreak.size();
-        }
-        x0 += columns;
-    }
+    char* p = openPicture(out, verticalPictureSize(widths, chars.length()));
+    withCells(chars, [&](const auto& cells) { writeVertical(p, cells, raster, widths); });
+    finish(out);
 }
 
 std::vector<std::int32_t> characterWidths(const ui::Text& text) {
