@@ -129,6 +129,31 @@ TEST_F(ControlsTest, AppendGoesToTheVeryEndAndCannotBeUndone) {
     EXPECT_FALSE(edit->document()->isUndoAvailable());
 }
 
+TEST_F(ControlsTest, AppendKeepsEveryLineAndLineBreakAsGiven) {
+    // The box takes an append one line at a time, through stand-ins for the new lines.
+    ui::EditBox& lines = m_window->editBox("lines");
+    struct Row {
+        const char* name;
+        ui::Text before;
+        ui::Text added;
+    };
+    const Row rows[] = {
+        {"no line break", "one", "two"},
+        {"only line breaks", "one\r\n", "\r\n\r\n"},
+        {"into an empty box", "", "a\r\n\r\nb"},
+        {"the rest of a line, then lines", "x", "y\r\nz\r\n"},
+        {"a picture's separator and lines", "\r\n", "\r\n\r\n\r\n\r\n  ##\r\n#  #\r\n"},
+        {"spaces, as the stand-ins are", " ", " \r\n \r\n  \r\n"},
+        {"nothing", "one\r\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lines.setText(row.before);
+        lines.appendText(row.added);
+        EXPECT_EQ(lines.text(), row.before + row.added);
+    }
+}
+
 TEST_F(ControlsTest, GeometryWritesAreLimitedAndRecorded) {
     ui::Control& line = m_window->control("line");
     struct Row {
