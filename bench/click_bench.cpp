@@ -10,11 +10,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <sys/resource.h>
 #include <cstdio>
 #include <string>
 
 #include "convert/charwidths.h"
 #include "convert/command.h"
+#include "convert/limits.h"
 #include "convert/pictures.h"
 #include "mainwindow.h"
 #include "shell.h"
@@ -43,10 +45,16 @@ public:
         convert::createCharWidths();
         if (!app::loadWindow(app::mainWindowDefinition())) std::abort();
         m_window = &ui::Window::loaded(convert::kMainWindow);
+        m_startText = m_window->editBox(convert::kInputBox).text();
         outputEdit()->viewport()->installEventFilter(&m_paints);
         settle();
     }
 
+    void setInput(const ui::Text& text, const ui::Text& chars) {
+        m_window->editBox(convert::kInputBox).setText(text);
+        m_window->editBox(convert::kCharsBox).setText(chars);
+    }
+    const ui::Text& startText() const { return m_startText; }
     void chooseVertical(bool vertical) {
         m_window->radioBox(vertical ? "单选框_纵向显示" : "单选框_横向显示").setChecked(true);
     }
@@ -89,19 +97,30 @@ public:
     }
     int end() const { return outputEdit()->document()->characterCount() - 1; }
 
-    // A horizontal picture with its separator, made as a conversion makes it.
-    static ui::Text picture(const ui::Text& text, const ui::Text& chars) {
+    // A picture with its separator, made as a conversion makes it.
+    static ui::Text picture(const ui::Text& text, const ui::Text& chars, bool vertical = false) {
         ui::Raster raster(498, 30);
         raster.drawText(1, 1, text, ui::PanelFont::standard(), ui::kBlack);
         std::string out(convert::kPictureSeparator);
-        convert::appendHorizontalPicture(out, raster, text.length(), chars);
+        if (vertical)
+            convert::appendVerticalPicture(out, raster, convert::characterWidths(text), chars);
+        else
+            convert::appendHorizontalPicture(out, raster, text.length(), chars);
         return ui::Text(std::move(out));
     }
 
 private:
     ui::Window* m_window = nullptr;
+    ui::Text m_startText;
     PaintCounter m_paints;
 };
+
+// The most memory the process has held so far.
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
 
 Session& session() {
     static Session* s = new Session;
@@ -124,13 +143,39 @@ void click(benchmark::State& state, bool vertical, std::size_t megabytes) {
     state.counters["box_bytes"] = static_cast<double>(s.end());
 }
 
-// A picture of `state.range(0)` MB appended to the empty output box, and the repaint.
-void appendPicture(benchmark::State& state) {
+// A click on a text whose horizontal picture is as large as the limit allows.
+void clickAtLimit(benchmark::State& state) {
     Session& s = session();
-    const std::size_t target = static_cast<std::size_t>(state.range(0)) << 20;
+    s.chooseVertical(false);
     const ui::Text chars = "Ruvo";
-    const ui::Text picture =
-        Session::picture(bench::mixedText(target / (72 * chars.length())), chars);
+    const std::size_t bytes =
+        (convert::kPictureSizeLimit - 32) / (12 * convert::kPixelsPerByte * chars.length());
+    s.setInput(bench::mixedText(bytes), chars);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.fillOutput(0);
+        state.ResumeTiming();
+        s.changeAndRepaint([] { convert::convertText(); });
+    }
+    state.counters["picture_bytes"] = static_cast<double>(s.end());
+    s.setInput(s.startText(), "Ruvo");
+}
+
+// A picture of about `target` bytes appended to the empty output box, and the repaint: in the
+// horizontal layout a long text (12 long lines), in the vertical one the 50 characters that the
+// width table takes and a long D (600 lines).
+void appendPicture(benchmark::State& state, bool vertical, std::size_t target) {
+    Session& s = session();
+    ui::Text text = bench::mixedText(82);
+    ui::Text chars = "Ruvo";
+    if (vertical) {
+        while (convert::characterWidths(text).size() > 50) text.bytes().pop_back();
+        const std::size_t columns = convert::kPixelsPerByte * text.length();
+        chars = ui::Text(std::string(target / (12 * columns) - 5, 'o')) + "Ruvo";
+    } else {
+        text = bench::mixedText(target / (72 * chars.length()));
+    }
+    const ui::Text picture = Session::picture(text, chars, vertical);
     for (auto _ : state) {
         state.PauseTiming();
         s.fillOutput(0);
@@ -139,6 +184,7 @@ void appendPicture(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.length()));
     state.counters["picture_bytes"] = static_cast<double>(picture.length());
+    state.counters["peak_resident_MB"] = peakResidentMegabytes();
 }
 
 }  // namespace
@@ -151,12 +197,21 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((layout + "/10MB_in_box").c_str(), click, vertical, 10)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("append", appendPicture)
-        ->ArgName("picture_mb")
-        ->RangeMultiplier(2)
-        ->Range(1, 64)
-        ->Iterations(2)
+    benchmark::RegisterBenchmark("click/horizontal/at_the_limit", clickAtLimit)
+        ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
+    for (const bool vertical : {false, true}) {
+        const std::string layout = vertical ? "append/vertical/" : "append/horizontal/";
+        for (const std::size_t megabytes : {1, 2, 4, 8})
+            benchmark::RegisterBenchmark((layout + std::to_string(megabytes) + "MB").c_str(),
+                                         appendPicture, vertical, megabytes << 20)
+                ->Iterations(2)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((layout + "at_the_limit").c_str(), appendPicture, vertical,
+                                     convert::kPictureSizeLimit)
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+    }
     return bench::runWithRatios(argc, argv,
                                 {{"A click with 10 MB in the output box against one with it empty",
                                   "click/horizontal/10MB_in_box", "click/horizontal/empty_box"},

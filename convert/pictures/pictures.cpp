@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -331,10 +332,24 @@ char* openPicture(std::string& out, std::size_t size) {
 }
 void finish(std::string& out) { out.resize(out.size() - kSlack); }
 
+// Sizes that do not fit in a size_t come out as its largest value, so that no text is too long
+// to be measured against a limit.
+constexpr std::size_t kTooLarge = std::numeric_limits<std::size_t>::max();
+std::size_t times(std::size_t a, std::size_t b) {
+    std::size_t product;
+    return __builtin_mul_overflow(a, b, &product) ? kTooLarge : product;
+}
+std::size_t add(std::size_t a, std::size_t b) {
+    std::size_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? kTooLarge : sum;
+}
+
 }  // namespace
 
 std::size_t horizontalPictureSize(std::size_t textLength, std::size_t charsLength) {
-    return kGlyphRows * (kPixelsPerByte * textLength * charsLength + kLineBreak.size());
+    const std::size_t line =
+        add(times(times(kPixelsPerByte, textLength), charsLength), kLineBreak.size());
+    return times(kGlyphRows, line);
 }
 
 void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::size_t textLength,
@@ -348,9 +363,9 @@ void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::si
 std::size_t verticalPictureSize(std::span<const std::int32_t> widths, std::size_t charsLength) {
     std::size_t size = 0;
     for (const std::int32_t w : widths) {
-        size += kGlyphRows *
-                (kPixelsPerByte * static_cast<std::size_t>(w) * charsLength + kLineBreak.size());
-        if (w == 2) size += kLineBreak.size();
+        const std::size_t cells = times(kPixelsPerByte, static_cast<std::size_t>(w));
+        size = add(size, times(kGlyphRows, add(times(cells, charsLength), kLineBreak.size())));
+        if (w == 2) size = add(size, kLineBreak.size());
     }
     return size;
 }

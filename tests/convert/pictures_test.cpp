@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,19 @@ TEST(PicturesTest, ByteCounts) {
                                                             row.chars.length());
         EXPECT_EQ(predicted + 8, row.bytes);
     }
+}
+
+TEST(PicturesTest, SizesTooLargeToCountComeOutAsTheLargestSizeT) {
+    // A wrapped count would let a huge paste past the size limit.
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    EXPECT_EQ(convert::horizontalPictureSize(kMax / 6, 2), kMax);
+    EXPECT_EQ(convert::horizontalPictureSize(std::size_t{1} << 32, std::size_t{1} << 32), kMax);
+    EXPECT_EQ(convert::horizontalPictureSize(kMax / 72, 1), kMax);
+    const std::vector<std::int32_t> fifty(50, 2);
+    EXPECT_EQ(convert::verticalPictureSize(fifty, kMax / 100), kMax);
+    EXPECT_EQ(convert::verticalPictureSize(fifty, kMax / 7000), kMax);  // only the sum overflows
+    // Just below, the counts are exact.
+    EXPECT_EQ(convert::horizontalPictureSize(1000, 1000), 12u * (6 * 1000 * 1000 + 2));
 }
 
 TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
