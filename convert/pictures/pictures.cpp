@@ -288,15 +288,16 @@ template <class Cells>
 void writeVertical(char* p, const Cells& cells, const ui::Raster& raster,
                    std::span<const std::int32_t> widths) {
     const bool rowsInside = raster.height() > kGlyphRows;
-    const ui::Colour* const row1 = raster.pixels() + raster.width();
     std::int64_t x0 = 0;
     for (const std::int32_t w : widths) {
         const std::int64_t columns = std::int64_t{kPixelsPerByte} * w;
         const bool inside = rowsInside && x0 + columns < raster.width();
+        // Row 1, column x0 + 1: only made where the block lies inside the raster.
+        const auto first = [&] { return raster.pixels() + raster.width() + x0 + 1; };
         if (inside && w == 1) {
-            p = writeBlock<kPixelsPerByte>(p, cells, row1 + x0 + 1, raster.width());
+            p = writeBlock<kPixelsPerByte>(p, cells, first(), raster.width());
         } else if (inside && w == 2) {
-            p = writeBlock<2 * kPixelsPerByte>(p, cells, row1 + x0 + 1, raster.width());
+            p = writeBlock<2 * kPixelsPerByte>(p, cells, first(), raster.width());
         } else {
             for (int y = 1; y <= kGlyphRows; ++y)
                 p = writeRow(p, cells, raster, x0 + 1, x0 + columns, y);
