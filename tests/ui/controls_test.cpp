@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include "ui/codepage.h"
 #include "ui/controls.h"
@@ -152,6 +155,24 @@ TEST_F(ControlsTest, AppendKeepsEveryLineAndLineBreakAsGiven) {
         lines.appendText(row.added);
         EXPECT_EQ(lines.text(), row.before + row.added);
     }
+}
+
+TEST_F(ControlsTest, LinesAboveTheViewGiveUpTheirLayoutAndGetItBackInView) {
+    ui::EditBox& lines = m_window->editBox("lines");
+    auto* edit = static_cast<QPlainTextEdit*>(lines.widget());
+    m_window->show();
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\r\n";
+    lines.appendText(ui::Text(many));
+    const QTextBlock first = edit->document()->firstBlock();
+    EXPECT_EQ(first.layout()->lineCount(), 0) << "the first line kept its layout";
+    EXPECT_GT(edit->document()->lastBlock().previous().layout()->lineCount(), 0);
+
+    edit->verticalScrollBar()->setValue(0);
+    edit->viewport()->repaint();
+    ASSERT_EQ(first.layout()->lineCount(), 1);
+    EXPECT_EQ(first.layout()->lineAt(0).textLength(), 6);  // "line 0"
+    EXPECT_EQ(lines.text(), ui::Text(many));
 }
 
 TEST_F(ControlsTest, GeometryWritesAreLimitedAndRecorded) {

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -181,6 +182,16 @@ void appendLines(QTextCursor& cursor, const QString& text) {
     cursor.movePosition(QTextCursor::End);
 }
 
+// Drops what Qt keeps of the laid-out lines above `block`, back to the first one it holds none
+// of: their glyphs and positions, some 40 bytes a character, which would otherwise stay for
+// every line an append laid out. A line is laid out again when it comes into view. (Setting a
+// document line's layout text drops both; the layout takes its text from the line itself.)
+void releaseLayoutsAbove(QTextBlock block) {
+    for (block = block.previous(); block.isValid() && block.layout()->lineCount() > 0;
+         block = block.previous())
+        block.layout()->setText(QString());
+}
+
 }  // namespace
 
 void EditBox::appendText(const Text& text) {
@@ -197,6 +208,7 @@ void EditBox::appendText(const Text& text) {
         document->setUndoRedoEnabled(true);
         edit->setTextCursor(cursor);
         edit->ensureCursorVisible();
+        releaseLayoutsAbove(edit->cursorForPosition(QPoint(0, 0)).block());
     } else {
         auto* edit = static_cast<QLineEdit*>(widget());
         edit->deselect();
