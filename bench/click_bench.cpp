@@ -4,13 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <sys/resource.h>
+#include <malloc.h>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 
@@ -55,6 +59,7 @@ public:
         m_window->editBox(convert::kCharsBox).setText(chars);
     }
     const ui::Text& startText() const { return m_startText; }
+    ui::EditBox& inputBox() const { return m_window->editBox(convert::kInputBox); }
     void chooseVertical(bool vertical) {
         m_window->radioBox(vertical ? "单选框_纵向显示" : "单选框_横向显示").setChecked(true);
     }
@@ -115,16 +120,21 @@ private:
     PaintCounter m_paints;
 };
 
-// The most memory the process has held so far.
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+// The memory the process holds now, once what it has freed is given back.
+double residentMegabytes() {
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+Session* g_session = nullptr;
 Session& session() {
-    static Session* s = new Session;
-    return *s;
+    if (!g_session) g_session = new Session;
+    return *g_session;
 }
 
 // One click on the start text, in one layout, with the output box holding `megabytes` MB of
@@ -140,7 +150,8 @@ void click(benchmark::State& state, bool vertical, std::size_t megabytes) {
         s.cutBackTo(endBefore);
         state.ResumeTiming();
     }
-    state.counters["box_bytes"] = static_cast<double>(s.end());
+    state.counters["box_chars"] = static_cast<double>(s.end());
+    state.counters["resident_MB"] = residentMegabytes();
 }
 
 // A click on a text whose horizontal picture is as large as the limit allows.
@@ -158,6 +169,35 @@ void clickAtLimit(benchmark::State& state) {
         s.changeAndRepaint([] { convert::convertText(); });
     }
     state.counters["picture_bytes"] = static_cast<double>(s.end());
+    s.setInput(s.startText(), "Ruvo");
+}
+
+// The input box with a megabyte pasted into it: the paste, and then one more key typed, each
+// with the repaint.
+void pasteMegabyte(benchmark::State& state, bool thenAKey) {
+    Session& s = session();
+    auto* input = static_cast<QLineEdit*>(s.inputBox().widget());
+    input->setFocus();
+    QGuiApplication::clipboard()->setText(QString(1 << 20, QLatin1Char('m')));
+    PaintCounter paints;
+    input->installEventFilter(&paints);
+    for (auto _ : state) {
+        state.PauseTiming();
+        input->clear();
+        if (thenAKey) input->paste();
+        s.settle();
+        const int before = paints.count;
+        state.ResumeTiming();
+        if (thenAKey) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+            QApplication::sendEvent(input, &press);
+        } else {
+            input->paste();
+        }
+        while (paints.count == before) QApplication::processEvents();
+    }
+    input->removeEventFilter(&paints);
+    state.counters["input_chars"] = static_cast<double>(input->text().size());
     s.setInput(s.startText(), "Ruvo");
 }
 
@@ -184,7 +224,6 @@ void appendPicture(benchmark::State& state, bool vertical, std::size_t target) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.length()));
     state.counters["picture_bytes"] = static_cast<double>(picture.length());
-    state.counters["peak_resident_MB"] = peakResidentMegabytes();
 }
 
 }  // namespace
@@ -192,13 +231,22 @@ void appendPicture(benchmark::State& state, bool vertical, std::size_t target) {
 int main(int argc, char** argv) {
     for (const bool vertical : {false, true}) {
         const std::string layout = vertical ? "click/vertical" : "click/horizontal";
-        benchmark::RegisterBenchmark((layout + "/empty_box").c_str(), click, vertical, 0)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((layout + "/10MB_in_box").c_str(), click, vertical, 10)
-            ->Unit(benchmark::kMillisecond);
+        for (const std::size_t megabytes : {0, 10})
+            benchmark::RegisterBenchmark(
+                (layout + (megabytes ? "/10MB_in_box" : "/empty_box")).c_str(), click, vertical,
+                megabytes)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("click/horizontal/at_the_limit", clickAtLimit)
         ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("input/paste_1MB", pasteMegabyte, false)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("input/key_after_1MB_paste", pasteMegabyte, true)
+        ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
     for (const bool vertical : {false, true}) {
         const std::string layout = vertical ? "append/vertical/" : "append/horizontal/";
@@ -212,8 +260,13 @@ int main(int argc, char** argv) {
             ->Iterations(2)
             ->Unit(benchmark::kMillisecond);
     }
-    return bench::runWithRatios(argc, argv,
-                                {{"A click with 10 MB in the output box against one with it empty",
-                                  "click/horizontal/10MB_in_box", "click/horizontal/empty_box"},
-                                 {"", "click/vertical/10MB_in_box", "click/vertical/empty_box"}});
+    const int code =
+        bench::runWithRatios(argc, argv,
+                             {{"A click with 10 MB in the output box against one with it empty",
+                               "click/horizontal/10MB_in_box", "click/horizontal/empty_box"},
+                              {"", "click/vertical/10MB_in_box", "click/vertical/empty_box"}});
+    // The window and the toolkit go before static destruction, as at the program's end.
+    if (g_session) ui::Window::loaded(convert::kMainWindow).destroy();
+    ui::stopToolkit();
+    return code;
 }

@@ -86,9 +86,15 @@ void drawText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.length()));
 }
 
+// Five runs of each, compared by their medians: this machine's timings wander by some percent.
+void repeated(benchmark::internal::Benchmark* b) {
+    b->MinTime(0.1)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 // Text bytes n and display-character bytes d.
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"n", "d"})->ArgsProduct({{10, 82, 1000}, {1, 4, 12}});
+    repeated(b);
 }
 
 }  // namespace
@@ -99,7 +105,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("core" + layout).c_str(), core, vertical)->Apply(sizes);
         benchmark::RegisterBenchmark(("memcpy" + layout).c_str(), copy, vertical)->Apply(sizes);
     }
-    benchmark::RegisterBenchmark("drawText/82", drawText);
+    benchmark::RegisterBenchmark("drawText/82", drawText)->Apply(repeated);
     return bench::runWithRatios(
         argc, argv, {{"The picture core against memcpy of the same bytes", "core", "memcpy"}});
 }
