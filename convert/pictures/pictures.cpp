@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -105,62 +106,106 @@ private:
     alignas(16) char m_table[16 * Chunk + 16];
 };
 
-// D of exactly 4 bytes: a cell is as long as a pixel, so the cells of four pixels are their
-// whiteness mask laid over D and the blank.
-class PixelSizedCells {
+// D of 4, 8, 12 or 16 bytes: a cell is K = |D|/4 pixels long, so the cells of four pixels are
+// their whiteness masks, each spread over the K 32-bit lanes of its cell, laid over four D and
+// four blanks: K vector moves, and no table to read.
+template <int K>
+class LaneCells {
 public:
-    explicit PixelSizedCells(const ui::Text& chars) {
-        std::uint32_t ink;
-        std::memcpy(&ink, chars.data(), sizeof ink);
-        m_ink = Vector{} + ink;
-        m_inkToBlank = m_ink ^ (Vector{} + 0x20202020u);
+    explicit LaneCells(const ui::Text& chars) {
+        char four[4 * 4 * K];
+        for (int cell = 0; cell < 4; ++cell) std::memcpy(four + 4 * K * cell, chars.data(), 4 * K);
+        std::memcpy(m_ink, four, sizeof m_ink);
+        for (int v = 0; v < K; ++v) m_inkToBlank[v] = m_ink[v] ^ (Vector{} + 0x20202020u);
+        std::uint32_t lineBreak = 0;
+        std::memcpy(&lineBreak, kLineBreak.data(), kLineBreak.size());
+        m_lineInk = Vector{m_ink[0][0], m_ink[0][0], lineBreak, 0};
+        m_lineInkToBlank = Vector{m_inkToBlank[0][0], m_inkToBlank[0][0], 0, 0};
     }
 
     char* cells(char* p, const ui::Colour* pixels, int count) const {
         if (count < 4) {
-            for (int x = 0; x < count; ++x) {
-                const std::uint32_t cell = isWhiteCell(pixels[x]) ? 0x20202020u : m_ink[0];
-                std::memcpy(p + 4 * x, &cell, 4);
-            }
-            return p + 4 * count;
+            for (int x = 0; x < count; ++x) one(p + 4 * K * x, pixels[x]);
+            return p + 4 * K * count;
         }
         int x = 0;
         for (; x + 8 <= count; x += 8) {
-            four(p + 4 * x, pixels + x);
-            four(p + 4 * x + 16, pixels + x + 4);
+            four(p + 4 * K * x, pixels + x);
+            four(p + 4 * K * (x + 4), pixels + x + 4);
         }
-        if (x + 4 <= count) four(p + 4 * x, pixels + x), x += 4;
-        if (x < count) four(p + 4 * (count - 4), pixels + count - 4);
-        return p + 4 * count;
+        if (x + 4 <= count) four(p + 4 * K * x, pixels + x), x += 4;
+        // The last cells as the last four, again: those before them come out the same.
+        if (x < count) four(p + 4 * K * (count - 4), pixels + count - 4);
+        return p + 4 * K * count;
     }
 
+    // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
     template <int Count>
     char* fixed(char* p, const ui::Colour* pixels) const {
         static_assert(Count >= 4);
-        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * x, pixels + x);
-        if constexpr (Count % 4 != 0) four(p + 4 * (Count - 4), pixels + Count - 4);
-        return p + 4 * Count;
+        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * K * x, pixels + x);
+        if constexpr (Count % 4 != 0) four(p + 4 * K * (Count - 4), pixels + Count - 4);
+        return p + 4 * K * Count;
+    }
+
+    // For a D of 4 bytes, the 6 cells of a half-width block's line and its line break in two
+    // moves: the last two cells and the break are one vector.
+    template <int Count>
+    requires(K == 1 && Count == kPixelsPerByte) char* line(char* p,
+                                                           const ui::Colour* pixels) const {
+        four(p, pixels);
+        Vector v;
+        std::memcpy(&v, pixels + 2, sizeof v);
+        const Vector lastTwo = __builtin_shufflevector(v, v, 2, 3, 0, 0);
+        const Vector white = reinterpret_cast<Vector>(lastTwo == (Vector{} + ui::kWhite));
+        const Vector cells = m_lineInk ^ (m_lineInkToBlank & white);
+        std::memcpy(p + 16, &cells, sizeof cells);
+        return p + 4 * Count + kLineBreak.size();
     }
 
     char* ink(char* p, std::int64_t count) const {
-        char* const end = p + 4 * count;
-        for (std::int64_t x = 0; x < count; x += 4, p += 16) std::memcpy(p, &m_ink, 16);
+        char* const end = p + 4 * K * count;
+        for (std::int64_t x = 0; x < count; x += 4, p += sizeof m_ink)
+            std::memcpy(p, m_ink, sizeof m_ink);
         return end;
     }
 
 private:
     using Vector = std::uint32_t __attribute__((vector_size(16)));
 
+    // Lanes 4·V … 4·V + 3 of four cells take the masks of the cells they belong to.
+    template <int V>
+    static Vector spread(Vector white) {
+        return __builtin_shufflevector(white, white, (4 * V) / K, (4 * V + 1) / K, (4 * V + 2) / K,
+                                       (4 * V + 3) / K);
+    }
+    template <int V>
+    void store(char* p, Vector white) const {
+        const Vector cells = m_ink[V] ^ (m_inkToBlank[V] & spread<V>(white));
+        std::memcpy(p + 16 * V, &cells, sizeof cells);
+    }
+
     void four(char* p, const ui::Colour* pixels) const {
         Vector v;
         std::memcpy(&v, pixels, sizeof v);
         const Vector white = reinterpret_cast<Vector>(v == (Vector{} + ui::kWhite));
-        const Vector cells = m_ink ^ (m_inkToBlank & white);
+        [&]<int... V>(std::integer_sequence<int, V...>) { (store<V>(p, white), ...); }
+        (std::make_integer_sequence<int, K>{});
+    }
+
+    // One cell, as the first 16 bytes of four.
+    void one(char* p, ui::Colour pixel) const {
+        const Vector white = Vector{} - static_cast<std::uint32_t>(isWhiteCell(pixel));
+        const Vector cells = m_ink[0] ^ (m_inkToBlank[0] & white);
         std::memcpy(p, &cells, sizeof cells);
     }
 
-    Vector m_ink;
-    Vector m_inkToBlank;
+    // Four cells of D, and how they differ from four blanks.
+    Vector m_ink[K];
+    Vector m_inkToBlank[K];
+    // Two cells of a 4-byte D and a line break.
+    Vector m_lineInk;
+    Vector m_lineInkToBlank;
 };
 
 // D of 17 to 32 bytes: one cell at a time, as a whole 32-byte chunk.
@@ -277,9 +322,13 @@ void writeHorizontal(char* p, const Cells& cells, const ui::Raster& raster, std:
 template <int Count, class Cells>
 char* writeBlock(char* p, const Cells& cells, const ui::Colour* pixels, int stride) {
     for (int y = 1; y <= kGlyphRows; ++y, pixels += stride) {
-        p = cells.template fixed<Count>(p, pixels);
-        std::memcpy(p, kLineBreak.data(), kLineBreak.size());
-        p += kLineBreak.size();
+        if constexpr (requires { cells.template line<Count>(p, pixels); }) {
+            p = cells.template line<Count>(p, pixels);
+        } else {
+            p = cells.template fixed<Count>(p, pixels);
+            std::memcpy(p, kLineBreak.data(), kLineBreak.size());
+            p += kLineBreak.size();
+        }
     }
     return p;
 }
@@ -315,7 +364,16 @@ template <class Write>
 void withCells(const ui::Text& chars, Write&& write) {
     const std::size_t length = chars.length();
     if (length == 0) return write(NoCells(chars));
-    if (length == 4) return write(PixelSizedCells(chars));
+    switch (length) {
+        case 4:
+            return write(LaneCells<1>(chars));
+        case 8:
+            return write(LaneCells<2>(chars));
+        case 12:
+            return write(LaneCells<3>(chars));
+        case 16:
+            return write(LaneCells<4>(chars));
+    }
     if (length <= 4) return write(GroupCells<16>(chars));
     if (length <= 8) return write(GroupCells<32>(chars));
     if (length <= 12) return write(GroupCells<48>(chars));
