@@ -4,6 +4,7 @@
 //   close            the window is closed as with its close box
 //   escape           Escape is pressed in the output box
 //   runtime-error    a slot read beyond the width table, from a handler
+//   close-during-error  the same, and the window is closed while the error box is up
 //   bad-definition   the built-in definitions do not check out
 //   no-main-window   there is no definition of MainWindow
 //   allocation       the width table cannot be allocated
@@ -32,6 +33,7 @@
 namespace {
 
 bool g_failTableAllocation = false;
+bool g_closeDuringError = false;
 
 void markExitAction() {
     std::puts("exit action ran");
@@ -67,10 +69,26 @@ void answerErrorBox() {
             std::printf("\nend of text\n");
             std::printf("windows loaded: %zu\n", ui::Window::loadedCount());
             if (ui::Window* main = ui::Window::findLoaded("MainWindow")) {
+                // The window still takes input, but no handler runs.
                 static_cast<QPushButton*>(main->control("开始转换").widget())->click();
                 const auto* out =
                     static_cast<QPlainTextEdit*>(main->control("编辑框_字符图").widget());
                 std::printf("output after click: %d\n", out->document()->characterCount() - 1);
+                main->setWidth(1000);
+                std::printf("button left after resize: %d\n", main->control("开始转换").left());
+                if (g_closeDuringError) {
+                    // Closed now; the box must still be there a while later.
+                    main->close();
+                    QTimer::singleShot(300, [box] {
+                        std::printf("windows loaded after close: %zu\n",
+                                    ui::Window::loadedCount());
+                        std::printf("box still up: %s\n", box->isVisible() ? "yes" : "no");
+                        std::fflush(stdout);
+                        box->button(QMessageBox::Ok)->click();
+                    });
+                    std::fflush(stdout);
+                    return;
+                }
             }
             std::fflush(stdout);
             box->button(QMessageBox::Ok)->click();
@@ -109,6 +127,9 @@ int main(int argc, char** argv) {
         });
     } else if (mode == "runtime-error") {
         whenShown([](ui::Window&) { convert::charWidthAt(51); });
+    } else if (mode == "close-during-error") {
+        g_closeDuringError = true;
+        whenShown([](ui::Window&) { convert::charWidthAt(0); });
     } else if (mode == "bad-definition") {
         definitions[0].items[2].name = definitions[0].items[1].name;
     } else if (mode == "no-main-window") {

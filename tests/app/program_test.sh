@@ -36,7 +36,10 @@ check() {
 check close 0 "exit action ran" "returned 0"
 check escape 0 "exit action ran" "returned 0"
 check runtime-error 255 "title: 错误" "icon critical: yes" "运行时出错!" "错误代码：1" \
-  "错误信息：数组成员引用下标超出定义范围" "output after click: 0" "!exit action ran" "!returned 0"
+  "错误信息：数组成员引用下标超出定义范围" "output after click: 0" "button left after resize: 687" \
+  "!exit action ran" "!returned 0"
+check close-during-error 255 "错误代码：4" "错误信息：数组成员引用下标必须大于等于1" \
+  "windows loaded after close: 0" "box still up: yes" "!exit action ran" "!returned 0"
 check bad-definition 255 "运行时出错!" "错误信息：载入窗口模板数据段出错!" "windows loaded: 0" \
   "!returned 0"
 check no-main-window 255 "错误信息：载入启动窗口失败" "windows loaded: 0" "!returned 0"
