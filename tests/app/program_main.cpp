@@ -17,8 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -80,8 +80,7 @@ void answerErrorBox() {
                     // Closed now; the box must still be there a while later.
                     main->close();
                     QTimer::singleShot(300, [box] {
-                        std::printf("windows loaded after close: %zu\n",
-                                    ui::Window::loadedCount());
+                        std::printf("windows loaded after close: %zu\n", ui::Window::loadedCount());
                         std::printf("box still up: %s\n", box->isVisible() ? "yes" : "no");
                         std::fflush(stdout);
                         box->button(QMessageBox::Ok)->click();

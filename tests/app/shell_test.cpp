@@ -99,7 +99,8 @@ TEST_F(ShellTest, ErrorBoxText) {
          "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"},
         {"code 4", ui::fromCp936(ui::runtimeErrorMessage(4)), 4,
          "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
-        {"code 0 with a message", "载入启动窗口失败", 0, "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+        {"code 0 with a message", "载入启动窗口失败", 0,
+         "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
         {"code 0, empty message", "", 0, "运行时出错!\r\n\r\n"},
         {"a large code", "", 12345, "运行时出错!\r\n\r\n错误代码：12345\r\n\r\n"},
     };
@@ -121,10 +122,11 @@ TEST_F(ShellTest, OpeningEventsComeInOrderBeforeTheWindowIsShown) {
     seen.clear();
     ui::WindowDefinition probe;
     probe.name = "Probe";
-    probe.items = {{.kind = ControlKind::Window, .width = 300, .height = 200,
-                    .bindings = {{0, [] { record(0); }},
-                                 {3, [] { record(3); }},
-                                 {4, [] { record(4); }}}}};
+    probe.items = {
+        {.kind = ControlKind::Window,
+         .width = 300,
+         .height = 200,
+         .bindings = {{0, [] { record(0); }}, {3, [] { record(3); }}, {4, [] { record(4); }}}}};
     ASSERT_TRUE(app::loadWindow(probe));
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen[0], std::make_pair(0, false));
@@ -180,7 +182,7 @@ TEST_F(ShellTest, EventsFromUnknownControlsAreRunTimeErrors) {
 
 TEST_F(ShellTest, TabAndShiftTabFollowTheTabOrderAndWrap) {
     ui::Window& w = loadMain();
-    const std::vector<std::string> order{"编辑框_文字", "开始转换", "编辑框_字符图",
+    const std::vector<std::string> order{"编辑框_文字", "开始转换",        "编辑框_字符图",
                                          "编辑框_字符", "单选框_横向显示", "单选框_纵向显示"};
     const auto focused = [] {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
@@ -304,7 +306,8 @@ TEST_F(ShellTest, ANewPanelWidthLeavesThePanelWhiteAndTheOutputAsItWas) {
 TEST_F(ShellTest, MinimiseAndRestoreLeaveEveryControlInPlace) {
     ui::Window& w = loadMain();
     std::vector<std::array<int, 4>> before;
-    for (const auto& c : w.controls()) before.push_back({c->left(), c->top(), c->width(), c->height()});
+    for (const auto& c : w.controls())
+        before.push_back({c->left(), c->top(), c->width(), c->height()});
     w.widget()->showMinimized();
     QApplication::processEvents();
     w.widget()->showNormal();
