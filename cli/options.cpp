@@ -187,13 +187,13 @@ Options:
                        past the right edge of the window's panel (default: as wide as the text
                        needs, so that a long text is drawn whole; )" +
            panel + R"( with --exact)
-      --exact          write the very bytes that the charpic window appends: code page 936,
-                       CR LF line ends, four line breaks before every picture, the window's
-                       panel of )" +
-           panel + R"( by 30 pixels, and for a vertical picture at most )" + vertical +
-           R"( characters
-                       (the first )" +
-           vertical + R"(, with a warning)
+      --exact          write the very bytes that the charpic window appends: code page
+                       936, CR LF line ends, four line breaks before every picture, the
+                       window's panel of )" +
+           panel + R"( by 30 pixels, and in the vertical layout its
+                       limit of )" +
+           vertical + R"( characters (the first ones are drawn, with a warning);
+                       an empty -c is taken, as the window takes it
       --gbk            write code page 936 (GBK) instead of UTF-8
   -h, --help           show this help and exit
   -V, --version        show the version and exit
@@ -213,11 +213,11 @@ Characters:
   the window does; one warning on standard error says how many there were.
 
 Exit status:
-  0  every picture was made
-  1  a picture would be larger than )" +
-           limitMiB + R"( MiB in code page 936 and was left out (the others are made),
-     or the output could not be written
-  2  the command line is wrong; nothing was drawn
+  0  every picture was made (warnings aside)
+  1  a picture would have been larger than )" +
+           limitMiB + R"( MiB in code page 936 and was left out whole,
+     while the other lines were made; or the output could not be written
+  2  the command line is wrong, and nothing was drawn
 
 Files:
   $XDG_CACHE_HOME/charpic/glyphs.bin, by default ~/.cache/charpic/glyphs.bin
@@ -229,9 +229,13 @@ Files:
 
 Examples:
   charpic-cli 你好
+         a horizontal picture of "你好" made of "Ruvo"
   charpic-cli -v -c 田 中文字符图
+         a vertical picture made of "田", one block per character
   printf 'line one\n第二行\n' | charpic-cli -c '#'
+         two pictures made of "#", one per line
   charpic-cli --exact -c Ruvo A > a.txt
+         the 320 bytes that the window appends for "A"
 )";
 }
 
