@@ -13,7 +13,8 @@ namespace {
 
 const std::string& cacheFile() {
     static const std::string file = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "charpic-bench-XXXXXX").string();
+        std::string dir =
+            (std::filesystem::temp_directory_path() / "charpic-bench-XXXXXX").string();
         if (!::mkdtemp(dir.data())) return std::string();
         const std::string path = dir + "/glyphs.bin";
         ui::PanelFont(ui::PanelFont::findSingleByteFile(), ui::PanelFont::findDoubleByteFile())
