@@ -355,10 +355,13 @@ TEST_F(CliTest, StreamsTenThousandLinesInFlatMemory) {
     }
     EXPECT_EQ(at, tenThousand.out.size());
 
-    // Ten times the lines, not more memory: the pictures go out as they are made.
+    // Ten times the lines, not more memory: the pictures go out as they are made. (The address
+    // sanitizer holds freed memory back on purpose, so under it the figure says nothing.)
     EXPECT_GT(thousand.maxRssKiB, 0);
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(tenThousand.maxRssKiB, thousand.maxRssKiB + 512)
         << thousand.maxRssKiB << " KiB for 1,000 lines";
+#endif
 }
 
 }  // namespace
