@@ -12,14 +12,14 @@ namespace {
 
 enum class Id { Chars, Vertical, PanelWidth, Exact, Gbk, Help, Version };
 
-struct Spec {
+struct OptionDef {
     Id id;
     std::string_view name;  // long name, without "--"
     char shortName;         // 0: none
     bool takesValue;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionDef kOptionDefs[] = {
     {Id::Chars, "chars", 'c', true},
     {Id::Vertical, "vertical", 'v', false},
     {Id::PanelWidth, "panel-width", 0, true},
@@ -32,42 +32,42 @@ constexpr Spec kSpecs[] = {
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 // The long option that `name` names or abbreviates; sets `error` when none or several do.
-const Spec* findLong(std::string_view name, std::string& error) {
-    std::vector<const Spec*> candidates;
-    for (const Spec& spec : kSpecs) {
+const OptionDef* findLong(std::string_view name, std::string& error) {
+    std::vector<const OptionDef*> candidates;
+    for (const OptionDef& def : kOptionDefs) {
         if (name.empty()) break;
-        if (spec.name == name) return &spec;
-        if (spec.name.starts_with(name)) candidates.push_back(&spec);
+        if (def.name == name) return &def;
+        if (def.name.starts_with(name)) candidates.push_back(&def);
     }
     if (candidates.size() == 1) return candidates.front();
     if (candidates.empty()) {
         error = "unknown option " + quoted("--" + std::string(name));
     } else {
         error = "option " + quoted("--" + std::string(name)) + " is ambiguous; it could be";
-        for (const Spec* c : candidates) error += " --" + std::string(c->name);
+        for (const OptionDef* c : candidates) error += " --" + std::string(c->name);
     }
     return nullptr;
 }
 
-const Spec* findShort(char c) {
-    for (const Spec& spec : kSpecs)
-        if (spec.shortName == c) return &spec;
+const OptionDef* findShort(char c) {
+    for (const OptionDef& def : kOptionDefs)
+        if (def.shortName == c) return &def;
     return nullptr;
 }
 
-std::string nameOf(const Spec& spec) {
-    return "--" + std::string(spec.name) +
-           (spec.shortName ? std::string(" (-") + spec.shortName + ")" : std::string());
+std::string nameOf(const OptionDef& def) {
+    return "--" + std::string(def.name) +
+           (def.shortName ? std::string(" (-") + def.shortName + ")" : std::string());
 }
 
-std::string valueHint(const Spec& spec) {
-    return spec.id == Id::Chars ? "the display characters, e.g. -c '#'"
-                                : "a width in pixels, e.g. --panel-width=498";
+std::string valueHint(const OptionDef& def) {
+    return def.id == Id::Chars ? "the display characters, e.g. -c '#'"
+                               : "a width in pixels, e.g. --panel-width=498";
 }
 
 // Applies one option; returns an error, or an empty string.
-std::string apply(Options& o, const Spec& spec, std::string_view value) {
-    switch (spec.id) {
+std::string apply(Options& o, const OptionDef& def, std::string_view value) {
+    switch (def.id) {
         case Id::Chars:
             o.chars = value;
             break;
@@ -116,36 +116,36 @@ Parsed parseArguments(std::span<const std::string_view> args) {
             optionsEnded = true;
         } else if (arg.starts_with("--")) {
             const std::size_t eq = arg.find('=');
-            const Spec* spec = findLong(arg.substr(2, eq - 2), p.error);
-            if (!spec) break;
-            if (!spec->takesValue) {
+            const OptionDef* def = findLong(arg.substr(2, eq - 2), p.error);
+            if (!def) break;
+            if (!def->takesValue) {
                 if (eq != std::string_view::npos)
-                    p.error = "option " + nameOf(*spec) + " takes no value";
+                    p.error = "option " + nameOf(*def) + " takes no value";
                 else
-                    p.error = apply(p.options, *spec, {});
+                    p.error = apply(p.options, *def, {});
             } else if (eq != std::string_view::npos) {
-                p.error = apply(p.options, *spec, arg.substr(eq + 1));
+                p.error = apply(p.options, *def, arg.substr(eq + 1));
             } else if (i + 1 < args.size()) {
-                p.error = apply(p.options, *spec, args[++i]);
+                p.error = apply(p.options, *def, args[++i]);
             } else {
-                p.error = "option " + nameOf(*spec) + " needs a value: " + valueHint(*spec);
+                p.error = "option " + nameOf(*def) + " needs a value: " + valueHint(*def);
             }
         } else {
             // A bundle of short options; one that takes a value takes the rest of the bundle,
             // or else the next argument.
             for (std::size_t k = 1; k < arg.size() && p.error.empty(); ++k) {
-                const Spec* spec = findShort(arg[k]);
-                if (!spec) {
+                const OptionDef* def = findShort(arg[k]);
+                if (!def) {
                     p.error = "unknown option " + quoted(std::string("-") + arg[k]);
-                } else if (!spec->takesValue) {
-                    p.error = apply(p.options, *spec, {});
+                } else if (!def->takesValue) {
+                    p.error = apply(p.options, *def, {});
                 } else if (k + 1 < arg.size()) {
-                    p.error = apply(p.options, *spec, arg.substr(k + 1));
+                    p.error = apply(p.options, *def, arg.substr(k + 1));
                     break;
                 } else if (i + 1 < args.size()) {
-                    p.error = apply(p.options, *spec, args[++i]);
+                    p.error = apply(p.options, *def, args[++i]);
                 } else {
-                    p.error = "option " + nameOf(*spec) + " needs a value: " + valueHint(*spec);
+                    p.error = "option " + nameOf(*def) + " needs a value: " + valueHint(*def);
                 }
             }
         }
