@@ -167,6 +167,30 @@ TEST(PicturesTest, CharacterWidthsSplitAsThePanelDraws) {
     }
 }
 
+TEST(PicturesTest, AStyleWritesItsOwnInkBlankAndLineBreak) {
+    // UTF-8 "田" is 3 bytes against 2 spaces for white: the window's picture with its display
+    // characters and line breaks recoded, cell for cell.
+    const Text text = ui::toCp936("田a中");
+    const Text tian = ui::toCp936("田");
+    const convert::PictureStyle utf8{"田", "  ", "\n"};
+    const auto recoded = [](std::string windowBytes) {
+        std::string out;
+        for (const std::string& line : lines(windowBytes)) out += ui::fromCp936(Text(line)) + "\n";
+        return out;
+    };
+    std::string h = "x", v = "x";
+    appendHorizontalPicture(h, drawn(text), text.length(), utf8);
+    appendVerticalPicture(v, drawn(text), convert::characterWidths(text), utf8);
+    EXPECT_EQ(h, "x" + recoded(horizontal(text, tian).substr(8)));
+    EXPECT_EQ(v, "x" + recoded(vertical(text, tian).substr(8)));
+    // A blank longer than the ink: (1, 1) inked, (2, 1) white, columns 3 … 6 outside the raster.
+    Raster r(3, 3);
+    r.pixels()[1 * 3 + 1] = ui::kBlack;
+    std::string longBlank;
+    appendHorizontalPicture(longBlank, r, 1, convert::PictureStyle{"#", "..", "|"});
+    EXPECT_EQ(longBlank.substr(0, 8), "#..####|");
+}
+
 TEST(PicturesTest, AppendsAfterWhatIsThere) {
     std::string out = "before";
     appendHorizontalPicture(out, drawn("A"), 1, "Ruvo");

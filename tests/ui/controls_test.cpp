@@ -83,6 +83,7 @@ ui::WindowDefinition testDefinition() {
 class ControlsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ui::startToolkit(); }
+    static void TearDownTestSuite() { ui::stopToolkit(); }
     void SetUp() override {
         m_window = ui::Window::create(testDefinition());
         ASSERT_NE(m_window, nullptr);
