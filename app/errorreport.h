@@ -8,7 +8,8 @@ namespace app {
 ui::Text runtimeErrorText(const ui::Text& message, int code);
 
 /// The run-time error report: holds events, shows the error box, empties the exit action
-/// without running it and ends the process with exit code −1. Installed as the hook of ui::reportRuntimeError.
+/// without running it and ends the process with exit code −1. Installed as the hook of
+/// ui::reportRuntimeError.
 [[noreturn]] void showRuntimeErrorReport(const ui::Text& message, int code);
 
 }  // namespace app

@@ -23,8 +23,10 @@ std::vector<ui::WindowDefinition> g_definitions;
 
 [[noreturn]] void report(const char* message) { ui::reportRuntimeError(ui::toCp936(message), 0); }
 
+// While a run-time error report is up, events are held and the report ends the process
+// itself once its box is dismissed; a quit request then would only close the box early.
 void onLastWindowGone() {
-    if (g_loopStarted) ui::postQuit(0);
+    if (g_loopStarted && g_eventHold == 0) ui::postQuit(0);
 }
 
 void hookEvent(ui::Window& window, ui::Control* source, int event) {

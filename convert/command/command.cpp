@@ -23,13 +23,8 @@ void renderHorizontal(std::string& out, const ui::DrawPanel& panel, const ui::Te
 // Returns whether every character of the text fit the width table.
 bool renderVertical(std::string& out, const ui::DrawPanel& panel, const ui::Text& text,
                     const ui::Text& chars) {
-    setCharWidthFillCount(0);
-    const bool fits = buildCharWidths(text);
-    const std::int32_t count = std::min(charWidthFillCount(), kCharWidthCapacity);
-    std::vector<std::int32_t> widths;
-    widths.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t slot = 1; slot <= count; ++slot) widths.push_back(charWidthAt(slot));
-    appendVerticalPicture(out, panel.raster(), widths, chars);
+    bool fits = true;
+    appendVerticalPicture(out, panel.raster(), tableCharWidths(text, &fits), chars);
     return fits;
 }
 

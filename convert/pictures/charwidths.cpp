@@ -1,5 +1,6 @@
 #include "convert/charwidths.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -53,6 +54,17 @@ bool buildCharWidths(const ui::Text& text) {
         setCharWidthAt(slot, width);
     }
     return true;
+}
+
+std::vector<std::int32_t> tableCharWidths(const ui::Text& text, bool* complete) {
+    setCharWidthFillCount(0);
+    const bool fits = buildCharWidths(text);
+    if (complete) *complete = fits;
+    const std::int32_t count = std::min(charWidthFillCount(), kCharWidthCapacity);
+    std::vector<std::int32_t> widths;
+    widths.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t slot = 1; slot <= count; ++slot) widths.push_back(charWidthAt(slot));
+    return widths;
 }
 
 }  // namespace convert

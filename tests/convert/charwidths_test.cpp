@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "convert/charwidths.h"
 #include "ui/codepage.h"
@@ -91,6 +92,21 @@ TEST_F(CharWidthsTest, FillsAsThePanelSplits) {
     EXPECT_EQ(charWidthAt(2), 1);
     fill("");
     EXPECT_EQ(charWidthFillCount(), 0);
+}
+
+TEST_F(CharWidthsTest, AVerticalConversionTakesAtMostFiftyWidthsOfItsOwnText) {
+    bool complete = true;
+    EXPECT_EQ(tableCharWidths(Text(std::string(49, 'a') + "\xD6\xD0" + "bc"), &complete), [] {
+        std::vector<std::int32_t> w(49, 1);
+        w.push_back(2);
+        return w;
+    }());
+    EXPECT_FALSE(complete);
+    // A shorter text after it gives its own widths only, not the older slots behind them.
+    EXPECT_EQ(tableCharWidths(ui::toCp936("中a"), &complete), (std::vector<std::int32_t>{2, 1}));
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(charWidthFillCount(), 2);
+    EXPECT_TRUE(tableCharWidths("").empty());
 }
 
 TEST_F(CharWidthsTest, SlotNumbersOutsideTheTableAreRunTimeErrors) {

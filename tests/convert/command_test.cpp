@@ -35,6 +35,7 @@ protected:
         ui::setEventHook(app::dispatchEvent);
         convert::createCharWidths();
     }
+    static void TearDownTestSuite() { ui::stopToolkit(); }
     void SetUp() override {
         m_window = ui::Window::create(app::mainWindowDefinition());
         ASSERT_NE(m_window, nullptr);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A person converts the start text, copies the output box and reads the clipboard; then chooses
-# the vertical layout and does the same again.
+# the vertical layout and does the same again; then types Chinese into both boxes.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 
@@ -26,6 +26,24 @@ expected=$(golden_utf8 start_horizontal start_vertical)
 copy_output
 wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
 [ "$(clipboard)" == "$expected" ] || fail "vertical picture differs"
+
+# Chinese typed into both boxes, back to the horizontal layout: the new picture is the one
+# charpic-cli makes of the same text with the window's bytes.
+click 300 18
+keys ctrl+a
+xdotool type --delay 40 '中文 Ab'
+click 630 20
+keys ctrl+a
+xdotool type --delay 40 '田'
+click 540 59
+click 733 39
+before=$expected
+picture=$("$CHARPIC_CLI" --exact -c 田 '中文 Ab' | iconv -f CP936 -t UTF-8 | sed 's/\r$//')
+expected="$before
+$picture"
+copy_output
+wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
+[ "$(clipboard)" == "$expected" ] || fail "the picture of the typed text differs"
 
 [ -n "${XSHOT:-}" ] && [ -n "${SHOT_FILE:-}" ] && "$XSHOT" "$SHOT_FILE" "$WIN"
 echo "conversion end to end: passed"

@@ -80,20 +80,42 @@ TEST(CodePageTest, WhatTheCodePageLacksBecomesAQuestionMark) {
         std::string utf8;
         const char* cp936;
         std::size_t replaced;
+        std::size_t invalid;  // how many of the replaced were no valid UTF-8
     };
     const Row rows[] = {
-        {"emoji beyond the BMP", "a\xF0\x9F\x98\x80z", "a?z", 1},
-        {"Korean", "\xED\x95\x9C", "?", 1},
-        {"invalid UTF-8 byte", "a\xFFz", "a?z", 1},
-        {"encoded surrogate", "\xED\xA0\x80", "?", 1},
-        {"two in a row", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??", 2},
+        // characters the code page lacks
+        {"emoji beyond the BMP", "a\xF0\x9F\x98\x80z", "a?z", 1, 0},
+        {"Korean", "\xED\x95\x9C", "?", 1, 0},
+        {"two in a row", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??", 2, 0},
+        // bytes that are no UTF-8
+        {"invalid UTF-8 byte", "a\xFFz", "a?z", 1, 1},
+        {"encoded surrogate", "\xED\xA0\x80", "?", 1, 1},
+        {"overlong NUL", "\xC0\x80", "?", 1, 1},
+        {"sequence cut at the end", "\xE4\xBD", "??", 2, 2},
+        {"lone continuation byte in Chinese", "\xE4\xB8\xAD\x80", "\xD6\xD0?", 1, 1},
+        {"both kinds", "\xFF\xF0\x9F\x98\x80", "??", 2, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::size_t replaced = 0;
-        EXPECT_EQ(ui::toCp936(row.utf8, &replaced), Text(row.cp936));
+        std::size_t replaced = 99, invalid = 99;
+        EXPECT_EQ(ui::toCp936(row.utf8, &replaced, &invalid), Text(row.cp936));
         EXPECT_EQ(replaced, row.replaced);
+        EXPECT_EQ(invalid, row.invalid);
     }
+    std::size_t replaced = 99, invalid = 99;
+    ui::toCp936("plain", &replaced, &invalid);
+    EXPECT_EQ(replaced + invalid, 0u) << "counts are reset for text with nothing to replace";
+}
+
+TEST(CodePageTest, AsciiIsTheSameBytesInBoth) {
+    // ASCII text skips the converter; beside a Chinese character it goes through it, and both
+    // ways must give the same bytes.
+    std::string ascii;
+    for (int b = 0; b < 0x80; ++b) ascii += static_cast<char>(b);
+    EXPECT_EQ(ui::toCp936(ascii), Text(ascii));
+    EXPECT_EQ(ui::toCp936(ascii + "中"), Text(ascii + "\xD6\xD0"));
+    EXPECT_EQ(ui::fromCp936(Text(ascii)), ascii);
+    EXPECT_EQ(ui::fromCp936(Text(ascii + "\xD6\xD0")), ascii + "中");
 }
 
 TEST(CodePageTest, BytesThatFormNoCharacterDecodeAsReplacement) {

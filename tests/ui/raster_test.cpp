@@ -194,7 +194,9 @@ TEST(RasterTest, DrawingChangesOnlyGlyphPixels) {
 
 TEST(RasterTest, BytesThatFormNoCharacterTakeAnEmptyCell) {
     // 0xFF is no character: an empty 6-pixel cell, and "A" after it stands in cell 2.
-    const Box shifted = inkBox(drawn("\xFF" "A"));
+    const Box shifted =
+        inkBox(drawn("\xFF"
+                     "A"));
     const Box plain = inkBox(drawn("A"));
     EXPECT_EQ(shifted.left, plain.left + 6);
     EXPECT_EQ(shifted.pixels, plain.pixels);

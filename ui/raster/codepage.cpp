@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -56,27 +57,58 @@ std::size_t utf8Length(const unsigned char* s, std::size_t left) {
     return n;
 }
 
+// Whether `s` starts with a well-formed UTF-8 sequence: no overlong form, no surrogate, nothing
+// above U+10FFFF.
+bool wellFormedUtf8(const unsigned char* s, std::size_t left) {
+    const unsigned char b = s[0];
+    const auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return i < left && s[i] >= lo && s[i] <= hi;
+    };
+    if (b < 0x80) return true;
+    if (b >= 0xC2 && b <= 0xDF) return cont(1);
+    if (b == 0xE0) return cont(1, 0xA0) && cont(2);
+    if (b == 0xED) return cont(1, 0x80, 0x9F) && cont(2);
+    if (b >= 0xE1 && b <= 0xEF) return cont(1) && cont(2);
+    if (b == 0xF0) return cont(1, 0x90) && cont(2) && cont(3);
+    if (b >= 0xF1 && b <= 0xF3) return cont(1) && cont(2) && cont(3);
+    if (b == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3);
+    return false;
+}
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 }  // namespace
 
-Text toCp936(std::string_view utf8, std::size_t* replaced) {
+Text toCp936(std::string_view utf8, std::size_t* replaced, std::size_t* invalid) {
+    if (replaced) *replaced = 0;
+    if (invalid) *invalid = 0;
+    // ASCII is the same in both, and the converter need not even be opened for it.
+    if (isAscii(utf8)) return Text(utf8);
     std::string out;
     out.reserve(utf8.size());
     const char* in = utf8.data();
     std::size_t left = utf8.size();
     std::size_t bad = 0;
+    std::size_t malformed = 0;
     while (!toGbk().convert(in, left, out)) {
         // A character the code page lacks, or a byte that is no UTF-8: one "?" for it.
-        const std::size_t skip = utf8Length(reinterpret_cast<const unsigned char*>(in), left);
+        const auto* s = reinterpret_cast<const unsigned char*>(in);
+        const std::size_t skip = utf8Length(s, left);
+        malformed += !wellFormedUtf8(s, left);
         out += '?';
         ++bad;
         in += skip;
         left -= skip;
     }
     if (replaced) *replaced = bad;
+    if (invalid) *invalid = malformed;
     return Text(std::move(out));
 }
 
 std::string fromCp936(const Text& text) {
+    if (isAscii(text.bytes())) return text.bytes();
     std::string out;
     out.reserve(text.length() * 3 / 2);
     const char* in = text.data();

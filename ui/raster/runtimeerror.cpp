@@ -26,9 +26,12 @@ void raiseRuntimeError(int code) { reportRuntimeError(runtimeErrorMessage(code),
 
 Text runtimeErrorMessage(int code) {
     switch (code) {
-        case kErrIndexTooLarge: return toCp936("数组成员引用下标超出定义范围");
-        case kErrIndexBelowOne: return toCp936("数组成员引用下标必须大于等于1");
-        default: return {};
+        case kErrIndexTooLarge:
+            return toCp936("数组成员引用下标超出定义范围");
+        case kErrIndexBelowOne:
+            return toCp936("数组成员引用下标必须大于等于1");
+        default:
+            return {};
     }
 }
 

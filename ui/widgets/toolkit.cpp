@@ -1,9 +1,9 @@
 #include "ui/toolkit.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QEventLoop>
 #include <QScreen>
 
 #include <cstdlib>
@@ -48,9 +48,9 @@ ScreenSize primaryScreenSize() {
 }
 
 void showMessageBox(const Text& text, const Text& title, MessageIcon icon, BoxModality modality) {
-    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical
-                                                  : QMessageBox::Information,
-                    toQString(title), toQString(text), QMessageBox::Ok);
+    QMessageBox box(
+        icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
+        toQString(title), toQString(text), QMessageBox::Ok);
     if (modality == BoxModality::BlocksWindows) {
         box.exec();
         return;

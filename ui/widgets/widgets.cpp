@@ -35,7 +35,8 @@ void PanelWidget::remake() {
 }
 
 Raster& PanelWidget::raster() {
-    if (m_raster.width() != std::max(0, width() - 2) || m_raster.height() != std::max(0, height() - 2))
+    if (m_raster.width() != std::max(0, width() - 2) ||
+        m_raster.height() != std::max(0, height() - 2))
         remake();
     return m_raster;
 }

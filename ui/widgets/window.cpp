@@ -74,16 +74,34 @@ void setEventHook(EventHook hook) { g_eventHook = hook; }
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window& window) : m_window(window) {}
-    bool m_destroying = false;
+
+    /// The client size that gives the window its outer size: the frame the window system
+    /// draws around it is known only once the window is on the screen.
+    QSize normalClientSize() const {
+        const ControlDefinition& self = m_window.m_definition.items[0];
+        const QSize frame = frameGeometry().size() - size();
+        return {std::max(0, self.width - frame.width()), std::max(0, self.height - frame.height())};
+    }
+
+    /// The frame is fixed: in the normal state the window keeps its outer size, so a drag of
+    /// an edge snaps back. Maximising and minimising are free.
+    void keepNormalSize() {
+        if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        if (size() != normalClientSize()) resize(normalClientSize());
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         raiseEvent(m_window, nullptr, kEventSizeChanged);
+        QMetaObject::invokeMethod(this, [this] { keepNormalSize(); }, Qt::QueuedConnection);
     }
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
         raiseEvent(m_window, nullptr, kEventMoved);
+        // The first move on the screen is when the frame becomes known.
+        QMetaObject::invokeMethod(this, [this] { keepNormalSize(); }, Qt::QueuedConnection);
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
@@ -476,13 +494,13 @@ void Window::setTop(std::int32_t value) {
 // The frame is what the window system adds around the client area; sizes are outer sizes.
 void Window::setWidth(std::int32_t value) {
     m_definition.items[0].width = limitSize(value);
-    const int frame = m_widget->frameGeometry().width() - m_widget->width();
-    m_widget->resize(std::max(0, m_definition.items[0].width - frame), m_widget->height());
+    m_widget->resize(static_cast<WindowWidget*>(m_widget)->normalClientSize().width(),
+                     m_widget->height());
 }
 void Window::setHeight(std::int32_t value) {
     m_definition.items[0].height = limitSize(value);
-    const int frame = m_widget->frameGeometry().height() - m_widget->height();
-    m_widget->resize(m_widget->width(), std::max(0, m_definition.items[0].height - frame));
+    m_widget->resize(m_widget->width(),
+                     static_cast<WindowWidget*>(m_widget)->normalClientSize().height());
 }
 
 void Window::show() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ui/text.h"
 
@@ -33,5 +34,10 @@ void setCharWidthFillCount(std::int32_t count);
 /// A character that does not fit still counts, but nothing is written past the last slot and
 /// the fill stops there. Returns whether every character fit.
 bool buildCharWidths(const ui::Text& text);
+
+/// What a vertical conversion takes from the table: it refills it from slot 1 with the widths
+/// of `text` and gives the widths it then holds, those of the first kCharWidthCapacity
+/// characters at most. `complete`, if given, says whether every character fit.
+std::vector<std::int32_t> tableCharWidths(const ui::Text& text, bool* complete = nullptr);
 
 }  // namespace convert

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/raster.h"
 #include "ui/text.h"
@@ -22,6 +24,15 @@ inline constexpr std::string_view kLineBreak = "\r\n";
 /// grey, kNoColour) becomes `chars` itself.
 inline bool isWhiteCell(std::uint32_t pixel) { return pixel == ui::kWhite; }
 
+/// What a picture is written with: the text of an inked pixel, that of a white one, and the end
+/// of each line. The window writes D, |D| spaces and CR LF; another encoding of D (UTF-8 for a
+/// terminal) may make ink and blank differ in length.
+struct PictureStyle {
+    std::string_view ink;
+    std::string_view blank;
+    std::string_view lineBreak = kLineBreak;
+};
+
 /// Bytes of the horizontal picture of a text of `textLength` bytes, separator not included; the
 /// largest size_t when the size does not fit in one.
 std::size_t horizontalPictureSize(std::size_t textLength, std::size_t charsLength);
@@ -30,6 +41,9 @@ std::size_t horizontalPictureSize(std::size_t textLength, std::size_t charsLengt
 /// pixel through the cell rule, each row ending in CR LF.
 void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::size_t textLength,
                              const ui::Text& chars);
+/// The same picture in `style`.
+void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::size_t textLength,
+                             const PictureStyle& style);
 
 /// Bytes of the vertical picture for these character widths (1 or 2), separator not included;
 /// the largest size_t when the size does not fit in one.
@@ -39,6 +53,9 @@ std::size_t verticalPictureSize(std::span<const std::int32_t> widths, std::size_
 /// after the columns of the widths before it; a block of width 2 is followed by an empty line.
 void appendVerticalPicture(std::string& out, const ui::Raster& raster,
                            std::span<const std::int32_t> widths, const ui::Text& chars);
+/// The same picture in `style`.
+void appendVerticalPicture(std::string& out, const ui::Raster& raster,
+                           std::span<const std::int32_t> widths, const PictureStyle& style);
 
 /// The width of every character of `text` in text order, split as the panel draws it: 2 for a
 /// double-byte character, 1 for every other byte.

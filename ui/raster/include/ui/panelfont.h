@@ -24,12 +24,22 @@ struct GlyphCell {
 };
 
 /// The panel's font: the single-byte face ("Fixed" 6x12) and the double-byte face ("WenQuanYi
-/// Bitmap Song" 12 px), opened with FreeType. Glyphs are placed in their cells once, on first
-/// use, and kept. For the GUI thread (or any one thread) only.
+/// Bitmap Song" 12 px), opened with FreeType when a glyph of theirs is first needed. Glyphs are
+/// placed in their cells once, on first use, and kept. For the GUI thread (or any one thread)
+/// only.
+///
+/// A short-lived process can take the placed cells from a glyph cache file instead, made by an
+/// earlier run from the same font files: opening the 2 MB double-byte face costs milliseconds,
+/// mapping the cache microseconds. A cache cell is the very cell FreeType would give.
 class PanelFont {
 public:
     /// Opens the two faces from these files; a path that cannot be opened leaves that face out.
     PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath);
+    /// As above, with the cells read from `cacheFile` when that file was made from these same
+    /// font files (paths, sizes, modification times) by this build's cell placement. A missing,
+    /// stale or damaged file is passed over and the cells come from FreeType.
+    PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
+              const std::string& cacheFile);
     ~PanelFont();
     PanelFont(const PanelFont&) = delete;
     PanelFont& operator=(const PanelFont&) = delete;
@@ -38,10 +48,18 @@ public:
     /// with its Debian package, in one line on standard error.
     static const PanelFont& standard();
 
+    /// The installed font as standard() makes it, but with its cells from `cacheFile`; when that
+    /// file is missing or stale it is made anew (see writeCache). An empty name means no cache.
+    static std::unique_ptr<PanelFont> installed(const std::string& cacheFile);
+
     /// Where the installed files are: the paths found at build time, then the `fonts` trees of
     /// the XDG data folders. Empty when a file is nowhere.
     static std::string findSingleByteFile();
     static std::string findDoubleByteFile();
+
+    /// The glyph cache of this user: $XDG_CACHE_HOME/charpic/glyphs.bin, by default under
+    /// ~/.cache. Empty when neither variable gives an absolute folder.
+    static std::string defaultCacheFile();
 
     bool hasSingleByteFace() const;
     bool hasDoubleByteFace() const;
@@ -50,13 +68,26 @@ public:
     /// form no character give an empty cell.
     const GlyphCell& cell(std::string_view character) const;
 
+    /// Whether the cells come from a glyph cache file.
+    bool cellsFromCache() const { return m_cache != nullptr; }
+
+    /// Places every cell and writes them all to `cacheFile`, creating its folder: first to a
+    /// temporary file beside it, then renamed over it, so that a reader never sees half a file.
+    /// Returns whether the file was written; nothing is placed when the folder is not writable.
+    bool writeCache(const std::string& cacheFile) const;
+
 private:
     struct Faces;
+    class Cache;
+    struct Page;
     GlyphCell render(std::string_view character) const;
+    std::string cacheKey() const;
 
     std::unique_ptr<Faces> m_faces;
-    mutable std::vector<GlyphCell> m_cells;
-    mutable std::vector<std::uint8_t> m_ready;
+    std::unique_ptr<Cache> m_cache;
+    // Placed cells in pages of 256, made when first touched: making all 24,000 up front would
+    // cost a short run more than it draws.
+    mutable std::vector<std::unique_ptr<Page>> m_pages;
 };
 
 }  // namespace ui

@@ -1,0 +1,201 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/charwidths.h"
+#include "convert/limits.h"
+#include "converter.h"
+#include "options.h"
+#include "ui/panelfont.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kProgram = "charpic-cli";
+// Pictures gather up to this many bytes before they are written.
+constexpr std::size_t kFlushSize = std::size_t{64} << 10;
+
+// Standard output, written in whole pictures: a picture goes into the buffer whole, and the
+// buffer goes out when it is full, when the input would make us wait, and at the end.
+class Output {
+public:
+    std::string& buffer() { return m_buffer; }
+
+    bool flush() {
+        for (std::size_t done = 0; done < m_buffer.size() && !m_error;) {
+            const ssize_t n =
+                ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
+            if (n >= 0)
+                done += static_cast<std::size_t>(n);
+            else if (errno != EINTR)
+                m_error = errno;
+        }
+        m_buffer.clear();
+        return !m_error;
+    }
+
+    /// The error of the first write that failed, or 0.
+    int error() const { return m_error; }
+
+private:
+    std::string m_buffer;
+    int m_error = 0;
+};
+
+// Calls f for every line of `text`, split as the panel splits lines: at CR LF, CR or LF, a
+// break at the very end adding no line. An empty text is one empty line.
+template <typename F>
+void forEachLine(std::string_view text, F&& f) {
+    std::size_t start = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        f(text.substr(start, i - start));
+        any = true;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size() || !any) f(text.substr(start));
+}
+
+// What the run has to say about the characters it replaced, once, at the end.
+struct Tally {
+    std::size_t count = 0;
+    std::size_t firstLine = 0;
+    void add(std::size_t n, std::size_t line) {
+        if (n && !count) firstLine = line;
+        count += n;
+    }
+};
+
+class Run {
+public:
+    Run(const Options& options, const ui::PanelFont& font)
+        : m_options(options), m_converter(options, font) {}
+
+    int operator()() {
+        warnAboutChars();
+        if (m_options.text) {
+            forEachLine(*m_options.text, [this](std::string_view line) { convertLine(line); });
+        } else {
+            std::ios::sync_with_stdio(false);
+            std::string line;
+            while (!m_output.error()) {
+                // Show what is made before waiting for more input (a terminal, a slow pipe).
+                if (std::cin.rdbuf()->in_avail() <= 0) m_output.flush();
+                if (!std::getline(std::cin, line)) break;
+                forEachLine(line, [this](std::string_view l) { convertLine(l); });
+            }
+        }
+        m_output.flush();
+        warnAboutReplacements();
+        if (m_output.error()) {
+            std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram,
+                         std::strerror(m_output.error()));
+            return 1;
+        }
+        return m_status;
+    }
+
+private:
+    void convertLine(std::string_view line) {
+        if (m_output.error()) return;
+        ++m_line;
+        std::string& out = m_output.buffer();
+        const std::size_t mark = out.size();
+        // One empty line between two pictures; --exact has the window's separator instead.
+        if (m_pictures > 0 && !m_options.exact) out += '\n';
+        const LineReport report = m_converter.appendPicture(line, out);
+        m_notInCodePage.add(report.replaced - report.invalid, m_line);
+        m_invalid.add(report.invalid, m_line);
+        if (!report.made) {
+            out.resize(mark);
+            std::fprintf(stderr,
+                         "%s: line %zu: its picture would take %zu bytes, more than the limit of "
+                         "%zu (%zu MiB), and is left out; split the line, or choose shorter "
+                         "display characters with -c\n",
+                         kProgram, m_line, report.pictureSize, convert::kPictureSizeLimit,
+                         convert::kPictureSizeLimit >> 20);
+            m_status = 1;
+            return;
+        }
+        ++m_pictures;
+        if (report.cut)
+            std::fprintf(stderr,
+                         "%s: warning: line %zu has %zu characters, but the window's vertical "
+                         "picture holds %d; this is the picture of the first %d, as the window "
+                         "makes it (leave out --exact for all of them)\n",
+                         kProgram, m_line, report.characters, convert::kCharWidthCapacity,
+                         convert::kCharWidthCapacity);
+        if (out.size() >= kFlushSize) m_output.flush();
+    }
+
+    void warnAboutChars() const {
+        const std::size_t invalid = m_converter.charsInvalid();
+        const std::size_t lacking = m_converter.charsReplaced() - invalid;
+        if (lacking)
+            std::fprintf(stderr,
+                         "%s: warning: the display characters hold %zu character(s) that code "
+                         "page 936 lacks; each is drawn as \"?\"\n",
+                         kProgram, lacking);
+        if (invalid)
+            std::fprintf(stderr,
+                         "%s: warning: the display characters hold %zu byte(s) that are not "
+                         "UTF-8; each is drawn as \"?\"\n",
+                         kProgram, invalid);
+    }
+
+    void warnAboutReplacements() const {
+        if (m_notInCodePage.count)
+            std::fprintf(stderr,
+                         "%s: warning: %zu character(s) that code page 936 lacks were drawn as "
+                         "\"?\", the first on line %zu\n",
+                         kProgram, m_notInCodePage.count, m_notInCodePage.firstLine);
+        if (m_invalid.count)
+            std::fprintf(stderr,
+                         "%s: warning: %zu byte(s) that are not UTF-8 were drawn as \"?\", the "
+                         "first on line %zu; the input must be UTF-8 (convert it with iconv)\n",
+                         kProgram, m_invalid.count, m_invalid.firstLine);
+    }
+
+    const Options& m_options;
+    Converter m_converter;
+    Output m_output;
+    std::size_t m_line = 0;
+    std::size_t m_pictures = 0;
+    Tally m_notInCodePage;
+    Tally m_invalid;
+    int m_status = 0;
+};
+
+int writeText(const std::string& text) {
+    Output out;
+    out.buffer() = text;
+    if (out.flush()) return 0;
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(out.error()));
+    return 1;
+}
+
+}  // namespace
+}  // namespace cli
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const cli::Parsed parsed = cli::parseArguments(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", cli::kProgram,
+                     parsed.error.c_str(), cli::kProgram);
+        return 2;
+    }
+    if (parsed.options.help) return cli::writeText(cli::helpText());
+    if (parsed.options.version) return cli::writeText(cli::versionText());
+
+    const auto font = ui::PanelFont::installed(ui::PanelFont::defaultCacheFile());
+    return cli::Run(parsed.options, *font)();
+}

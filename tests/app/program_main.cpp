@@ -1,0 +1,147 @@
+// The whole program, started as charpic starts it, with one fault or one user action forced
+// from inside: program MODE. Prints what the error box showed and whether the exit action ran,
+// so that a script can check them with the exit status.
+//   close            the window is closed as with its close box
+//   escape           Escape is pressed in the output box
+//   runtime-error    a slot read beyond the width table, from a handler
+//   close-during-error  the same, and the window is closed while the error box is up
+//   bad-definition   the built-in definitions do not check out
+//   no-main-window   there is no definition of MainWindow
+//   allocation       the width table cannot be allocated
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "convert/charwidths.h"
+#include "convert/command.h"
+#include "mainwindow.h"
+#include "shell.h"
+#include "ui/controls.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+bool g_failTableAllocation = false;
+bool g_closeDuringError = false;
+
+void markExitAction() {
+    std::puts("exit action ran");
+    convert::releaseCharWidths();
+}
+
+// Once the window is up: puts the marker exit action in place, then does `action`.
+void whenShown(std::function<void(ui::Window&)> action) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        ui::Window* w = ui::Window::findLoaded("MainWindow");
+        if (!w || !w->widget()->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        app::setExitAction(markExitAction);
+        action(*w);
+    });
+    timer->start(20);
+}
+
+// Prints the error box when it appears, checks that a click on the start button does nothing
+// meanwhile, then presses OK.
+void answerErrorBox() {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            timer->stop();
+            std::printf("title: %s\n", box->windowTitle().toStdString().c_str());
+            std::printf("icon critical: %s\n", box->icon() == QMessageBox::Critical ? "yes" : "no");
+            std::printf("text:\n%s", box->text().toStdString().c_str());
+            std::printf("\nend of text\n");
+            std::printf("windows loaded: %zu\n", ui::Window::loadedCount());
+            if (ui::Window* main = ui::Window::findLoaded("MainWindow")) {
+                // The window still takes input, but no handler runs.
+                static_cast<QPushButton*>(main->control("开始转换").widget())->click();
+                const auto* out =
+                    static_cast<QPlainTextEdit*>(main->control("编辑框_字符图").widget());
+                std::printf("output after click: %d\n", out->document()->characterCount() - 1);
+                main->setWidth(1000);
+                std::printf("button left after resize: %d\n", main->control("开始转换").left());
+                if (g_closeDuringError) {
+                    // Closed now; the box must still be there a while later.
+                    main->close();
+                    QTimer::singleShot(300, [box] {
+                        std::printf("windows loaded after close: %zu\n", ui::Window::loadedCount());
+                        std::printf("box still up: %s\n", box->isVisible() ? "yes" : "no");
+                        std::fflush(stdout);
+                        box->button(QMessageBox::Ok)->click();
+                    });
+                    std::fflush(stdout);
+                    return;
+                }
+            }
+            std::fflush(stdout);
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+    });
+    timer->start(20);
+}
+
+}  // namespace
+
+// The width table is the only allocation of its size made with nothrow new at start-up.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (g_failTableAllocation && size == sizeof(convert::CharWidthTable)) {
+        g_failTableAllocation = false;
+        return nullptr;
+    }
+    return std::malloc(size ? size : 1);
+}
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    std::vector<ui::WindowDefinition> definitions{app::mainWindowDefinition()};
+
+    // The toolkit must exist for the timers; startProgram then finds it started.
+    ui::startToolkit();
+    answerErrorBox();
+
+    if (mode == "close") {
+        whenShown([](ui::Window& w) { w.close(); });
+    } else if (mode == "escape") {
+        whenShown([](ui::Window& w) {
+            QWidget* out = w.control("编辑框_字符图").widget();
+            out->setFocus();
+            QTest::keyClick(out, Qt::Key_Escape);
+        });
+    } else if (mode == "runtime-error") {
+        whenShown([](ui::Window&) { convert::charWidthAt(51); });
+    } else if (mode == "close-during-error") {
+        g_closeDuringError = true;
+        whenShown([](ui::Window&) { convert::charWidthAt(0); });
+    } else if (mode == "bad-definition") {
+        definitions[0].items[2].name = definitions[0].items[1].name;
+    } else if (mode == "no-main-window") {
+        definitions[0].name = "OtherWindow";
+    } else if (mode == "allocation") {
+        g_failTableAllocation = true;
+    } else {
+        std::fprintf(stderr, "usage: program MODE\n");
+        return 2;
+    }
+
+    const int code = app::startProgram(definitions);
+    app::shutdownProgram();
+    std::printf("returned %d\n", code);
+    return code;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The program as a whole process: exit status, the error box's text, and whether the exit
+# action ran, for each forced fault or user action.
+set -u
+program=${1:?usage: program_test.sh PROGRAM}
+failures=0
+
+# check MODE STATUS PATTERN…: runs the mode and expects its status and every pattern (a line
+# of its output, matched whole) — a pattern starting with "!" must not appear.
+check() {
+  local mode=$1 want=$2
+  shift 2
+  local out status
+  out=$(timeout 60 "$program" "$mode" 2>/dev/null)
+  status=$?
+  if [ "$status" != "$want" ]; then
+    echo "FAIL $mode: status $status, want $want"
+    failures=$((failures + 1))
+  fi
+  local p
+  for p in "$@"; do
+    if [ "${p:0:1}" == "!" ]; then
+      if grep -qxF -- "${p:1}" <<<"$out"; then
+        echo "FAIL $mode: unexpected line '${p:1}'"
+        failures=$((failures + 1))
+      fi
+    elif ! grep -qxF -- "$p" <<<"$out"; then
+      echo "FAIL $mode: no line '$p'"
+      echo "$out" | sed 's/^/    | /'
+      failures=$((failures + 1))
+    fi
+  done
+  [ "$failures" -eq 0 ] && echo "ok   $mode"
+}
+
+check close 0 "exit action ran" "returned 0"
+check escape 0 "exit action ran" "returned 0"
+check runtime-error 255 "title: 错误" "icon critical: yes" "运行时出错!" "错误代码：1" \
+  "错误信息：数组成员引用下标超出定义范围" "output after click: 0" "button left after resize: 687" \
+  "!exit action ran" "!returned 0"
+check close-during-error 255 "错误代码：4" "错误信息：数组成员引用下标必须大于等于1" \
+  "windows loaded after close: 0" "box still up: yes" "!exit action ran" "!returned 0"
+check bad-definition 255 "运行时出错!" "错误信息：载入窗口模板数据段出错!" "windows loaded: 0" \
+  "!returned 0"
+check no-main-window 255 "错误信息：载入启动窗口失败" "windows loaded: 0" "!returned 0"
+check allocation 255 "错误信息：分配 204 字节内存失败!" "windows loaded: 0" "!returned 0"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "program test: passed"

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "convert/charwidths.h"
+#include "errorreport.h"
+#include "layout.h"
+#include "mainwindow.h"
+#include "shell.h"
+#include "ui/codepage.h"
+#include "ui/controls.h"
+#include "ui/runtimeerror.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+using ui::ControlKind;
+using ui::Text;
+
+struct Reported : std::runtime_error {
+    std::string message;
+    int code;
+    Reported(const Text& m, int c)
+        : std::runtime_error("reported"), message(ui::fromCp936(m)), code(c) {}
+};
+[[noreturn]] void throwReport(const Text& message, int code) { throw Reported(message, code); }
+
+class ShellTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui::startToolkit();
+        ui::setEventHook(app::dispatchEvent);
+        ui::setRuntimeErrorHook(throwReport);
+        convert::createCharWidths();
+    }
+    void TearDown() override {
+        while (app::eventHold() > 0) app::lowerEventHold();
+        for (const char* name : {"MainWindow", "Probe"})
+            if (ui::Window* w = ui::Window::findLoaded(name)) w->destroy();
+    }
+    ui::Window& loadMain() {
+        EXPECT_TRUE(app::loadWindow(app::mainWindowDefinition()));
+        ui::Window& w = ui::Window::loaded("MainWindow");
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.widget()));
+        return w;
+    }
+    static std::size_t outputLength(const ui::Window& w) {
+        return w.editBox("编辑框_字符图").text().length();
+    }
+};
+
+TEST_F(ShellTest, DefinitionChecks) {
+    const auto broken = [](auto change) {
+        ui::WindowDefinition d = app::mainWindowDefinition();
+        change(d);
+        return app::checkDefinition(d);
+    };
+    EXPECT_EQ(app::checkDefinition(app::mainWindowDefinition()), "");
+    struct Row {
+        const char* name;
+        std::string problem;
+    };
+    const Row rows[] = {
+        {"duplicate name", broken([](auto& d) { d.items[2].name = d.items[1].name; })},
+        {"missing container", broken([](auto& d) { d.items[3].container = "分组框9"; })},
+        {"container that is no group box", broken([](auto& d) { d.items[3].container = "标签1"; })},
+        {"handler missing", broken([](auto& d) { d.items[8].bindings[0].handler = nullptr; })},
+        {"width above the limit", broken([](auto& d) { d.items[7].width = 32628; })},
+        {"negative height", broken([](auto& d) { d.items[7].height = -1; })},
+        {"left below the limit", broken([](auto& d) { d.items[7].left = -32628; })},
+        {"no window item", broken([](auto& d) { d.items.erase(d.items.begin()); })},
+        {"no name", broken([](auto& d) { d.name.clear(); })},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(row.problem, "");
+    }
+}
+
+TEST_F(ShellTest, ErrorBoxText) {
+    struct Row {
+        const char* name;
+        std::string message;
+        int code;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"code 1", ui::fromCp936(ui::runtimeErrorMessage(1)), 1,
+         "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"},
+        {"code 4", ui::fromCp936(ui::runtimeErrorMessage(4)), 4,
+         "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
+        {"code 0 with a message", "载入启动窗口失败", 0,
+         "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+        {"code 0, empty message", "", 0, "运行时出错!\r\n\r\n"},
+        {"a large code", "", 12345, "运行时出错!\r\n\r\n错误代码：12345\r\n\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(app::runtimeErrorText(ui::toCp936(row.message), row.code), ui::toCp936(row.text));
+    }
+}
+
+std::vector<std::pair<int, bool>> g_seen;  // event, window visible then
+
+void record(int event) {
+    ui::Window* w = ui::Window::findLoaded("Probe");
+    g_seen.emplace_back(event, w && w->widget()->isVisible());
+}
+
+TEST_F(ShellTest, OpeningEventsComeInOrderBeforeTheWindowIsShown) {
+    auto& seen = g_seen;
+    seen.clear();
+    ui::WindowDefinition probe;
+    probe.name = "Probe";
+    probe.items = {
+        {.kind = ControlKind::Window,
+         .width = 300,
+         .height = 200,
+         .bindings = {{0, [] { record(0); }}, {3, [] { record(3); }}, {4, [] { record(4); }}}}};
+    ASSERT_TRUE(app::loadWindow(probe));
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(0, false));
+    EXPECT_EQ(seen[1], std::make_pair(3, false));
+    EXPECT_EQ(seen[2], std::make_pair(4, false));
+    EXPECT_TRUE(ui::Window::loaded("Probe").widget()->isVisible());
+
+    // Centred on the primary screen by its outer size, halves truncated.
+    const ui::ScreenSize screen = ui::primaryScreenSize();
+    EXPECT_EQ(ui::Window::loaded("Probe").left(), (screen.width - 300) / 2);
+    EXPECT_EQ(ui::Window::loaded("Probe").top(), (screen.height - 200) / 2);
+}
+
+TEST_F(ShellTest, HeldEventsReachNoHandler) {
+    ui::Window& w = loadMain();
+    auto* start = static_cast<QPushButton*>(w.control("开始转换").widget());
+    app::raiseEventHold();
+    start->click();
+    EXPECT_EQ(outputLength(w), 0u);
+    app::lowerEventHold();
+    start->click();
+    EXPECT_GT(outputLength(w), 0u);
+}
+
+TEST_F(ShellTest, EventsFromUnknownControlsAreRunTimeErrors) {
+    ui::Window& main = loadMain();
+    ui::WindowDefinition probe;
+    probe.name = "Probe";
+    probe.items = {{.kind = ControlKind::Window, .width = 100, .height = 100},
+                   {.name = "x", .kind = ControlKind::Button, .width = 10, .height = 10}};
+    ui::Window* other = ui::Window::create(probe);
+    ASSERT_NE(other, nullptr);
+    struct Row {
+        const char* name;
+        ui::Control* source;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"control of another window", &other->control("x"), "未找到引发事件的窗口组件"},
+        {"label", &main.control("标签1"), "引发事件的窗口组件无效"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            app::dispatchEvent(main, row.source, ui::kEventClicked);
+            ADD_FAILURE() << "not reported";
+        } catch (const Reported& r) {
+            EXPECT_EQ(r.message, row.message);
+            EXPECT_EQ(r.code, 0);
+        }
+    }
+}
+
+TEST_F(ShellTest, TabAndShiftTabFollowTheTabOrderAndWrap) {
+    ui::Window& w = loadMain();
+    const std::vector<std::string> order{"编辑框_文字", "开始转换",        "编辑框_字符图",
+                                         "编辑框_字符", "单选框_横向显示", "单选框_纵向显示"};
+    const auto focused = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                           : std::string("(none)");
+    };
+    EXPECT_EQ(focused(), order[0]) << "first focus";
+    for (std::size_t k = 1; k <= order.size(); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), order[k % order.size()]);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "单选框_纵向显示");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), "编辑框_文字");
+    // Tab in the output box moves on and inserts nothing.
+    w.control("编辑框_字符图").widget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), "编辑框_字符");
+    EXPECT_EQ(outputLength(w), 0u);
+}
+
+TEST_F(ShellTest, ArrowsMoveBetweenAndCheckTheRadioButtons) {
+    ui::Window& w = loadMain();
+    auto* across = static_cast<QRadioButton*>(w.control("单选框_横向显示").widget());
+    auto* down = static_cast<QRadioButton*>(w.control("单选框_纵向显示").widget());
+    across->setFocus();
+    for (const int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+        SCOPED_TRACE(key);
+        QRadioButton* from = static_cast<QRadioButton*>(QApplication::focusWidget());
+        QTest::keyClick(from, static_cast<Qt::Key>(key));
+        QRadioButton* to = from == across ? down : across;
+        EXPECT_EQ(QApplication::focusWidget(), to);
+        EXPECT_TRUE(to->isChecked());
+        EXPECT_FALSE(from->isChecked());
+    }
+}
+
+TEST_F(ShellTest, EnterConvertsNothingAndSpaceOnTheButtonConverts) {
+    ui::Window& w = loadMain();
+    QTest::keyClick(w.control("编辑框_文字").widget(), Qt::Key_Return);
+    QTest::keyClick(w.control("编辑框_字符").widget(), Qt::Key_Enter);
+    QWidget* start = w.control("开始转换").widget();
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(outputLength(w), 0u);
+    QTest::keyClick(start, Qt::Key_Space);
+    const std::size_t n = w.editBox("编辑框_文字").text().length();
+    EXPECT_EQ(outputLength(w), 8 + 12 * (6 * n * 4 + 2));
+    // Enter in the output box is a line break of its own.
+    QWidget* out = w.control("编辑框_字符图").widget();
+    out->setFocus();
+    const std::size_t before = outputLength(w);
+    QTest::keyClick(out, Qt::Key_Return);
+    EXPECT_EQ(outputLength(w), before + 2);
+}
+
+TEST_F(ShellTest, EscapeClosesTheWindowFromAnyControl) {
+    for (const char* name : {"编辑框_字符图", "编辑框_文字", "单选框_纵向显示"}) {
+        SCOPED_TRACE(name);
+        ui::Window& w = loadMain();
+        QWidget* target = w.control(name).widget();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_VERIFY(ui::Window::findLoaded("MainWindow") == nullptr);
+    }
+}
+
+TEST_F(ShellTest, LayoutFollowsTheWindowSize) {
+    ui::Window& w = loadMain();
+    struct Row {
+        const char* name;
+        int width, height;
+        // output width, output height, input width, panel width, button left, group left,
+        // label left, chars left
+        std::array<int, 8> expected;
+    };
+    const Row rows[] = {
+        {"defined size", 800, 600, {796, 489, 430, 500, 687, 515, 515, 579}},
+        {"1000 x 700", 1000, 700, {996, 589, 630, 700, 887, 715, 715, 779}},
+        {"narrower than 370", 360, 300, {356, 189, 0, 60, 247, 75, 75, 139}},
+        {"narrower than 300", 250, 100, {246, 0, 0, 0, 187, 15, 15, 79}},
+        {"back to the defined size", 800, 600, {796, 489, 430, 500, 687, 515, 515, 579}},
+    };
+    const char* names[] = {"编辑框_字符图", "编辑框_字符图", "编辑框_文字", "画板_小",
+                           "开始转换",      "分组框1",       "标签1",       "编辑框_字符"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.setWidth(row.width);
+        w.setHeight(row.height);
+        QApplication::processEvents();
+        ASSERT_EQ(w.width(), row.width);
+        ASSERT_EQ(w.height(), row.height);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(names[i]);
+            const ui::Control& c = w.control(names[i]);
+            const int actual = i == 1 ? c.height() : (i <= 3 ? c.width() : c.left());
+            EXPECT_EQ(actual, row.expected[static_cast<std::size_t>(i)]);
+        }
+    }
+    // Tops and the other sizes never move.
+    EXPECT_EQ(w.control("开始转换").top(), 3);
+    EXPECT_EQ(w.control("开始转换").width(), 92);
+    EXPECT_EQ(w.control("分组框1").width(), 168);
+    EXPECT_EQ(w.control("编辑框_字符图").left(), -1);
+    EXPECT_EQ(w.control("标签2").left(), 8);
+}
+
+TEST_F(ShellTest, ANewPanelWidthLeavesThePanelWhiteAndTheOutputAsItWas) {
+    ui::Window& w = loadMain();
+    static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+    const Text picture = w.editBox("编辑框_字符图").text();
+    w.setWidth(900);
+    QApplication::processEvents();
+    const ui::DrawPanel& panel = w.drawPanel("画板_小");
+    ASSERT_EQ(panel.raster().width(), 598);
+    for (int y = 0; y < panel.raster().height(); ++y)
+        for (int x = 0; x < panel.raster().width(); ++x) ASSERT_EQ(panel.pixelAt(x, y), ui::kWhite);
+    EXPECT_EQ(w.editBox("编辑框_字符图").text(), picture);
+}
+
+TEST_F(ShellTest, MinimiseAndRestoreLeaveEveryControlInPlace) {
+    ui::Window& w = loadMain();
+    std::vector<std::array<int, 4>> before;
+    for (const auto& c : w.controls())
+        before.push_back({c->left(), c->top(), c->width(), c->height()});
+    w.widget()->showMinimized();
+    QApplication::processEvents();
+    w.widget()->showNormal();
+    QApplication::processEvents();
+    std::size_t i = 0;
+    for (const auto& c : w.controls()) {
+        SCOPED_TRACE(c->name());
+        EXPECT_EQ((std::array<int, 4>{c->left(), c->top(), c->width(), c->height()}), before[i++]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,367 @@
+// charpic-cli as a user runs it: the built program in a process of its own.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "convert/limits.h"
+#include "golden.h"
+#include "options.h"
+#include "ui/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+    long maxRssKiB = 0;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// The window's bytes for one picture as charpic-cli writes them by default: without the
+// separator, LF line ends, in UTF-8 (or left in code page 936).
+std::string withoutSeparator(const std::string& window) {
+    EXPECT_EQ(window.rfind("\r\n\r\n\r\n\r\n", 0), 0u);
+    return replaceAll(window.substr(8), "\r\n", "\n");
+}
+std::string asUtf8(const std::string& window) {
+    return ui::fromCp936(ui::Text(withoutSeparator(window)));
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string dir = (fs::temp_directory_path() / "charpic-cli-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+        s_dir = dir;
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+
+    // Runs charpic-cli with these arguments and standard input, its glyph cache in `cacheHome`
+    // (by default one folder for the whole suite).
+    static Ran run(const std::vector<std::string>& args, const std::string& input = {},
+                   const std::string& cacheHome = (s_dir / "cache").string()) {
+        const fs::path in = s_dir / "stdin", out = s_dir / "stdout", err = s_dir / "stderr";
+        std::ofstream(in, std::ios::binary) << input;
+        std::vector<char*> argv{const_cast<char*>(CHARPIC_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(::open(in.c_str(), O_RDONLY), 0);
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+            ::execv(CHARPIC_CLI, argv.data());
+            ::_exit(127);
+        }
+        Ran ran;
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) != pid) return ran;
+        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ran.out = readFile(out);
+        ran.err = readFile(err);
+        ran.maxRssKiB = usage.ru_maxrss;
+        return ran;
+    }
+
+    static fs::path s_dir;
+};
+
+fs::path CliTest::s_dir;
+
+std::vector<std::string> exactArgs(const golden::Case& c) {
+    std::vector<std::string> args{"--exact", "-c", c.charsUtf8};
+    if (c.vertical) args.push_back("-v");
+    return args;
+}
+
+TEST_F(CliTest, ExactOutputIsTheWindowsBytes) {
+    const auto cases = golden::cases();
+    ASSERT_GE(cases.size(), 4u);
+    struct Cache {
+        const char* name;
+        std::string home;
+    };
+    // FreeType alone, a first run that makes the glyph cache, and a run that reads it.
+    const Cache caches[] = {{"no glyph cache", "/dev/null"},
+                            {"cache made", (s_dir / "exact-cache").string()},
+                            {"cache read", (s_dir / "exact-cache").string()}};
+    for (const Cache& cache : caches) {
+        for (const golden::Case& c : cases) {
+            SCOPED_TRACE(std::string(cache.name) + ", " + c.name);
+            ASSERT_FALSE(c.expected.empty()) << "missing " << c.path;
+            std::vector<std::string> args = exactArgs(c);
+            const Ran fromStdin = run(args, c.textUtf8 + "\n", cache.home);
+            args.insert(args.end(), {"--", c.textUtf8});
+            const Ran fromArgs = run(args, {}, cache.home);
+            EXPECT_EQ(fromArgs.status, 0);
+            EXPECT_EQ(fromArgs.err, "");
+            EXPECT_TRUE(fromArgs.out == c.expected) << "differs from " << c.path;
+            EXPECT_TRUE(fromStdin.out == c.expected) << "from standard input";
+        }
+    }
+    EXPECT_TRUE(fs::exists(fs::path(caches[1].home) / "charpic/glyphs.bin"));
+    // One line after another, as one presses the start button again and again.
+    std::string lines, window;
+    for (const golden::Case& c : cases)
+        if (!c.vertical && c.charsUtf8 == cases[0].charsUtf8) {
+            lines += c.textUtf8 + "\n";
+            window += c.expected;
+        }
+    EXPECT_TRUE(run(exactArgs(cases[0]), lines).out == window);
+}
+
+TEST_F(CliTest, DefaultOutputIsTheWindowsPictureInUtf8OrGbk) {
+    for (const golden::Case& c : golden::cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"-c", c.charsUtf8, "--", c.textUtf8};
+        if (c.vertical) args.insert(args.begin(), "-v");
+        EXPECT_EQ(run(args).out, asUtf8(c.expected));
+        args.insert(args.begin(), "--gbk");
+        EXPECT_EQ(run(args).out, withoutSeparator(c.expected));
+    }
+}
+
+TEST_F(CliTest, OptionsAndErrors) {
+    const std::string sixtyA(60, 'a');
+    const auto picture = [](const std::vector<std::string>& args, const std::string& input) {
+        return run(args, input).out;
+    };
+    // The horizontal picture of "-v" made from standard input, where no option is read.
+    const std::string dashV = picture({"-c", "#"}, "-v\n");
+    const std::string hash12 = "############\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::optional<std::string> out;  // unset: checked below by `check`
+        std::string errHas;              // empty: nothing on standard error
+        std::function<void(const std::string&)> check = {};
+    };
+    const Row rows[] = {
+        // bad usage: exit 2, nothing drawn, a hint how to mend it
+        {"unknown option", {"--bogus", "x"}, "", 2, "", "unknown option '--bogus'"},
+        {"missing value", {"x", "-c"}, "", 2, "", "needs a value: the display characters"},
+        {"a text that starts with - without --",
+         {"-c", "#", "-v2"},
+         "",
+         2,
+         "",
+         "unknown option '-2'"},
+        {"empty display characters", {"-c", "", "x"}, "", 2, "", "e.g. -c '#'"},
+        {"panel width negative", {"--panel-width", "-1", "x"}, "", 2, "", "not '-1'"},
+        {"panel width not a number", {"--panel-width=wide", "x"}, "", 2, "", "not 'wide'"},
+        {"panel width too large",
+         {"--panel-width=3000000000", "x"},
+         "",
+         2,
+         "",
+         "from 0 to 2147483647"},
+        {"usage errors point to --help", {"-q"}, "", 2, "", "Try 'charpic-cli --help'"},
+        // texts
+        {"-- before a text that starts with -", {"-c", "#", "--", "-v"}, "", 0, dashV, ""},
+        {"empty text: twelve empty lines", {""}, "", 0, std::string(12, '\n'), ""},
+        {"empty text, vertical: nothing", {"-v", ""}, "", 0, "", ""},
+        {"empty display characters with --exact",
+         {"--exact", "-c", "", "A"},
+         "",
+         0,
+         "\r\n\r\n\r\n\r\n" + replaceAll(std::string(12, '\n'), "\n", "\r\n"),
+         ""},
+        {"character that code page 936 lacks",
+         {"-c", "#", "a😀b"},
+         "",
+         0,
+         picture({"-c", "#", "a?b"}, ""),
+         "1 character(s) that code page 936 lacks"},
+        {"display characters that code page 936 lacks",
+         {"-c", "😀", "a"},
+         "",
+         0,
+         picture({"-c", "?", "a"}, ""),
+         "the display characters hold 1 character"},
+        // panel width
+        {"panel width 0: every pixel reads as ink",
+         {"--panel-width=0", "-c", "#", "AB"},
+         "",
+         0,
+         [&] {
+             std::string s;
+             for (int i = 0; i < 12; ++i) s += hash12;
+             return s;
+         }(),
+         ""},
+        {"panel width 7: the second character is all ink",
+         {"--panel-width=7", "-c", "#", "AB"},
+         "",
+         0,
+         std::nullopt,
+         "",
+         [](const std::string& out) {
+             std::istringstream lines(out);
+             int n = 0;
+             for (std::string line; std::getline(lines, line); ++n)
+                 EXPECT_EQ(line.substr(6), "######");
+             EXPECT_EQ(n, 12);
+         }},
+        // vertical limit of the window
+        {"--exact vertical: the window's first 50 characters",
+         {"--exact", "-v", "-c", "#", sixtyA},
+         "",
+         0,
+         picture({"--exact", "-v", "-c", "#", sixtyA.substr(0, 50)}, ""),
+         "line 1 has 60 characters, but the window's vertical picture holds 50"},
+        {"vertical without --exact: all characters",
+         {"-v", "-c", "#", sixtyA},
+         "",
+         0,
+         std::nullopt,
+         "",
+         [](const std::string& out) { EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 720); }},
+        // help and version
+        {"help", {"--help"}, "", 0, cli::helpText(), ""},
+        {"version",
+         {"-V"},
+         "",
+         0,
+         std::nullopt,
+         "",
+         [](const std::string& out) { EXPECT_EQ(out.rfind("charpic-cli ", 0), 0u); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Ran ran = run(row.args, row.input);
+        EXPECT_EQ(ran.status, row.status);
+        if (row.out) {
+            EXPECT_EQ(ran.out, *row.out);
+        }
+        if (row.check) row.check(ran.out);
+        if (row.errHas.empty())
+            EXPECT_EQ(ran.err, "");
+        else
+            EXPECT_NE(ran.err.find(row.errHas), std::string::npos) << ran.err;
+    }
+}
+
+TEST_F(CliTest, EveryLineOfStandardInputMakesOnePicture) {
+    const std::string a = run({"-c", "#", "A"}).out;
+    const std::string b = run({"-c", "#", "第二行"}).out;
+    const std::string empty(12, '\n');
+    struct Row {
+        const char* name;
+        std::string input;
+        std::string out;
+        std::string errHas;
+    };
+    const Row rows[] = {
+        {"one empty line between pictures", "A\n第二行\n", a + "\n" + b, ""},
+        {"no line break at the end", "A\n第二行", a + "\n" + b, ""},
+        {"CR LF and CR break lines too", "A\r\n第二行\rA\n", a + "\n" + b + "\n" + a, ""},
+        {"empty lines make empty pictures", "A\n\n\n第二行\n",
+         a + "\n" + empty + "\n" + empty + "\n" + b, ""},
+        {"no input, no picture", "", "", ""},
+        {"invalid UTF-8 is drawn as ?", "A\n\xFF\xFE\n", a + "\n" + run({"-c", "#", "??"}).out,
+         "2 byte(s) that are not UTF-8 were drawn as \"?\", the first on line 2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Ran ran = run({"-c", "#"}, row.input);
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(ran.out, row.out);
+        if (row.errHas.empty())
+            EXPECT_EQ(ran.err, "");
+        else
+            EXPECT_NE(ran.err.find(row.errHas), std::string::npos) << ran.err;
+    }
+}
+
+TEST_F(CliTest, APictureOverTheSizeLimitIsLeftOutWhole) {
+    // Display characters of 1,000 bytes make 72,000 bytes a text byte; one byte more than the
+    // limit allows is too many.
+    const std::string chars(1000, '#');
+    const std::size_t bytes = convert::kPictureSizeLimit / (72 * chars.size()) + 1;
+    const std::string huge(bytes, 'x');
+    const std::string small = run({"-c", chars, "A"}).out;
+
+    const Ran alone = run({"-c", chars}, huge + "\n");
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.out, "") << "nothing is written half";
+    EXPECT_NE(alone.err.find("line 1: its picture would take"), std::string::npos) << alone.err;
+
+    const Ran between = run({"-c", chars}, "A\n" + huge + "\nA\n");
+    EXPECT_EQ(between.status, 1);
+    EXPECT_TRUE(between.out == small + "\n" + small) << "the other lines are made";
+    EXPECT_NE(between.err.find("line 2:"), std::string::npos) << between.err;
+
+    // The largest text within the limit is made.
+    const std::string fits(convert::kPictureSizeLimit / (72 * chars.size()) - 1, 'x');
+    const Ran made = run({"-c", chars}, fits + "\n");
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.out.size(), 12 * (6 * fits.size() * chars.size() + 1));
+}
+
+TEST_F(CliTest, StreamsTenThousandLinesInFlatMemory) {
+    const std::vector<std::string> texts{"Hello, 世界!", "字符图 pictures", "（ABC）“引号”", "a"};
+    std::vector<std::string> pictures;
+    for (const std::string& t : texts) pictures.push_back(run({"-c", "#", "--", t}).out);
+    const auto input = [&](int lines) {
+        std::string s;
+        for (int i = 0; i < lines; ++i) s += texts[i % texts.size()] + "\n";
+        return s;
+    };
+    const Ran thousand = run({"-c", "#"}, input(1000));
+    const Ran tenThousand = run({"-c", "#"}, input(10000));
+    ASSERT_EQ(tenThousand.status, 0);
+
+    // 10,000 pictures, each the picture of its line, one empty line between two.
+    std::size_t at = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string& expected = pictures[i % pictures.size()];
+        ASSERT_EQ(tenThousand.out.compare(at, expected.size(), expected), 0) << "picture " << i + 1;
+        at += expected.size();
+        if (i + 1 < 10000) {
+            ASSERT_EQ(tenThousand.out[at++], '\n');
+        }
+    }
+    EXPECT_EQ(at, tenThousand.out.size());
+
+    // Ten times the lines, not more memory: the pictures go out as they are made. (The address
+    // sanitizer holds freed memory back on purpose, so under it the figure says nothing.)
+    EXPECT_GT(thousand.maxRssKiB, 0);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(tenThousand.maxRssKiB, thousand.maxRssKiB + 512)
+        << thousand.maxRssKiB << " KiB for 1,000 lines";
+#endif
+}
+
+}  // namespace

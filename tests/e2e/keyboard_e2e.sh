@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A person starts the program on a 1280 × 1024 screen, tabs to the start button, presses
+# Space, checks the picture, and ends the program with Escape.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+
+start_app
+trap 'kill "$APP_PID" 2>/dev/null || true' EXIT
+
+# Centred: ((1280 − 800) / 2, (1024 − 600) / 2) on a bare X server, which adds no frame.
+geometry=$(xdotool getwindowgeometry "$WIN")
+grep -q 'Position: 240,212' <<<"$geometry" || fail "not centred: $geometry"
+grep -q 'Geometry: 800x600' <<<"$geometry" || fail "not 800 x 600: $geometry"
+
+# The focus starts in the input box; Enter there converts nothing; one Tab reaches the button.
+keys Return Tab space
+expected=$(golden_utf8 start_horizontal)
+keys Tab ctrl+a ctrl+c
+wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
+[ "$(clipboard)" == "$expected" ] || fail "the picture after Tab, Space differs"
+
+# Escape in the output box ends the program with status 0.
+keys Escape
+status=$(app_status)
+[ "$status" == 0 ] || fail "exit status $status after Escape"
+trap - EXIT
+echo "keyboard end to end: passed"
