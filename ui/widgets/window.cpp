@@ -383,12 +383,14 @@ Window* Window::create(const WindowDefinition& definition) {
                              window->m_controls[order[k] - 1]->widget());
     if (!order.empty()) window->m_controls[order.front() - 1]->widget()->setFocus();
 
-    static KeyFilter* keyFilter = [] {
+    // One key filter for the application, made with it and deleted with it.
+    const QString keyFilterName = QStringLiteral("charpic key filter");
+    if (!qApp->findChild<QObject*>(keyFilterName, Qt::FindDirectChildrenOnly)) {
         auto* f = new KeyFilter;
+        f->setObjectName(keyFilterName);
+        f->setParent(qApp);
         qApp->installEventFilter(f);
-        return f;
-    }();
-    (void)keyFilter;
+    }
 
     Window* result = window.get();
     loadedWindows()[window->m_definition.name] = std::move(window);
