@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -24,14 +25,24 @@ constexpr std::size_t kSlack = 64;
 // each returns the end of what it wrote and may write up to kSlack bytes beyond it. All but the
 // last take an ink and a blank of the same length, the window's D and |D| spaces among them.
 
-// The end of a line, stored as one chunk like the cells where it is short enough.
+// The end of a line, stored as one chunk like the cells where it is short enough. Its length
+// N is part of the type for the usual ones (LF, CR LF), so that the place of the next line
+// does not wait on a load; N = 0 stands for any other.
+template <std::size_t N>
 class LineEnd {
 public:
     explicit LineEnd(std::string_view lineBreak) : m_text(lineBreak) {
         std::memcpy(m_chunk, lineBreak.data(), std::min(lineBreak.size(), sizeof m_chunk));
     }
-    std::string_view text() const { return m_text; }
+    std::size_t length() const {
+        if constexpr (N != 0) return N;
+        return m_text.size();
+    }
     char* write(char* p) const {
+        if constexpr (N != 0) {
+            std::memcpy(p, m_chunk, N);
+            return p + N;
+        }
         if (m_text.size() <= sizeof m_chunk)
             std::memcpy(p, m_chunk, sizeof m_chunk);
         else
@@ -43,6 +54,19 @@ private:
     std::string_view m_text;
     char m_chunk[16] = {};
 };
+
+// Calls `write` with the type of the line end that fits `lineBreak`.
+template <class Write>
+char* withLineEnd(std::string_view lineBreak, Write&& write) {
+    switch (lineBreak.size()) {
+        case 1:
+            return write(std::type_identity<LineEnd<1>>{});
+        case 2:
+            return write(std::type_identity<LineEnd<2>>{});
+        default:
+            return write(std::type_identity<LineEnd<0>>{});
+    }
+}
 
 // Which of four pixels are white, as bits 0 … 3.
 inline int whiteMask4(const ui::Colour* pixels) {
@@ -134,7 +158,8 @@ private:
 template <int K>
 class LaneCells {
 public:
-    LaneCells(const PictureStyle& style, std::string_view lineBreak) {
+    explicit LaneCells(const PictureStyle& style) {
+        const std::string_view lineBreak = style.lineBreak;
         char ink[4 * 4 * K], blank[4 * 4 * K];
         for (int cell = 0; cell < 4; ++cell) {
             std::memcpy(ink + 4 * K * cell, style.ink.data(), 4 * K);
@@ -147,7 +172,6 @@ public:
         m_lineBreakFitsVector = lineBreak.size() <= 4;
         std::uint32_t lineWord = 0;
         std::memcpy(&lineWord, lineBreak.data(), std::min<std::size_t>(lineBreak.size(), 4));
-        m_lineBreakLength = static_cast<int>(lineBreak.size());
         m_lineInk = Vector{m_ink[0][0], m_ink[0][0], lineWord, 0};
         m_lineInkToBlank = Vector{m_inkToBlank[0][0], m_inkToBlank[0][0], 0, 0};
     }
@@ -181,7 +205,8 @@ public:
     // moves: the last two cells and the break are one vector.
     static constexpr bool kHasHalfWidthLine = K == 1;
     bool lineBreakFitsVector() const { return m_lineBreakFitsVector; }
-    char* halfWidthLine(char* p, const ui::Colour* pixels) const {
+    template <class End>
+    char* halfWidthLine(char* p, const ui::Colour* pixels, const End& end) const {
         four(p, pixels);
         Vector v;
         std::memcpy(&v, pixels + 2, sizeof v);
@@ -189,7 +214,7 @@ public:
         const Vector white = reinterpret_cast<Vector>(lastTwo == (Vector{} + ui::kWhite));
         const Vector cells = m_lineInk ^ (m_lineInkToBlank & white);
         std::memcpy(p + 16, &cells, sizeof cells);
-        return p + 4 * kPixelsPerByte + m_lineBreakLength;
+        return p + 4 * kPixelsPerByte + end.length();
     }
 
     char* ink(char* p, std::int64_t count) const {
@@ -234,7 +259,6 @@ private:
     Vector m_inkToBlank[K];
     // Two cells of a 4-byte D and a line break.
     bool m_lineBreakFitsVector;
-    int m_lineBreakLength;
     Vector m_lineInk;
     Vector m_lineInkToBlank;
 };
@@ -370,10 +394,10 @@ struct NoCells {
 
 // Writes the cells of columns first … last of row y at p, then the line's end, and returns the
 // end. Columns and rows outside the raster read as kNoColour, so their cells are ink.
-template <class Cells>
-inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells,
-                                                     const LineEnd& end, const ui::Raster& raster,
-                                                     std::int64_t first, std::int64_t last, int y) {
+template <class Cells, class End>
+inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells, const End& end,
+                                                     const ui::Raster& raster, std::int64_t first,
+                                                     std::int64_t last, int y) {
     if (first <= last) {
         const bool rowInside = y >= 0 && y < raster.height();
         const std::int64_t inFirst = rowInside ? std::max<std::int64_t>(first, 0) : last + 1;
@@ -391,23 +415,25 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
     return end.write(p);
 }
 
-template <class Cells>
-char* writeHorizontal(char* p, const Cells& cells, const LineEnd& end, const ui::Raster& raster,
-                      std::int64_t columns) {
+template <class Cells, class End>
+inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells& cells,
+                                                            const End& end,
+                                                            const ui::Raster& raster,
+                                                            std::int64_t columns) {
     for (int y = 1; y <= kGlyphRows; ++y) p = writeRow(p, cells, end, raster, 1, columns, y);
     return p;
 }
 
 // The 12 lines of a block of Count columns that lies wholly inside the raster, its first pixel
 // at `pixels`.
-template <int Count, class Cells>
-char* writeBlock(char* p, const Cells& cells, const LineEnd& end, const ui::Colour* pixels,
+template <int Count, class Cells, class End>
+char* writeBlock(char* p, const Cells& cells, const End& end, const ui::Colour* pixels,
                  int stride) {
     if constexpr (requires { Cells::kHasHalfWidthLine; }) {
         if constexpr (Cells::kHasHalfWidthLine && Count == kPixelsPerByte) {
             if (cells.lineBreakFitsVector()) {
                 for (int y = 1; y <= kGlyphRows; ++y, pixels += stride)
-                    p = cells.halfWidthLine(p, pixels);
+                    p = cells.halfWidthLine(p, pixels, end);
                 return p;
             }
         }
@@ -417,9 +443,10 @@ char* writeBlock(char* p, const Cells& cells, const LineEnd& end, const ui::Colo
     return p;
 }
 
-template <class Cells>
-char* writeVertical(char* p, const Cells& cells, const LineEnd& end, const ui::Raster& raster,
-                    std::span<const std::int32_t> widths) {
+template <class Cells, class End>
+inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
+                                                          const End& end, const ui::Raster& raster,
+                                                          std::span<const std::int32_t> widths) {
     const bool rowsInside = raster.height() > kGlyphRows;
     std::int64_t x0 = 0;
     for (const std::int32_t w : widths) {
@@ -441,29 +468,31 @@ char* writeVertical(char* p, const Cells& cells, const LineEnd& end, const ui::R
     return p;
 }
 
-// Calls `write` with the writer that fits the style's ink and blank.
+// Calls `write` with the type of the writer that fits the style's ink and blank. The writer is
+// made where it is used, as a local object, so that the cells' stores cannot touch it and its
+// patterns stay in registers.
 template <class Write>
 char* withCells(const PictureStyle& style, Write&& write) {
-    if (style.ink.size() != style.blank.size()) return write(UnevenCells(style));
+    if (style.ink.size() != style.blank.size()) return write(std::type_identity<UnevenCells>{});
     switch (style.ink.size()) {
         case 0:
-            return write(NoCells(style));
+            return write(std::type_identity<NoCells>{});
         case 4:
-            return write(LaneCells<1>(style, style.lineBreak));
+            return write(std::type_identity<LaneCells<1>>{});
         case 8:
-            return write(LaneCells<2>(style, style.lineBreak));
+            return write(std::type_identity<LaneCells<2>>{});
         case 12:
-            return write(LaneCells<3>(style, style.lineBreak));
+            return write(std::type_identity<LaneCells<3>>{});
         case 16:
-            return write(LaneCells<4>(style, style.lineBreak));
+            return write(std::type_identity<LaneCells<4>>{});
     }
     const std::size_t length = style.ink.size();
-    if (length <= 4) return write(GroupCells<16>(style));
-    if (length <= 8) return write(GroupCells<32>(style));
-    if (length <= 12) return write(GroupCells<48>(style));
-    if (length <= 16) return write(GroupCells<64>(style));
-    if (length <= 32) return write(ChunkCells(style));
-    return write(LongCells(style));
+    if (length <= 4) return write(std::type_identity<GroupCells<16>>{});
+    if (length <= 8) return write(std::type_identity<GroupCells<32>>{});
+    if (length <= 12) return write(std::type_identity<GroupCells<48>>{});
+    if (length <= 16) return write(std::type_identity<GroupCells<64>>{});
+    if (length <= 32) return write(std::type_identity<ChunkCells>{});
+    return write(std::type_identity<LongCells>{});
 }
 
 // Sizes that do not fit in a size_t come out as its largest value, so that no text is too long
@@ -522,10 +551,13 @@ void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::si
                              const PictureStyle& style) {
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
     const std::size_t columns = times(kPixelsPerByte, textLength);
-    const LineEnd end(style.lineBreak);
     appendPicture(out, blockSize(columns, cellLength, style.lineBreak.size()), [&](char* p) {
-        return withCells(style, [&](const auto& cells) {
-            return writeHorizontal(p, cells, end, raster, static_cast<std::int64_t>(columns));
+        return withCells(style, [&]<class Cells>(std::type_identity<Cells>) {
+            return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
+                const Cells cells(style);
+                const End end(style.lineBreak);
+                return writeHorizontal(p, cells, end, raster, static_cast<std::int64_t>(columns));
+            });
         });
     });
 }
@@ -543,10 +575,14 @@ void appendVerticalPicture(std::string& out, const ui::Raster& raster,
 void appendVerticalPicture(std::string& out, const ui::Raster& raster,
                            std::span<const std::int32_t> widths, const PictureStyle& style) {
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
-    const LineEnd end(style.lineBreak);
     appendPicture(out, verticalSize(widths, cellLength, style.lineBreak.size()), [&](char* p) {
-        return withCells(
-            style, [&](const auto& cells) { return writeVertical(p, cells, end, raster, widths); });
+        return withCells(style, [&]<class Cells>(std::type_identity<Cells>) {
+            return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
+                const Cells cells(style);
+                const End end(style.lineBreak);
+                return writeVertical(p, cells, end, raster, widths);
+            });
+        });
     });
 }
 
