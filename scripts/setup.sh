@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that charpic needs to build, run and test, then configures
 # and builds it. Usage: scripts/setup.sh [build-dir]   (default: build)
+#                   or: scripts/setup.sh --packages-only
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$here/build"}
+packages_only=false
+[ "${1:-}" = --packages-only ] && packages_only=true
 
 packages=(
   build-essential cmake pkg-config
@@ -28,6 +31,8 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+$packages_only && exit 0
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"

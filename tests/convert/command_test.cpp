@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,8 +11,11 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <cstdlib>
+
 #include "convert/charwidths.h"
 #include "convert/command.h"
+#include "convert/limits.h"
 #include "convert/pictures.h"
 #include "golden.h"
 #include "mainwindow.h"
@@ -52,6 +56,28 @@ protected:
         button->setChecked(true);
     }
     Text output() const { return m_window->editBox(convert::kOutputBox).text(); }
+    const ui::Raster& panel() const { return m_window->drawPanel(convert::kPanel).raster(); }
+    QLineEdit* inputEdit() const {
+        return static_cast<QLineEdit*>(m_window->control(convert::kInputBox).widget());
+    }
+
+    // Runs a conversion; a message box it shows is read and dismissed from the event loop.
+    struct Box {
+        QString title;
+        QString text;
+    };
+    Box convertAndDismissBox() {
+        Box box;
+        QTimer::singleShot(0, [&box] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown) return;
+            box = {shown->windowTitle(), shown->text()};
+            shown->accept();
+        });
+        convert::convertText();
+        QApplication::processEvents();  // the timer, when no box took it
+        return box;
+    }
     QPlainTextEdit* outputEdit() const {
         return static_cast<QPlainTextEdit*>(m_window->control(convert::kOutputBox).widget());
     }
@@ -60,6 +86,11 @@ protected:
 };
 
 TEST_F(CommandTest, GoldenPicturesThroughTheWindow) {
+    // Run again with QT_SCALE_FACTOR=2 (a CTest entry of its own): the pictures are in logical
+    // pixels and must not change.
+    if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
+        ASSERT_EQ(m_window->widget()->devicePixelRatioF(), std::atof(scale));
+    }
     for (const golden::Case& c : golden::cases()) {
         SCOPED_TRACE(c.name);
         m_window->editBox(convert::kOutputBox).setText("");
@@ -164,6 +195,121 @@ TEST_F(CommandTest, EmptyInputsGiveOnlyLineBreaks) {
         convert::convertText();
         EXPECT_EQ(output().length(), row.bytes);
         EXPECT_EQ(output().bytes().find_first_not_of("\r\n"), std::string::npos);
+    }
+}
+
+// A picture over the size limit is refused before anything changes; one at the limit is made.
+TEST_F(CommandTest, PictureOverTheSizeLimitIsRefusedAndChangesNothing) {
+    setInput("earlier");
+    convert::convertText();
+    const Text outputBefore = output();
+    const ui::Raster panelBefore = panel();
+    const std::size_t limit = convert::kPictureSizeLimit;
+
+    // One byte of text and D as long as the limit allows: 32 + 72·|D| bytes.
+    const std::size_t longest = (limit - 32) / 72;
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string chars;
+        bool vertical;
+        std::size_t size;  // separator included
+    };
+    const Row rows[] = {
+        {"D one byte too long", "A", std::string(longest + 1, '#'), false, 32 + 72 * (longest + 1)},
+        {"long text", std::string(limit / 72 + 1, 'x'), "R", false, 32 + 72 * (limit / 72 + 1)},
+        {"vertical: 50 characters of long D", std::string(60, 'a'), std::string(limit / 360, '#'),
+         true, 8 + 50 * 12 * (6 * (limit / 360) + 2)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setInput(row.text);
+        setChars(row.chars);
+        chooseVertical(row.vertical);
+        const Box box = convertAndDismissBox();
+        EXPECT_EQ(box.title, QString::fromUtf8("提示"));
+        EXPECT_TRUE(box.text.contains(QString::number(row.size))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString::number(limit))) << box.text.toStdString();
+        EXPECT_TRUE(output() == outputBefore);
+        for (int y = 0; y < panelBefore.height(); ++y)
+            for (int x = 0; x < panelBefore.width(); ++x)
+                ASSERT_EQ(panel().pixelAt(x, y), panelBefore.pixelAt(x, y));
+        EXPECT_EQ(m_window->editBox(convert::kInputBox).text(), Text(row.text));
+        EXPECT_EQ(m_window->editBox(convert::kCharsBox).text(), Text(row.chars));
+    }
+
+    // The largest picture that one byte of text makes is within the limit, and is made.
+    setInput("A");
+    setChars(std::string(longest, '#'));
+    chooseVertical(false);
+    EXPECT_EQ(convertAndDismissBox().title, QString());
+    EXPECT_EQ(output().length(), outputBefore.length() + 32 + 72 * longest);
+}
+
+TEST_F(CommandTest, AMegabytePasteIsTakenAndConvertsWithinTheLimits) {
+    const QString megabyte = QString(1 << 20, QLatin1Char('m'));
+    QGuiApplication::clipboard()->setText(megabyte);
+    inputEdit()->clear();
+    inputEdit()->paste();
+    EXPECT_EQ(m_window->editBox(convert::kInputBox).text().length(), std::size_t{1} << 20);
+
+    // Horizontal: 72 · 4 bytes a byte of text, far over the limit.
+    const Box refused = convertAndDismissBox();
+    EXPECT_EQ(refused.title, QString::fromUtf8("提示"));
+    EXPECT_EQ(output(), Text());
+
+    // Vertical: the picture of the first 50 characters.
+    chooseVertical(true);
+    const Box note = convertAndDismissBox();
+    EXPECT_EQ(note.text, QString::fromUtf8("纵向显示最多支持50个字符，只转换了前50个字符。"));
+    EXPECT_EQ(output().length(), 8u + 50 * 12 * 26);
+}
+
+// What code page 936 lacks becomes "?" once, as the input box gives it, so the panel, the width
+// table and the picture all show the same "?".
+TEST_F(CommandTest, CharactersOutsideTheCodePageConvertAsQuestionMarks) {
+    const QChar high(0xD83D), low(0xDE00);  // the two halves of U+1F600
+    struct Row {
+        const char* name;
+        QString typed;
+        std::string same;  // UTF-8, with "?" in their places
+    };
+    const Row rows[] = {
+        {"emoji", QString::fromUtf8("a😀中"), "a?中"},
+        {"beyond the BMP", QString::fromUtf8("𠀀b𝄞"), "?b?"},
+        {"not in the code page", QString::fromUtf8("한글x"), "??x"},
+        {"lone high surrogate", QString("x") + high + QString::fromUtf8("中"), "x?中"},
+        {"lone low surrogate", QString(low) + "y", "?y"},
+        {"high surrogate at the end", QString("z") + high, "z?"},
+        {"swapped halves", QString(low) + high, "??"},
+    };
+    for (const bool vertical : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (vertical ? ", vertical" : ", horizontal"));
+            chooseVertical(vertical);
+
+            m_window->editBox(convert::kOutputBox).setText("");
+            setInput(row.same);
+            convert::convertText();
+            const Text expected = output();
+            const ui::Raster expectedPanel = panel();
+            const std::int32_t expectedCount = convert::charWidthFillCount();
+
+            m_window->editBox(convert::kOutputBox).setText("");
+            inputEdit()->setText(row.typed);
+            convert::convertText();
+            EXPECT_EQ(m_window->editBox(convert::kInputBox).text(), ui::toCp936(row.same));
+            EXPECT_TRUE(output() == expected);
+            for (int y = 0; y < expectedPanel.height(); ++y)
+                for (int x = 0; x < expectedPanel.width(); ++x)
+                    ASSERT_EQ(panel().pixelAt(x, y), expectedPanel.pixelAt(x, y));
+            if (vertical) {
+                EXPECT_EQ(convert::charWidthFillCount(), expectedCount);
+                EXPECT_EQ(expectedCount,
+                          static_cast<std::int32_t>(
+                              convert::characterWidths(ui::toCp936(row.same)).size()));
+            }
+        }
     }
 }
 

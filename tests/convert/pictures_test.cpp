@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ std::vector<std::string> lines(const std::string& picture) {
     return out;
 }
 
-Raster drawn(const Text& text) {
-    Raster r(498, 30);
+Raster drawn(const Text& text, int width = 498, int height = 30) {
+    Raster r(width, height);
     r.drawText(1, 1, text, ui::PanelFont::standard(), ui::kBlack);
     return r;
 }
@@ -69,12 +70,24 @@ TEST(PicturesTest, ByteCounts) {
         EXPECT_EQ(out.size(), row.bytes);
         EXPECT_EQ(out.substr(0, 8), "\r\n\r\n\r\n\r\n");
         const std::size_t predicted =
-            row.isHorizontal
-                ? convert::horizontalPictureSize(row.text.length(), row.chars.length())
-                : convert::verticalPictureSize(convert::characterWidths(row.text),
-                                               row.chars.length());
+            row.isHorizontal ? convert::horizontalPictureSize(row.text.length(), row.chars.length())
+                             : convert::verticalPictureSize(convert::characterWidths(row.text),
+                                                            row.chars.length());
         EXPECT_EQ(predicted + 8, row.bytes);
     }
+}
+
+TEST(PicturesTest, SizesTooLargeToCountComeOutAsTheLargestSizeT) {
+    // A wrapped count would let a huge paste past the size limit.
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    EXPECT_EQ(convert::horizontalPictureSize(kMax / 6, 2), kMax);
+    EXPECT_EQ(convert::horizontalPictureSize(std::size_t{1} << 32, std::size_t{1} << 32), kMax);
+    EXPECT_EQ(convert::horizontalPictureSize(kMax / 72, 1), kMax);
+    const std::vector<std::int32_t> fifty(50, 2);
+    EXPECT_EQ(convert::verticalPictureSize(fifty, kMax / 100), kMax);
+    EXPECT_EQ(convert::verticalPictureSize(fifty, kMax / 7000), kMax);  // only the sum overflows
+    // Just below, the counts are exact.
+    EXPECT_EQ(convert::horizontalPictureSize(1000, 1000), 12u * (6 * 1000 * 1000 + 2));
 }
 
 TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
@@ -155,7 +168,10 @@ TEST(PicturesTest, CharacterWidthsSplitAsThePanelDraws) {
         {"empty", "", {}},
         {"A", "A", {1}},
         {"one full-width", "\xD6\xD0", {2}},
-        {"a, full-width, b", "a\xD6\xD0" "b", {1, 2, 1}},
+        {"a, full-width, b",
+         "a\xD6\xD0"
+         "b",
+         {1, 2, 1}},
         {"low trail byte, then full-width", "\x81\x40\xD6\xD0", {2, 2}},
         {"euro then full-width", "\x80\xD6\xD0", {1, 2}},
         {"lone lead byte at the end", "a\xD6", {1, 1}},
@@ -189,6 +205,74 @@ TEST(PicturesTest, AStyleWritesItsOwnInkBlankAndLineBreak) {
     std::string longBlank;
     appendHorizontalPicture(longBlank, r, 1, convert::PictureStyle{"#", "..", "|"});
     EXPECT_EQ(longBlank.substr(0, 8), "#..####|");
+}
+
+// The cells of columns first … last of row y, one pixelAt at a time, as the cell rule says.
+std::string ruleRow(const Raster& r, int first, int last, int y, const std::string& chars) {
+    std::string line;
+    for (int x = first; x <= last; ++x)
+        line += r.pixelAt(x, y) == ui::kWhite ? std::string(chars.size(), ' ') : chars;
+    return line + "\r\n";
+}
+
+TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
+    // The pictures are written four cells at a time or in whole chunks, chosen by |D|; every
+    // choice must give the cells of the rule, also where columns or rows leave the raster and
+    // where a row's cells do not fill a whole group.
+    const Text text = ui::toCp936("Ab中文,x·y田$");
+    struct Scene {
+        const char* name;
+        Raster raster;
+    };
+    std::vector<Scene> scenes;
+    scenes.push_back({"panel", drawn(text)});
+    Raster speckled = drawn(text);
+    for (int i = 0; i < speckled.width() * speckled.height(); i += 7)
+        speckled.pixels()[i] = i % 3 ? 0x808080 : 0xFFFFFFFF;  // grey, and kNoColour's value
+    scenes.push_back({"speckled", std::move(speckled)});
+    // Right edges through a cell, on a cell boundary, and just before and after one.
+    scenes.push_back({"41 columns", drawn(text, 41)});
+    scenes.push_back({"42 columns", drawn(text, 42)});
+    scenes.push_back({"43 columns", drawn(text, 43)});
+    scenes.push_back({"48 columns", drawn(text, 48)});
+    scenes.push_back({"7 rows", drawn(text, 498, 7)});
+    scenes.push_back({"12 rows: the last one scanned is missing", drawn(text, 498, 12)});
+    scenes.push_back({"13 rows: exactly those scanned", drawn(text, 498, 13)});
+    scenes.push_back({"no client area", Raster(0, 0)});
+
+    for (const Scene& scene : scenes) {
+        for (const std::size_t n : {0u, 1u, 3u, 7u, 15u}) {
+            // The vertical picture of the first n bytes.
+            const std::vector<std::int32_t> widths =
+                convert::characterWidths(Text(text.bytes().substr(0, n)));
+            for (const std::size_t d :
+                 {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 12u, 13u, 16u, 17u, 31u, 32u, 33u, 70u}) {
+                SCOPED_TRACE(std::string(scene.name) + ", n " + std::to_string(n) + ", |D| " +
+                             std::to_string(d));
+                std::string chars;
+                for (std::size_t i = 0; i < d; ++i) chars += static_cast<char>('a' + i % 26);
+
+                std::string expected = "head";
+                for (int y = 1; y <= 12; ++y)
+                    expected += ruleRow(scene.raster, 1, static_cast<int>(6 * n), y, chars);
+                std::string actual = "head";
+                appendHorizontalPicture(actual, scene.raster, n, Text(chars));
+                ASSERT_EQ(actual, expected);
+
+                expected = "head";
+                int x0 = 0;
+                for (const std::int32_t w : widths) {
+                    for (int y = 1; y <= 12; ++y)
+                        expected += ruleRow(scene.raster, x0 + 1, x0 + 6 * w, y, chars);
+                    if (w == 2) expected += "\r\n";
+                    x0 += 6 * w;
+                }
+                actual = "head";
+                appendVerticalPicture(actual, scene.raster, widths, Text(chars));
+                ASSERT_EQ(actual, expected);
+            }
+        }
+    }
 }
 
 TEST(PicturesTest, AppendsAfterWhatIsThere) {

@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include "ui/codepage.h"
 #include "ui/controls.h"
@@ -170,6 +173,49 @@ TEST_F(ControlsTest, AppendGoesToTheVeryEndAndCannotBeUndone) {
     EXPECT_FALSE(edit->textCursor().hasSelection());
     EXPECT_EQ(edit->textCursor().position(), edit->document()->characterCount() - 1);
     EXPECT_FALSE(edit->document()->isUndoAvailable());
+}
+
+TEST_F(ControlsTest, AppendKeepsEveryLineAndLineBreakAsGiven) {
+    // The box takes an append one line at a time, through stand-ins for the new lines.
+    ui::EditBox& lines = m_window->editBox("lines");
+    struct Row {
+        const char* name;
+        ui::Text before;
+        ui::Text added;
+    };
+    const Row rows[] = {
+        {"no line break", "one", "two"},
+        {"only line breaks", "one\r\n", "\r\n\r\n"},
+        {"into an empty box", "", "a\r\n\r\nb"},
+        {"the rest of a line, then lines", "x", "y\r\nz\r\n"},
+        {"a picture's separator and lines", "\r\n", "\r\n\r\n\r\n\r\n  ##\r\n#  #\r\n"},
+        {"spaces, as the stand-ins are", " ", " \r\n \r\n  \r\n"},
+        {"nothing", "one\r\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lines.setText(row.before);
+        lines.appendText(row.added);
+        EXPECT_EQ(lines.text(), row.before + row.added);
+    }
+}
+
+TEST_F(ControlsTest, LinesAboveTheViewGiveUpTheirLayoutAndGetItBackInView) {
+    ui::EditBox& lines = m_window->editBox("lines");
+    auto* edit = static_cast<QPlainTextEdit*>(lines.widget());
+    m_window->show();
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\r\n";
+    lines.appendText(ui::Text(many));
+    const QTextBlock first = edit->document()->firstBlock();
+    EXPECT_EQ(first.layout()->lineCount(), 0) << "the first line kept its layout";
+    EXPECT_GT(edit->document()->lastBlock().previous().layout()->lineCount(), 0);
+
+    edit->verticalScrollBar()->setValue(0);
+    edit->viewport()->repaint();
+    ASSERT_EQ(first.layout()->lineCount(), 1);
+    EXPECT_EQ(first.layout()->lineAt(0).textLength(), 6);  // "line 0"
+    EXPECT_EQ(lines.text(), ui::Text(many));
 }
 
 TEST_F(ControlsTest, GeometryWritesAreLimitedAndRecorded) {

@@ -40,7 +40,8 @@ const QFont& defaultGuiFont() {
             f.setFamilies(families);
         }
         f.setPixelSize(12);
-        f.setStyleStrategy(QFont::NoAntialias);
+        f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
+        f.setKerning(false);
         return f;
     }();
     return font;

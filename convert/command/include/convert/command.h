@@ -16,7 +16,8 @@ inline constexpr std::string_view kPanel = "画板_小";
 /// the panel at (1, 1), then appends the separator and the picture, horizontal while the
 /// horizontal radio button is checked and vertical otherwise, to the output box in one append.
 /// A vertical text of more than kCharWidthCapacity characters gives the picture of the first
-/// ones and an information box that says so.
+/// ones and an information box that says so. A picture larger than kPictureSizeLimit is not
+/// made: an information box names its size and the limit, and nothing else changes.
 void convertText();
 
 }  // namespace convert

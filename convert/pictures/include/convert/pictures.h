@@ -33,7 +33,8 @@ struct PictureStyle {
     std::string_view lineBreak = kLineBreak;
 };
 
-/// Bytes of the horizontal picture of a text of `textLength` bytes, separator not included.
+/// Bytes of the horizontal picture of a text of `textLength` bytes, separator not included; the
+/// largest size_t when the size does not fit in one.
 std::size_t horizontalPictureSize(std::size_t textLength, std::size_t charsLength);
 
 /// Appends the horizontal picture: rows 1 … 12, columns 1 … 6·textLength of `raster`, each
@@ -44,7 +45,8 @@ void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::si
 void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::size_t textLength,
                              const PictureStyle& style);
 
-/// Bytes of the vertical picture for these character widths (1 or 2), separator not included.
+/// Bytes of the vertical picture for these character widths (1 or 2), separator not included;
+/// the largest size_t when the size does not fit in one.
 std::size_t verticalPictureSize(std::span<const std::int32_t> widths, std::size_t charsLength);
 
 /// Appends the vertical picture: one block of 12 rows per width, 6·w columns each, starting

@@ -1,0 +1,91 @@
+#include "support.h"
+
+#include <cstdio>
+#include <map>
+
+#include "ui/codepage.h"
+
+namespace bench {
+
+ui::Text mixedText(std::size_t bytes) {
+    const ui::Text unit = ui::toCp936("Ruvo工作室http://www.ruvo.example字符图");
+    std::string s;
+    while (s.size() < bytes) s += unit.bytes();
+    s.resize(bytes);
+    // Cut inside a double-byte character: replace its lead byte.
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = ui::Text::charLength(s, i);
+        if (len == 1 && static_cast<unsigned char>(s[i]) >= 0x80) s[i] = 'x';
+        i += len;
+    }
+    return ui::Text(std::move(s));
+}
+
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(const std::vector<Ratio>& ratios) : m_ratios(ratios) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            // With repetitions, the median stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
+            const std::string name = run.run_name.function_name + nameSuffix(run);
+            if (!m_nanoseconds.count(name)) m_order.push_back(name);
+            m_nanoseconds[name] = nanoseconds(run);
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const Ratio& ratio : m_ratios) {
+            bool header = false;
+            for (const std::string& name : m_order) {
+                const double time = m_nanoseconds.at(name);
+                if (name.rfind(ratio.numerator, 0) != 0) continue;
+                const std::string other = ratio.denominator + name.substr(ratio.numerator.size());
+                const auto it = m_nanoseconds.find(other);
+                if (it == m_nanoseconds.end() || it->second <= 0) continue;
+                if (!header) {
+                    std::printf("\n%s\n%-44s %14s %14s %8s\n", ratio.title.c_str(), "benchmark",
+                                ratio.numerator.c_str(), ratio.denominator.c_str(), "ratio");
+                    header = true;
+                }
+                std::printf("%-44s %11.3f us %11.3f us %8.2f\n", name.c_str(), time / 1e3,
+                            it->second / 1e3, time / it->second);
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static std::string nameSuffix(const Run& run) {
+        std::string s;
+        if (!run.run_name.args.empty()) s += "/" + run.run_name.args;
+        return s;
+    }
+    static double nanoseconds(const Run& run) {
+        return run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+
+    std::vector<Ratio> m_ratios;
+    std::map<std::string, double> m_nanoseconds;
+    std::vector<std::string> m_order;
+};
+
+}  // namespace
+
+int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(ratios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench
