@@ -42,7 +42,7 @@ void markExitAction() {
 
 // Once the window is up: puts the marker exit action in place, then does `action`.
 void whenShown(std::function<void(ui::Window&)> action) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         ui::Window* w = ui::Window::findLoaded("MainWindow");
         if (!w || !w->widget()->isVisible()) return;
@@ -57,7 +57,7 @@ void whenShown(std::function<void(ui::Window&)> action) {
 // Prints the error box when it appears, checks that a click on the start button does nothing
 // meanwhile, then presses OK.
 void answerErrorBox() {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
@@ -105,7 +105,11 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
         g_failTableAllocation = false;
         return nullptr;
     }
-    return std::malloc(size ? size : 1);
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 int main(int argc, char** argv) {

@@ -21,7 +21,7 @@ wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
 
 # Escape in the output box ends the program with status 0.
 keys Escape
-status=$(app_status)
-[ "$status" == 0 ] || fail "exit status $status after Escape"
+app_status
+[ "$APP_STATUS" == 0 ] || fail "exit status $APP_STATUS after Escape"
 trap - EXIT
 echo "keyboard end to end: passed"

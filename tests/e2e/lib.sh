@@ -33,16 +33,16 @@ window_has_focus() {
     xwininfo -id "$WIN" | grep -q 'IsViewable'
 }
 
-# Waits for the program to end; prints its exit status.
+# Waits for the program to end; sets APP_STATUS to its exit status. (Not to be called in a
+# subshell: only this shell can wait for the program.)
 app_status() {
   local deadline=$((SECONDS + 20))
   while kill -0 "$APP_PID" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "program did not end"
     sleep 0.05
   done
-  local status=0
-  wait "$APP_PID" || status=$?
-  echo "$status"
+  APP_STATUS=0
+  wait "$APP_PID" || APP_STATUS=$?
 }
 
 # click X Y: a click at window-relative client coordinates.

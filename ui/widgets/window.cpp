@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -39,6 +40,7 @@ void (*g_lastWindowGone)() = nullptr;
 // Sees every key press of the application before the widget it is meant for.
 class KeyFilter : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
         auto* target = static_cast<QWidget*>(receiver);
@@ -383,12 +385,12 @@ Window* Window::create(const WindowDefinition& definition) {
                              window->m_controls[order[k] - 1]->widget());
     if (!order.empty()) window->m_controls[order.front() - 1]->widget()->setFocus();
 
-    static KeyFilter* keyFilter = [] {
-        auto* f = new KeyFilter;
-        qApp->installEventFilter(f);
-        return f;
-    }();
-    (void)keyFilter;
+    // One key filter for the application, owned by it (and gone with it).
+    static QPointer<KeyFilter> keyFilter;
+    if (!keyFilter) {
+        keyFilter = new KeyFilter(qApp);
+        qApp->installEventFilter(keyFilter);
+    }
 
     Window* result = window.get();
     loadedWindows()[window->m_definition.name] = std::move(window);
