@@ -1,13 +1,15 @@
 // libFuzzer target: random bytes as the text and as D, through the character split, the raster,
 // the width table and both pictures, checking what must always hold.
 //
-// Input: byte 0 picks |D| (0 … 39, so that every way of writing cells is reached), byte 1 the
-// raster's size, byte 2 where the text is drawn; then D, then the text.
+// Input: byte 0 picks |D| (0 … 39, so that every way of writing cells is reached) and the style
+// (the window's, or another blank and line break), byte 1 the raster's size, byte 2 where the
+// text is drawn; then D, then the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/charwidths.h"
@@ -34,21 +36,21 @@ void check(bool holds, const char* what) {
 
 // The cells of columns first … last of row y, one pixelAt at a time, as the cell rule says.
 std::string ruleCells(const ui::Raster& raster, std::int64_t first, std::int64_t last, int y,
-                      const ui::Text& chars) {
-    const std::string blank(chars.length(), ' ');
+                      const convert::PictureStyle& style) {
     std::string cells;
     for (std::int64_t x = first; x <= last; ++x)
         cells +=
-            convert::isWhiteCell(raster.pixelAt(static_cast<int>(x), y)) ? blank : chars.bytes();
+            convert::isWhiteCell(raster.pixelAt(static_cast<int>(x), y)) ? style.blank : style.ink;
     return cells;
 }
 
-// Checks `picture` line by line against the lines it must have; gives the offset after them.
-std::size_t checkLine(const std::string& picture, std::size_t at, const std::string& cells) {
+// Checks one line of `picture` at `at`; gives the offset after it.
+std::size_t checkLine(const std::string& picture, std::size_t at, const std::string& cells,
+                      std::string_view lineBreak) {
     check(picture.compare(at, cells.size(), cells) == 0, "a line's cells break the cell rule");
     at += cells.size();
-    check(picture.compare(at, 2, "\r\n") == 0, "a line does not end in CR LF");
-    return at + 2;
+    check(picture.compare(at, lineBreak.size(), lineBreak) == 0, "a line ends wrongly");
+    return at + lineBreak.size();
 }
 
 void checkRaster(const ui::Raster& raster, const ui::Text& text, bool atOneOne) {
@@ -92,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ui::Text text(
         std::string(reinterpret_cast<const char*>(data) + 3 + charsLength, size - 3 - charsLength));
     const std::size_t n = text.length();
+    // The window's style, or one with other blanks (possibly of another length) and line ends.
+    const int styleChoice = data[0] / 40;
+    std::size_t blankLength = charsLength;
+    if (styleChoice % 3 == 1) blankLength += 1;
+    if (styleChoice % 3 == 2 && blankLength > 0) blankLength -= 1;
+    static const std::string_view lineBreaks[] = {"\n", "\r\n", "<eol>", "<this line ends here>"};
+    const std::string blank(blankLength, styleChoice == 0 ? ' ' : '.');
+    const convert::PictureStyle style{
+        chars.bytes(), blank, styleChoice == 0 ? convert::kLineBreak : lineBreaks[styleChoice % 4]};
 
     // The character split: widths of 1 and 2 that add up to the text.
     const std::vector<std::int32_t> widths = convert::characterWidths(text);
@@ -131,26 +142,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The horizontal picture: its size, 12 lines of 6·n cells, each cell by the rule.
     std::string horizontal(convert::kPictureSeparator);
-    convert::appendHorizontalPicture(horizontal, raster, n, chars);
-    check(horizontal.size() == 8 + convert::horizontalPictureSize(n, chars.length()),
-          "the horizontal picture's size is off its formula");
+    if (styleChoice == 0)
+        convert::appendHorizontalPicture(horizontal, raster, n, chars);
+    else
+        convert::appendHorizontalPicture(horizontal, raster, n, style);
+    if (styleChoice == 0)
+        check(horizontal.size() == 8 + convert::horizontalPictureSize(n, chars.length()),
+              "the horizontal picture's size is off its formula");
     std::size_t at = 8;
     for (int row = 1; row <= convert::kGlyphRows; ++row)
         at = checkLine(horizontal, at,
-                       ruleCells(raster, 1, static_cast<std::int64_t>(6 * n), row, chars));
+                       ruleCells(raster, 1, static_cast<std::int64_t>(6 * n), row, style),
+                       style.lineBreak);
     check(at == horizontal.size(), "the horizontal picture has more than 12 lines");
 
     // The vertical picture of the table's widths: its size, and each block by the rule.
     std::string vertical(convert::kPictureSeparator);
-    convert::appendVerticalPicture(vertical, raster, table, chars);
-    check(vertical.size() == 8 + convert::verticalPictureSize(table, chars.length()),
-          "the vertical picture's size is off its formula");
+    if (styleChoice == 0)
+        convert::appendVerticalPicture(vertical, raster, table, chars);
+    else
+        convert::appendVerticalPicture(vertical, raster, table, style);
+    if (styleChoice == 0)
+        check(vertical.size() == 8 + convert::verticalPictureSize(table, chars.length()),
+              "the vertical picture's size is off its formula");
     at = 8;
     std::int64_t x0 = 0;
     for (const std::int32_t w : table) {
         for (int row = 1; row <= convert::kGlyphRows; ++row)
-            at = checkLine(vertical, at, ruleCells(raster, x0 + 1, x0 + 6 * w, row, chars));
-        if (w == 2) at = checkLine(vertical, at, "");
+            at = checkLine(vertical, at, ruleCells(raster, x0 + 1, x0 + 6 * w, row, style),
+                           style.lineBreak);
+        if (w == 2) at = checkLine(vertical, at, "", style.lineBreak);
         x0 += 6 * w;
     }
     check(at == vertical.size(), "the vertical picture has lines beyond its blocks");

@@ -17,10 +17,32 @@ namespace {
 // resize take care of the bytes beyond.
 constexpr std::size_t kSlack = 64;
 
-// Writing cells is most of a conversion. A writer for one D offers
+// Writing cells is most of a conversion. A writer for one style's ink and blank offers
 //   cells(p, pixels, count): the cells of `count` pixels of one raster row;
-//   ink(p, count): `count` cells of D, for columns outside the raster;
-// both return the end of what they wrote and may write up to kSlack bytes beyond it.
+//   ink(p, count): `count` inked cells, for columns outside the raster;
+//   fixed<Count>(p, pixels): the cells of exactly Count pixels, for the vertical blocks;
+// each returns the end of what it wrote and may write up to kSlack bytes beyond it. All but the
+// last take an ink and a blank of the same length, the window's D and |D| spaces among them.
+
+// The end of a line, stored as one chunk like the cells where it is short enough.
+class LineEnd {
+public:
+    explicit LineEnd(std::string_view lineBreak) : m_text(lineBreak) {
+        std::memcpy(m_chunk, lineBreak.data(), std::min(lineBreak.size(), sizeof m_chunk));
+    }
+    std::string_view text() const { return m_text; }
+    char* write(char* p) const {
+        if (m_text.size() <= sizeof m_chunk)
+            std::memcpy(p, m_chunk, sizeof m_chunk);
+        else
+            std::memcpy(p, m_text.data(), m_text.size());
+        return p + m_text.size();
+    }
+
+private:
+    std::string_view m_text;
+    char m_chunk[16] = {};
+};
 
 // Which of four pixels are white, as bits 0 … 3.
 inline int whiteMask4(const ui::Colour* pixels) {
@@ -40,12 +62,12 @@ inline int whiteMask4(const ui::Colour* pixels) {
 template <std::size_t Chunk>
 class GroupCells {
 public:
-    explicit GroupCells(const ui::Text& chars) : m_length(chars.length()) {
+    explicit GroupCells(const PictureStyle& style) : m_length(style.ink.size()) {
         // Each cell is stored as a whole 16-byte chunk; the patterns follow each other, so only
         // the last one runs over, into the padding.
         char cell[2][16] = {};
-        std::memcpy(cell[0], chars.data(), m_length);
-        std::memset(cell[1], ' ', sizeof cell[1]);
+        std::memcpy(cell[0], style.ink.data(), m_length);
+        std::memcpy(cell[1], style.blank.data(), m_length);
         for (std::size_t pattern = 0; pattern < 16; ++pattern)
             for (std::size_t k = 0; k < 4; ++k)
                 std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 16);
@@ -112,14 +134,21 @@ private:
 template <int K>
 class LaneCells {
 public:
-    explicit LaneCells(const ui::Text& chars) {
-        char four[4 * 4 * K];
-        for (int cell = 0; cell < 4; ++cell) std::memcpy(four + 4 * K * cell, chars.data(), 4 * K);
-        std::memcpy(m_ink, four, sizeof m_ink);
-        for (int v = 0; v < K; ++v) m_inkToBlank[v] = m_ink[v] ^ (Vector{} + 0x20202020u);
-        std::uint32_t lineBreak = 0;
-        std::memcpy(&lineBreak, kLineBreak.data(), kLineBreak.size());
-        m_lineInk = Vector{m_ink[0][0], m_ink[0][0], lineBreak, 0};
+    LaneCells(const PictureStyle& style, std::string_view lineBreak) {
+        char ink[4 * 4 * K], blank[4 * 4 * K];
+        for (int cell = 0; cell < 4; ++cell) {
+            std::memcpy(ink + 4 * K * cell, style.ink.data(), 4 * K);
+            std::memcpy(blank + 4 * K * cell, style.blank.data(), 4 * K);
+        }
+        std::memcpy(m_ink, ink, sizeof m_ink);
+        std::memcpy(m_inkToBlank, blank, sizeof m_inkToBlank);
+        for (int v = 0; v < K; ++v) m_inkToBlank[v] ^= m_ink[v];
+        // Two cells and a line break of up to 4 bytes make one vector.
+        m_lineBreakFitsVector = lineBreak.size() <= 4;
+        std::uint32_t lineWord = 0;
+        std::memcpy(&lineWord, lineBreak.data(), std::min<std::size_t>(lineBreak.size(), 4));
+        m_lineBreakLength = static_cast<int>(lineBreak.size());
+        m_lineInk = Vector{m_ink[0][0], m_ink[0][0], lineWord, 0};
         m_lineInkToBlank = Vector{m_inkToBlank[0][0], m_inkToBlank[0][0], 0, 0};
     }
 
@@ -150,9 +179,9 @@ public:
 
     // For a D of 4 bytes, the 6 cells of a half-width block's line and its line break in two
     // moves: the last two cells and the break are one vector.
-    template <int Count>
-    requires(K == 1 && Count == kPixelsPerByte) char* line(char* p,
-                                                           const ui::Colour* pixels) const {
+    static constexpr bool kHasHalfWidthLine = K == 1;
+    bool lineBreakFitsVector() const { return m_lineBreakFitsVector; }
+    char* halfWidthLine(char* p, const ui::Colour* pixels) const {
         four(p, pixels);
         Vector v;
         std::memcpy(&v, pixels + 2, sizeof v);
@@ -160,7 +189,7 @@ public:
         const Vector white = reinterpret_cast<Vector>(lastTwo == (Vector{} + ui::kWhite));
         const Vector cells = m_lineInk ^ (m_lineInkToBlank & white);
         std::memcpy(p + 16, &cells, sizeof cells);
-        return p + 4 * Count + kLineBreak.size();
+        return p + 4 * kPixelsPerByte + m_lineBreakLength;
     }
 
     char* ink(char* p, std::int64_t count) const {
@@ -204,6 +233,8 @@ private:
     Vector m_ink[K];
     Vector m_inkToBlank[K];
     // Two cells of a 4-byte D and a line break.
+    bool m_lineBreakFitsVector;
+    int m_lineBreakLength;
     Vector m_lineInk;
     Vector m_lineInkToBlank;
 };
@@ -211,9 +242,9 @@ private:
 // D of 17 to 32 bytes: one cell at a time, as a whole 32-byte chunk.
 class ChunkCells {
 public:
-    explicit ChunkCells(const ui::Text& chars) : m_length(chars.length()) {
-        std::memcpy(m_chunks[0], chars.data(), m_length);
-        std::memset(m_chunks[1], ' ', sizeof m_chunks[1]);
+    explicit ChunkCells(const PictureStyle& style) : m_length(style.ink.size()) {
+        std::memcpy(m_chunks[0], style.ink.data(), m_length);
+        std::memcpy(m_chunks[1], style.blank.data(), m_length);
     }
 
     char* cells(char* p, const ui::Colour* pixels, int count) const {
@@ -241,28 +272,27 @@ public:
 
 private:
     std::size_t m_length;
-    // D and its blank, indexed by whether the pixel is white.
+    // The ink and the blank, indexed by whether the pixel is white.
     char m_chunks[2][32] = {};
 };
 
-// Longer D: memcpy, one cell at a time.
+// Longer ink and blank: memcpy, one cell at a time.
 class LongCells {
 public:
-    explicit LongCells(const ui::Text& chars) : m_chars(chars), m_blank(chars.length(), ' ') {}
+    explicit LongCells(const PictureStyle& style) : m_ink(style.ink), m_blank(style.blank) {}
 
     char* cells(char* p, const ui::Colour* pixels, int count) const {
         for (int x = 0; x < count; ++x) {
-            std::memcpy(p, isWhiteCell(pixels[x]) ? m_blank.data() : m_chars.data(),
-                        m_blank.size());
-            p += m_blank.size();
+            std::memcpy(p, isWhiteCell(pixels[x]) ? m_blank.data() : m_ink.data(), m_ink.size());
+            p += m_ink.size();
         }
         return p;
     }
 
     char* ink(char* p, std::int64_t count) const {
         for (std::int64_t x = 0; x < count; ++x) {
-            std::memcpy(p, m_chars.data(), m_blank.size());
-            p += m_blank.size();
+            std::memcpy(p, m_ink.data(), m_ink.size());
+            p += m_ink.size();
         }
         return p;
     }
@@ -273,13 +303,63 @@ public:
     }
 
 private:
-    const ui::Text& m_chars;
-    std::string m_blank;
+    std::string_view m_ink;
+    std::string_view m_blank;
 };
 
-// An empty D: every line is just its line break.
+// An ink and a blank of different lengths (a terminal's UTF-8 D against its code-page-936
+// width in spaces): each cell as a chunk of its own length, or by memcpy when longer.
+class UnevenCells {
+public:
+    explicit UnevenCells(const PictureStyle& style) : m_ink(style.ink), m_blank(style.blank) {
+        m_chunked = m_ink.size() <= sizeof m_chunks[0] && m_blank.size() <= sizeof m_chunks[0];
+        if (m_chunked) {
+            std::memcpy(m_chunks[0], m_ink.data(), m_ink.size());
+            std::memcpy(m_chunks[1], m_blank.data(), m_blank.size());
+        }
+        m_lengths[0] = m_ink.size();
+        m_lengths[1] = m_blank.size();
+    }
+
+    char* cells(char* p, const ui::Colour* pixels, int count) const {
+        for (int x = 0; x < count; ++x) {
+            const bool white = isWhiteCell(pixels[x]);
+            if (m_chunked)
+                std::memcpy(p, m_chunks[white], sizeof m_chunks[0]);
+            else
+                std::memcpy(p, white ? m_blank.data() : m_ink.data(), m_lengths[white]);
+            p += m_lengths[white];
+        }
+        return p;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        for (std::int64_t x = 0; x < count; ++x) {
+            if (m_chunked)
+                std::memcpy(p, m_chunks[0], sizeof m_chunks[0]);
+            else
+                std::memcpy(p, m_ink.data(), m_ink.size());
+            p += m_ink.size();
+        }
+        return p;
+    }
+
+    template <int Count>
+    char* fixed(char* p, const ui::Colour* pixels) const {
+        return cells(p, pixels, Count);
+    }
+
+private:
+    std::string_view m_ink;
+    std::string_view m_blank;
+    bool m_chunked;
+    std::size_t m_lengths[2];
+    char m_chunks[2][32] = {};
+};
+
+// An empty ink and blank: every line is just its line break.
 struct NoCells {
-    explicit NoCells(const ui::Text&) {}
+    explicit NoCells(const PictureStyle&) {}
     char* cells(char* p, const ui::Colour*, int) const { return p; }
     char* ink(char* p, std::int64_t) const { return p; }
     template <int Count>
@@ -288,12 +368,12 @@ struct NoCells {
     }
 };
 
-// Writes the cells of columns first … last of row y at p, then CR LF, and returns the end.
-// Columns and rows outside the raster read as kNoColour, so their cells are D.
+// Writes the cells of columns first … last of row y at p, then the line's end, and returns the
+// end. Columns and rows outside the raster read as kNoColour, so their cells are ink.
 template <class Cells>
 inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells,
-                                                     const ui::Raster& raster, std::int64_t first,
-                                                     std::int64_t last, int y) {
+                                                     const LineEnd& end, const ui::Raster& raster,
+                                                     std::int64_t first, std::int64_t last, int y) {
     if (first <= last) {
         const bool rowInside = y >= 0 && y < raster.height();
         const std::int64_t inFirst = rowInside ? std::max<std::int64_t>(first, 0) : last + 1;
@@ -308,34 +388,38 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
             p = cells.ink(p, last - first + 1);
         }
     }
-    std::memcpy(p, kLineBreak.data(), kLineBreak.size());
-    return p + kLineBreak.size();
+    return end.write(p);
 }
 
 template <class Cells>
-void writeHorizontal(char* p, const Cells& cells, const ui::Raster& raster, std::int64_t columns) {
-    for (int y = 1; y <= kGlyphRows; ++y) p = writeRow(p, cells, raster, 1, columns, y);
+char* writeHorizontal(char* p, const Cells& cells, const LineEnd& end, const ui::Raster& raster,
+                      std::int64_t columns) {
+    for (int y = 1; y <= kGlyphRows; ++y) p = writeRow(p, cells, end, raster, 1, columns, y);
+    return p;
 }
 
 // The 12 lines of a block of Count columns that lies wholly inside the raster, its first pixel
 // at `pixels`.
 template <int Count, class Cells>
-char* writeBlock(char* p, const Cells& cells, const ui::Colour* pixels, int stride) {
-    for (int y = 1; y <= kGlyphRows; ++y, pixels += stride) {
-        if constexpr (requires { cells.template line<Count>(p, pixels); }) {
-            p = cells.template line<Count>(p, pixels);
-        } else {
-            p = cells.template fixed<Count>(p, pixels);
-            std::memcpy(p, kLineBreak.data(), kLineBreak.size());
-            p += kLineBreak.size();
+char* writeBlock(char* p, const Cells& cells, const LineEnd& end, const ui::Colour* pixels,
+                 int stride) {
+    if constexpr (requires { Cells::kHasHalfWidthLine; }) {
+        if constexpr (Cells::kHasHalfWidthLine && Count == kPixelsPerByte) {
+            if (cells.lineBreakFitsVector()) {
+                for (int y = 1; y <= kGlyphRows; ++y, pixels += stride)
+                    p = cells.halfWidthLine(p, pixels);
+                return p;
+            }
         }
     }
+    for (int y = 1; y <= kGlyphRows; ++y, pixels += stride)
+        p = end.write(cells.template fixed<Count>(p, pixels));
     return p;
 }
 
 template <class Cells>
-void writeVertical(char* p, const Cells& cells, const ui::Raster& raster,
-                   std::span<const std::int32_t> widths) {
+char* writeVertical(char* p, const Cells& cells, const LineEnd& end, const ui::Raster& raster,
+                    std::span<const std::int32_t> widths) {
     const bool rowsInside = raster.height() > kGlyphRows;
     std::int64_t x0 = 0;
     for (const std::int32_t w : widths) {
@@ -344,52 +428,43 @@ void writeVertical(char* p, const Cells& cells, const ui::Raster& raster,
         // Row 1, column x0 + 1: only made where the block lies inside the raster.
         const auto first = [&] { return raster.pixels() + raster.width() + x0 + 1; };
         if (inside && w == 1) {
-            p = writeBlock<kPixelsPerByte>(p, cells, first(), raster.width());
+            p = writeBlock<kPixelsPerByte>(p, cells, end, first(), raster.width());
         } else if (inside && w == 2) {
-            p = writeBlock<2 * kPixelsPerByte>(p, cells, first(), raster.width());
+            p = writeBlock<2 * kPixelsPerByte>(p, cells, end, first(), raster.width());
         } else {
             for (int y = 1; y <= kGlyphRows; ++y)
-                p = writeRow(p, cells, raster, x0 + 1, x0 + columns, y);
+                p = writeRow(p, cells, end, raster, x0 + 1, x0 + columns, y);
         }
-        if (w == 2) {
-            std::memcpy(p, kLineBreak.data(), kLineBreak.size());
-            p += kLineBreak.size();
-        }
+        if (w == 2) p = end.write(p);
         x0 += columns;
     }
+    return p;
 }
 
-// Calls `write` with the writer that fits D.
+// Calls `write` with the writer that fits the style's ink and blank.
 template <class Write>
-void withCells(const ui::Text& chars, Write&& write) {
-    const std::size_t length = chars.length();
-    if (length == 0) return write(NoCells(chars));
-    switch (length) {
+char* withCells(const PictureStyle& style, Write&& write) {
+    if (style.ink.size() != style.blank.size()) return write(UnevenCells(style));
+    switch (style.ink.size()) {
+        case 0:
+            return write(NoCells(style));
         case 4:
-            return write(LaneCells<1>(chars));
+            return write(LaneCells<1>(style, style.lineBreak));
         case 8:
-            return write(LaneCells<2>(chars));
+            return write(LaneCells<2>(style, style.lineBreak));
         case 12:
-            return write(LaneCells<3>(chars));
+            return write(LaneCells<3>(style, style.lineBreak));
         case 16:
-            return write(LaneCells<4>(chars));
+            return write(LaneCells<4>(style, style.lineBreak));
     }
-    if (length <= 4) return write(GroupCells<16>(chars));
-    if (length <= 8) return write(GroupCells<32>(chars));
-    if (length <= 12) return write(GroupCells<48>(chars));
-    if (length <= 16) return write(GroupCells<64>(chars));
-    if (length <= 32) return write(ChunkCells(chars));
-    return write(LongCells(chars));
+    const std::size_t length = style.ink.size();
+    if (length <= 4) return write(GroupCells<16>(style));
+    if (length <= 8) return write(GroupCells<32>(style));
+    if (length <= 12) return write(GroupCells<48>(style));
+    if (length <= 16) return write(GroupCells<64>(style));
+    if (length <= 32) return write(ChunkCells(style));
+    return write(LongCells(style));
 }
-
-// Makes room for `size` more bytes at the end of `out`, with the slack, and gives where they
-// start; `finish` drops the slack again.
-char* openPicture(std::string& out, std::size_t size) {
-    const std::size_t start = out.size();
-    out.resize(start + size + kSlack);
-    return out.data() + start;
-}
-void finish(std::string& out) { out.resize(out.size() - kSlack); }
 
 // Sizes that do not fit in a size_t come out as its largest value, so that no text is too long
 // to be measured against a limit.
@@ -403,99 +478,76 @@ std::size_t add(std::size_t a, std::size_t b) {
     return __builtin_add_overflow(a, b, &sum) ? kTooLarge : sum;
 }
 
-// Any other style: one cell at a time, ink and blank of any lengths. A line takes at most
-// `lineBound` bytes; the picture is cut to what was written.
-char* writeStyledRow(char* p, const ui::Raster& raster, std::int64_t first, std::int64_t last,
-                     int y, const PictureStyle& style) {
-    for (std::int64_t x = first; x <= last; ++x) {
-        const std::string_view cell =
-            isWhiteCell(raster.pixelAt(static_cast<int>(x), y)) ? style.blank : style.ink;
-        std::memcpy(p, cell.data(), cell.size());
-        p += cell.size();
+// The bytes of 12 lines of `cells` cells each, with cells and line ends of these lengths.
+std::size_t blockSize(std::size_t cells, std::size_t cellLength, std::size_t lineBreakLength) {
+    return times(kGlyphRows, add(times(cells, cellLength), lineBreakLength));
+}
+
+// Bytes of the vertical picture, with cells and line ends of these lengths.
+std::size_t verticalSize(std::span<const std::int32_t> widths, std::size_t cellLength,
+                         std::size_t lineBreakLength) {
+    std::size_t size = 0;
+    for (const std::int32_t w : widths) {
+        const std::size_t cells = times(kPixelsPerByte, static_cast<std::size_t>(w));
+        size = add(size, blockSize(cells, cellLength, lineBreakLength));
+        if (w == 2) size = add(size, lineBreakLength);
     }
-    std::memcpy(p, style.lineBreak.data(), style.lineBreak.size());
-    return p + style.lineBreak.size();
+    return size;
 }
 
-std::size_t lineBound(std::size_t columns, const PictureStyle& style) {
-    return columns * std::max(style.ink.size(), style.blank.size()) + style.lineBreak.size();
-}
-
-// Whether `style` writes what the window writes for D = style.ink: |D| spaces for white and
-// CR LF, so that the fast writers serve it.
-bool isWindowStyle(const PictureStyle& style) {
-    return style.lineBreak == kLineBreak && style.blank.size() == style.ink.size() &&
-           style.blank.find_first_not_of(' ') == std::string_view::npos;
+// Writes a picture of at most `bound` bytes at the end of `out` and keeps what `write` wrote: it
+// gets where to start and gives back where it ended. The string is made longer by some slack
+// while it is written, so that cells may run over their end.
+template <class Write>
+void appendPicture(std::string& out, std::size_t bound, Write&& write) {
+    const std::size_t start = out.size();
+    out.resize(add(add(start, bound), kSlack));
+    const char* end = write(out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace
 
 std::size_t horizontalPictureSize(std::size_t textLength, std::size_t charsLength) {
-    const std::size_t line =
-        add(times(times(kPixelsPerByte, textLength), charsLength), kLineBreak.size());
-    return times(kGlyphRows, line);
+    return blockSize(times(kPixelsPerByte, textLength), charsLength, kLineBreak.size());
 }
 
 void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::size_t textLength,
                              const ui::Text& chars) {
-    char* p = openPicture(out, horizontalPictureSize(textLength, chars.length()));
-    const auto columns = static_cast<std::int64_t>(kPixelsPerByte * textLength);
-    withCells(chars, [&](const auto& cells) { writeHorizontal(p, cells, raster, columns); });
-    finish(out);
+    const std::string blank(chars.length(), ' ');
+    appendHorizontalPicture(out, raster, textLength, PictureStyle{chars.bytes(), blank});
 }
 
 void appendHorizontalPicture(std::string& out, const ui::Raster& raster, std::size_t textLength,
                              const PictureStyle& style) {
-    if (isWindowStyle(style))
-        return appendHorizontalPicture(out, raster, textLength, ui::Text(style.ink));
-    const std::size_t start = out.size();
-    const auto columns = static_cast<std::int64_t>(kPixelsPerByte * textLength);
-    out.resize(start + kGlyphRows * lineBound(static_cast<std::size_t>(columns), style));
-    char* p = out.data() + start;
-    for (int y = 1; y <= kGlyphRows; ++y) p = writeStyledRow(p, raster, 1, columns, y, style);
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
+    const std::size_t columns = times(kPixelsPerByte, textLength);
+    const LineEnd end(style.lineBreak);
+    appendPicture(out, blockSize(columns, cellLength, style.lineBreak.size()), [&](char* p) {
+        return withCells(style, [&](const auto& cells) {
+            return writeHorizontal(p, cells, end, raster, static_cast<std::int64_t>(columns));
+        });
+    });
 }
 
 std::size_t verticalPictureSize(std::span<const std::int32_t> widths, std::size_t charsLength) {
-    std::size_t size = 0;
-    for (const std::int32_t w : widths) {
-        const std::size_t cells = times(kPixelsPerByte, static_cast<std::size_t>(w));
-        size = add(size, times(kGlyphRows, add(times(cells, charsLength), kLineBreak.size())));
-        if (w == 2) size = add(size, kLineBreak.size());
-    }
-    return size;
+    return verticalSize(widths, charsLength, kLineBreak.size());
 }
 
 void appendVerticalPicture(std::string& out, const ui::Raster& raster,
                            std::span<const std::int32_t> widths, const ui::Text& chars) {
-    char* p = openPicture(out, verticalPictureSize(widths, chars.length()));
-    withCells(chars, [&](const auto& cells) { writeVertical(p, cells, raster, widths); });
-    finish(out);
+    const std::string blank(chars.length(), ' ');
+    appendVerticalPicture(out, raster, widths, PictureStyle{chars.bytes(), blank});
 }
 
 void appendVerticalPicture(std::string& out, const ui::Raster& raster,
                            std::span<const std::int32_t> widths, const PictureStyle& style) {
-    if (isWindowStyle(style))
-        return appendVerticalPicture(out, raster, widths, ui::Text(style.ink));
-    const std::size_t start = out.size();
-    std::size_t bound = 0;
-    for (const std::int32_t w : widths)
-        bound += kGlyphRows * lineBound(kPixelsPerByte * static_cast<std::size_t>(w), style) +
-                 (w == 2 ? style.lineBreak.size() : 0);
-    out.resize(start + bound);
-    char* p = out.data() + start;
-    std::int64_t x0 = 0;
-    for (const std::int32_t w : widths) {
-        const std::int64_t columns = std::int64_t{kPixelsPerByte} * w;
-        for (int y = 1; y <= kGlyphRows; ++y)
-            p = writeStyledRow(p, raster, x0 + 1, x0 + columns, y, style);
-        if (w == 2) {
-            std::memcpy(p, style.lineBreak.data(), style.lineBreak.size());
-            p += style.lineBreak.size();
-        }
-        x0 += columns;
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
+    const LineEnd end(style.lineBreak);
+    appendPicture(out, verticalSize(widths, cellLength, style.lineBreak.size()), [&](char* p) {
+        return withCells(
+            style, [&](const auto& cells) { return writeVertical(p, cells, end, raster, widths); });
+    });
 }
 
 std::vector<std::int32_t> characterWidths(const ui::Text& text) {

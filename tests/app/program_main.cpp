@@ -105,9 +105,10 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
         g_failTableAllocation = false;
         return nullptr;
     }
+    // From the ordinary new, so that the ordinary delete frees it.
     try {
         return ::operator new(size);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }

@@ -183,42 +183,20 @@ TEST(PicturesTest, CharacterWidthsSplitAsThePanelDraws) {
     }
 }
 
-TEST(PicturesTest, AStyleWritesItsOwnInkBlankAndLineBreak) {
-    // UTF-8 "田" is 3 bytes against 2 spaces for white: the window's picture with its display
-    // characters and line breaks recoded, cell for cell.
-    const Text text = ui::toCp936("田a中");
-    const Text tian = ui::toCp936("田");
-    const convert::PictureStyle utf8{"田", "  ", "\n"};
-    const auto recoded = [](std::string windowBytes) {
-        std::string out;
-        for (const std::string& line : lines(windowBytes)) out += ui::fromCp936(Text(line)) + "\n";
-        return out;
-    };
-    std::string h = "x", v = "x";
-    appendHorizontalPicture(h, drawn(text), text.length(), utf8);
-    appendVerticalPicture(v, drawn(text), convert::characterWidths(text), utf8);
-    EXPECT_EQ(h, "x" + recoded(horizontal(text, tian).substr(8)));
-    EXPECT_EQ(v, "x" + recoded(vertical(text, tian).substr(8)));
-    // A blank longer than the ink: (1, 1) inked, (2, 1) white, columns 3 … 6 outside the raster.
-    Raster r(3, 3);
-    r.pixels()[1 * 3 + 1] = ui::kBlack;
-    std::string longBlank;
-    appendHorizontalPicture(longBlank, r, 1, convert::PictureStyle{"#", "..", "|"});
-    EXPECT_EQ(longBlank.substr(0, 8), "#..####|");
-}
-
 // The cells of columns first … last of row y, one pixelAt at a time, as the cell rule says.
-std::string ruleRow(const Raster& r, int first, int last, int y, const std::string& chars) {
+std::string ruleRow(const Raster& r, int first, int last, int y,
+                    const convert::PictureStyle& style) {
     std::string line;
     for (int x = first; x <= last; ++x)
-        line += r.pixelAt(x, y) == ui::kWhite ? std::string(chars.size(), ' ') : chars;
-    return line + "\r\n";
+        line += r.pixelAt(x, y) == ui::kWhite ? style.blank : style.ink;
+    return line.append(style.lineBreak);
 }
 
 TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
-    // The pictures are written four cells at a time or in whole chunks, chosen by |D|; every
-    // choice must give the cells of the rule, also where columns or rows leave the raster and
-    // where a row's cells do not fill a whole group.
+    // The pictures are written four cells at a time or in whole chunks, chosen by the length of
+    // the ink; every choice must give the cells of the rule, also where columns or rows leave the
+    // raster and where a row's cells do not fill a whole group; in the window's style and in
+    // others (another blank and line break, or a blank of another length than the ink).
     const Text text = ui::toCp936("Ab中文,x·y田$");
     struct Scene {
         const char* name;
@@ -247,32 +225,75 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
                 convert::characterWidths(Text(text.bytes().substr(0, n)));
             for (const std::size_t d :
                  {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 12u, 13u, 16u, 17u, 31u, 32u, 33u, 70u}) {
-                SCOPED_TRACE(std::string(scene.name) + ", n " + std::to_string(n) + ", |D| " +
-                             std::to_string(d));
                 std::string chars;
                 for (std::size_t i = 0; i < d; ++i) chars += static_cast<char>('a' + i % 26);
-
-                std::string expected = "head";
-                for (int y = 1; y <= 12; ++y)
-                    expected += ruleRow(scene.raster, 1, static_cast<int>(6 * n), y, chars);
-                std::string actual = "head";
-                appendHorizontalPicture(actual, scene.raster, n, Text(chars));
-                ASSERT_EQ(actual, expected);
-
-                expected = "head";
-                int x0 = 0;
-                for (const std::int32_t w : widths) {
+                const std::string spaces(d, ' '), dots(d, '.'), longer(d + 1, '-');
+                const struct {
+                    const char* name;
+                    convert::PictureStyle style;
+                } styles[] = {
+                    {"window", {chars, spaces, "\r\n"}},
+                    {"dots and LF", {chars, dots, "\n"}},
+                    {"dots and a 6-byte line end", {chars, dots, "<eol>\n"}},
+                    {"dots and a long line end", {chars, dots, "<this line ends here>"}},
+                    {"longer blank", {chars, longer, "\n"}},
+                };
+                for (const auto& [name, style] : styles) {
+                    SCOPED_TRACE(std::string(scene.name) + ", n " + std::to_string(n) + ", |D| " +
+                                 std::to_string(d) + ", " + name);
+                    const bool window = std::string(name) == "window";
+                    std::string expected = "head";
                     for (int y = 1; y <= 12; ++y)
-                        expected += ruleRow(scene.raster, x0 + 1, x0 + 6 * w, y, chars);
-                    if (w == 2) expected += "\r\n";
-                    x0 += 6 * w;
+                        expected += ruleRow(scene.raster, 1, static_cast<int>(6 * n), y, style);
+                    std::string actual = "head";
+                    if (window)
+                        appendHorizontalPicture(actual, scene.raster, n, Text(chars));
+                    else
+                        appendHorizontalPicture(actual, scene.raster, n, style);
+                    ASSERT_EQ(actual, expected);
+
+                    expected = "head";
+                    int x0 = 0;
+                    for (const std::int32_t w : widths) {
+                        for (int y = 1; y <= 12; ++y)
+                            expected += ruleRow(scene.raster, x0 + 1, x0 + 6 * w, y, style);
+                        if (w == 2) expected += style.lineBreak;
+                        x0 += 6 * w;
+                    }
+                    actual = "head";
+                    if (window)
+                        appendVerticalPicture(actual, scene.raster, widths, Text(chars));
+                    else
+                        appendVerticalPicture(actual, scene.raster, widths, style);
+                    ASSERT_EQ(actual, expected);
                 }
-                actual = "head";
-                appendVerticalPicture(actual, scene.raster, widths, Text(chars));
-                ASSERT_EQ(actual, expected);
             }
         }
     }
+}
+
+TEST(PicturesTest, AStyleWritesItsOwnInkBlankAndLineBreak) {
+    // UTF-8 "田" is 3 bytes against 2 spaces for white: the window's picture with its display
+    // characters and line breaks recoded, cell for cell.
+    const Text text = ui::toCp936("田a中");
+    const Text tian = ui::toCp936("田");
+    const convert::PictureStyle utf8{"田", "  ", "\n"};
+    const auto recoded = [](std::string windowBytes) {
+        std::string out;
+        for (const std::string& line : lines(windowBytes)) out += ui::fromCp936(Text(line)) + "\n";
+        return out;
+    };
+    std::string h = "x", v = "x";
+    appendHorizontalPicture(h, drawn(text), text.length(), utf8);
+    appendVerticalPicture(v, drawn(text), convert::characterWidths(text), utf8);
+    EXPECT_EQ(h, "x" + recoded(horizontal(text, tian).substr(8)));
+    EXPECT_EQ(v, "x" + recoded(vertical(text, tian).substr(8)));
+    // A blank longer than the ink: (1, 1) inked, (2, 1) white, columns 3 … 6 outside the raster.
+    Raster r(3, 3);
+    r.pixels()[1 * 3 + 1] = ui::kBlack;
+    std::string longBlank;
+    appendHorizontalPicture(longBlank, r, 1, convert::PictureStyle{"#", "..", "|"});
+    EXPECT_EQ(longBlank.substr(0, 8), "#..####|");
 }
 
 TEST(PicturesTest, AppendsAfterWhatIsThere) {

@@ -33,8 +33,9 @@ window_has_focus() {
     xwininfo -id "$WIN" | grep -q 'IsViewable'
 }
 
-# Waits for the program to end; sets APP_STATUS to its exit status. (Not to be called in a
-# subshell: only this shell can wait for the program.)
+# Waits for the program to end; sets APP_STATUS to its exit status. (Not through $(…): a
+# subshell cannot wait for the program, and gets its status only if the program was already
+# gone when the subshell began.)
 app_status() {
   local deadline=$((SECONDS + 20))
   while kill -0 "$APP_PID" 2>/dev/null; do

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -40,7 +39,6 @@ void (*g_lastWindowGone)() = nullptr;
 // Sees every key press of the application before the widget it is meant for.
 class KeyFilter : public QObject {
 public:
-    using QObject::QObject;
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
         auto* target = static_cast<QWidget*>(receiver);
@@ -385,11 +383,13 @@ Window* Window::create(const WindowDefinition& definition) {
                              window->m_controls[order[k] - 1]->widget());
     if (!order.empty()) window->m_controls[order.front() - 1]->widget()->setFocus();
 
-    // One key filter for the application, owned by it (and gone with it).
-    static QPointer<KeyFilter> keyFilter;
-    if (!keyFilter) {
-        keyFilter = new KeyFilter(qApp);
-        qApp->installEventFilter(keyFilter);
+    // One key filter for the application, made with it and deleted with it.
+    const QString keyFilterName = QStringLiteral("charpic key filter");
+    if (!qApp->findChild<QObject*>(keyFilterName, Qt::FindDirectChildrenOnly)) {
+        auto* f = new KeyFilter;
+        f->setObjectName(keyFilterName);
+        f->setParent(qApp);
+        qApp->installEventFilter(f);
     }
 
     Window* result = window.get();
