@@ -12,5 +12,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
   sleep 0.5
   "$XSHOT" "$OUT" "$WIN"
   keys Escape
-  app_status >/dev/null'
+  app_status'
 echo "wrote $OUT"
