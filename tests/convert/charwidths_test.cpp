@@ -60,8 +60,8 @@ TEST_F(CharWidthsTest, FiftyCharactersFitAndTheFiftyFirstIsNotWritten) {
         {"50 full-width", Text(fullWidth50), true, 2},
         {"49 half-width and a full-width", Text(std::string(49, 'a') + "\xD6\xD0"), true, 2},
         {"51 half-width", Text(std::string(51, 'a')), false, 1},
-        {"26 full-width and 25 half-width",
-         Text(fullWidth50.substr(0, 52) + std::string(25, 'a')), false, 1},
+        {"26 full-width and 25 half-width", Text(fullWidth50.substr(0, 52) + std::string(25, 'a')),
+         false, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -136,8 +136,10 @@ TEST_F(CharWidthsTest, SlotNumbersOutsideTheTableAreRunTimeErrors) {
             EXPECT_EQ(e.code, row.code);
         }
     }
-    EXPECT_EQ(ui::runtimeErrorMessage(ui::kErrIndexTooLarge), ui::toCp936("数组成员引用下标超出定义范围"));
-    EXPECT_EQ(ui::runtimeErrorMessage(ui::kErrIndexBelowOne), ui::toCp936("数组成员引用下标必须大于等于1"));
+    EXPECT_EQ(ui::runtimeErrorMessage(ui::kErrIndexTooLarge),
+              ui::toCp936("数组成员引用下标超出定义范围"));
+    EXPECT_EQ(ui::runtimeErrorMessage(ui::kErrIndexBelowOne),
+              ui::toCp936("数组成员引用下标必须大于等于1"));
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_F(CommandTest, StartButtonMakesAHorizontalPictureOfTheStartText) {
     EXPECT_TRUE(output().bytes() == cases.at(0).expected);
     // The panel shows the text at (1, 1); the input boxes are unchanged.
     ui::Raster expected(498, 30);
-    expected.drawText(1, 1, m_window->editBox(convert::kInputBox).text(),
-                      ui::PanelFont::standard(), ui::kBlack);
+    expected.drawText(1, 1, m_window->editBox(convert::kInputBox).text(), ui::PanelFont::standard(),
+                      ui::kBlack);
     const ui::DrawPanel& panel = m_window->drawPanel(convert::kPanel);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 498; ++x) ASSERT_EQ(panel.pixelAt(x, y), expected.pixelAt(x, y));

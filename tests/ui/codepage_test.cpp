@@ -15,14 +15,9 @@ TEST(TextTest, CodeAtCountsFromOneAndIsZeroOutside) {
         int code;
     };
     const Row rows[] = {
-        {"position 0", 0, 0},
-        {"first byte", 1, 'A'},
-        {"byte 0x80", 2, -128},
-        {"byte 0xFF", 3, -1},
-        {"last byte", 4, 'z'},
-        {"length + 1", 5, 0},
-        {"far beyond", 1000, 0},
-        {"negative", -1, 0},
+        {"position 0", 0, 0},    {"first byte", 1, 'A'}, {"byte 0x80", 2, -128},
+        {"byte 0xFF", 3, -1},    {"last byte", 4, 'z'},  {"length + 1", 5, 0},
+        {"far beyond", 1000, 0}, {"negative", -1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -119,7 +114,10 @@ TEST(CodePageTest, AsciiIsTheSameBytesInBoth) {
 }
 
 TEST(CodePageTest, BytesThatFormNoCharacterDecodeAsReplacement) {
-    EXPECT_EQ(ui::fromCp936(Text("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ui::fromCp936(Text("a\xFF"
+                                 "b")),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(ui::codePointOf("\xFF"), -1);
     EXPECT_EQ(ui::codePointOf("\x80"), 0x20AC);
     EXPECT_EQ(ui::codePointOf("\xD6\xD0"), 0x4E2D);

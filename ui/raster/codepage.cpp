@@ -50,7 +50,11 @@ Converter& fromGbk() {
 // Length of the UTF-8 sequence starting at `s` (at least 1, so that a bad byte is skipped alone).
 std::size_t utf8Length(const unsigned char* s, std::size_t left) {
     const unsigned char b = s[0];
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    std::size_t n = b < 0x80           ? 1
+                    : (b >> 5) == 0x6  ? 2
+                    : (b >> 4) == 0xE  ? 3
+                    : (b >> 3) == 0x1E ? 4
+                                       : 1;
     if (n > left) return 1;
     for (std::size_t i = 1; i < n; ++i)
         if ((s[i] & 0xC0) != 0x80) return 1;

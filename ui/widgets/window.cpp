@@ -95,13 +95,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         raiseEvent(m_window, nullptr, kEventSizeChanged);
-        QMetaObject::invokeMethod(this, [this] { keepNormalSize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { keepNormalSize(); }, Qt::QueuedConnection);
     }
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
         raiseEvent(m_window, nullptr, kEventMoved);
         // The first move on the screen is when the frame becomes known.
-        QMetaObject::invokeMethod(this, [this] { keepNormalSize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { keepNormalSize(); }, Qt::QueuedConnection);
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
@@ -117,7 +119,8 @@ protected:
         raiseEvent(m_window, nullptr, kEventMayClose);
         raiseEvent(m_window, nullptr, kEventDestroyed);
         Window* window = &m_window;
-        QMetaObject::invokeMethod(qApp, [window] { window->destroy(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [window] { window->destroy(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -152,7 +155,9 @@ void Control::setHeight(std::int32_t value) {
 }
 
 int RadioBox::checked() const { return static_cast<QRadioButton*>(widget())->isChecked() ? 1 : 0; }
-void RadioBox::setChecked(bool checked) { static_cast<QRadioButton*>(widget())->setChecked(checked); }
+void RadioBox::setChecked(bool checked) {
+    static_cast<QRadioButton*>(widget())->setChecked(checked);
+}
 
 Text EditBox::text() const {
     if (definition().multiLine)
@@ -415,7 +420,8 @@ bool Window::preHandleKey(int key, unsigned modifiers, QWidget* focus) {
         if (m_tabOrder.empty()) return true;
         const auto n = static_cast<std::ptrdiff_t>(m_tabOrder.size());
         const std::ptrdiff_t at = positionOf(focus);
-        const std::ptrdiff_t next = at < 0 ? (backTab ? n - 1 : 0) : (at + (backTab ? n - 1 : 1)) % n;
+        const std::ptrdiff_t next =
+            at < 0 ? (backTab ? n - 1 : 0) : (at + (backTab ? n - 1 : 1)) % n;
         m_controls[m_tabOrder[static_cast<std::size_t>(next)] - 1]->widget()->setFocus(
             backTab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return true;

@@ -29,9 +29,7 @@ public:
     /// Bytes of the character that starts at 0-based `offset`: 2 for a lead byte 0x81-0xFE
     /// followed by a trail byte 0x40-0x7E or 0x80-0xFE, otherwise 1. Every other byte, 0x80 ("€")
     /// and 0xFF among them, stands alone.
-    std::size_t charLengthAt(std::size_t offset) const {
-        return charLength(m_bytes, offset);
-    }
+    std::size_t charLengthAt(std::size_t offset) const { return charLength(m_bytes, offset); }
     static std::size_t charLength(std::string_view bytes, std::size_t offset) {
         if (offset + 1 >= bytes.size()) return 1;
         const auto lead = static_cast<unsigned char>(bytes[offset]);
