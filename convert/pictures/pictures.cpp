@@ -300,39 +300,9 @@ private:
     char m_chunks[2][32] = {};
 };
 
-// Longer ink and blank: memcpy, one cell at a time.
-class LongCells {
-public:
-    explicit LongCells(const PictureStyle& style) : m_ink(style.ink), m_blank(style.blank) {}
-
-    char* cells(char* p, const ui::Colour* pixels, int count) const {
-        for (int x = 0; x < count; ++x) {
-            std::memcpy(p, isWhiteCell(pixels[x]) ? m_blank.data() : m_ink.data(), m_ink.size());
-            p += m_ink.size();
-        }
-        return p;
-    }
-
-    char* ink(char* p, std::int64_t count) const {
-        for (std::int64_t x = 0; x < count; ++x) {
-            std::memcpy(p, m_ink.data(), m_ink.size());
-            p += m_ink.size();
-        }
-        return p;
-    }
-
-    template <int Count>
-    char* fixed(char* p, const ui::Colour* pixels) const {
-        return cells(p, pixels, Count);
-    }
-
-private:
-    std::string_view m_ink;
-    std::string_view m_blank;
-};
-
 // An ink and a blank of different lengths (a terminal's UTF-8 D against its code-page-936
-// width in spaces): each cell as a chunk of its own length, or by memcpy when longer.
+// width in spaces), or of more than 32 bytes: each cell as a chunk of its own length, or by
+// memcpy when longer.
 class UnevenCells {
 public:
     explicit UnevenCells(const PictureStyle& style) : m_ink(style.ink), m_blank(style.blank) {
@@ -492,7 +462,7 @@ char* withCells(const PictureStyle& style, Write&& write) {
     if (length <= 12) return write(std::type_identity<GroupCells<48>>{});
     if (length <= 16) return write(std::type_identity<GroupCells<64>>{});
     if (length <= 32) return write(std::type_identity<ChunkCells>{});
-    return write(std::type_identity<LongCells>{});
+    return write(std::type_identity<UnevenCells>{});
 }
 
 // Sizes that do not fit in a size_t come out as its largest value, so that no text is too long
