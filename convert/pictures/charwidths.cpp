@@ -32,8 +32,6 @@ void releaseCharWidths() {
     g_table = nullptr;
 }
 
-bool haveCharWidths() { return g_table != nullptr; }
-
 std::int32_t charWidthAt(std::int64_t slot) {
     checkSlot(slot);
     return g_table->slotWidths[slot - 1];

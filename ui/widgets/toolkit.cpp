@@ -38,8 +38,6 @@ int runEventLoop() { return QApplication::exec(); }
 
 void postQuit(int code) { QCoreApplication::exit(code); }
 
-void processEvents() { QCoreApplication::processEvents(); }
-
 ScreenSize primaryScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {0, 0};

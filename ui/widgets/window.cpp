@@ -404,7 +404,7 @@ Window* Window::create(const WindowDefinition& definition) {
 
 bool Window::preHandleKey(int key, unsigned modifiers, QWidget* focus) {
     const auto mods = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
-    if (key == Qt::Key_Escape && mods == Qt::NoModifier && m_escapeCloses) {
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
         close();
         return true;
     }
@@ -481,9 +481,6 @@ RadioBox& Window::radioBox(std::string_view name) const {
 }
 DrawPanel& Window::drawPanel(std::string_view name) const {
     return controlOfKind<DrawPanel>(name, ControlKind::DrawPanel);
-}
-Button& Window::button(std::string_view name) const {
-    return controlOfKind<Button>(name, ControlKind::Button);
 }
 
 std::int32_t Window::left() const { return m_widget->frameGeometry().x(); }

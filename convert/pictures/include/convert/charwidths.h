@@ -19,8 +19,6 @@ struct CharWidthTable {
 void createCharWidths();
 /// Frees the table; safe to call when there is none.
 void releaseCharWidths();
-/// Whether the table exists.
-bool haveCharWidths();
 
 /// Checked slot access: a slot number below 1 raises ui::kErrIndexBelowOne, one above the
 /// capacity ui::kErrIndexTooLarge.

@@ -127,7 +127,6 @@ public:
     EditBox& editBox(std::string_view name) const;
     RadioBox& radioBox(std::string_view name) const;
     DrawPanel& drawPanel(std::string_view name) const;
-    Button& button(std::string_view name) const;
     const std::vector<std::unique_ptr<Control>>& controls() const { return m_controls; }
 
     std::int32_t left() const;
@@ -144,8 +143,6 @@ public:
     /// Asks the window to close, as its close box does: it raises "may close" and "being
     /// destroyed", then is destroyed once control is back in the event loop.
     void close();
-    /// Whether Escape closes the window (a dialog-style window); default on.
-    void setEscapeCloses(bool on) { m_escapeCloses = on; }
 
     QWidget* widget() const { return m_widget; }
 
@@ -175,7 +172,6 @@ private:
     QWidget* m_widget = nullptr;
     std::vector<std::unique_ptr<Control>> m_controls;
     std::vector<std::size_t> m_tabOrder;
-    bool m_escapeCloses = true;
     bool m_closing = false;
     friend class WindowWidget;
 };

@@ -22,8 +22,6 @@ void setEventHook(EventHook hook);
 int runEventLoop();
 /// Posts a quit request that ends runEventLoop with `code`.
 void postQuit(int code);
-/// Handles the events that are waiting, then returns.
-void processEvents();
 
 struct ScreenSize {
     std::int32_t width;
