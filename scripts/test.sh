@@ -4,7 +4,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/setup.sh" "$here/build"
-(cd "$here/build" && ctest --output-on-failure -j"$(nproc)")
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+(cd "$here/build" && ctest --output-on-failure -j"$(nproc)") | tee -a "$log"
 
 echo "== the tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -13,7 +15,12 @@ cmake --build "$here/build-asan" -j"$(nproc)"
 (cd "$here/build-asan" &&
   LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$(nproc)")
+  ctest --output-on-failure -j"$(nproc)") | tee -a "$log"
 
 echo "== fuzzing for 60 s"
 "$here/scripts/fuzz.sh" 60
+
+# One closing line for both test runs (a failing run has ended the script already).
+passed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" |
+  awk '{ p += $1 - $2; f += $2 } END { print p " passed, " f " failed" }')
+echo "tests: $passed"
