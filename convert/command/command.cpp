@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,25 +21,16 @@ void renderHorizontal(std::string& out, const ui::DrawPanel& panel, const ui::Te
     appendHorizontalPicture(out, panel.raster(), text.length(), chars);
 }
 
-// Returns whether every character of the text fit the width table.
-bool renderVertical(std::string& out, const ui::DrawPanel& panel, const ui::Text& text,
-                    const ui::Text& chars) {
-    bool fits = true;
-    appendVerticalPicture(out, panel.raster(), tableCharWidths(text, &fits), chars);
-    return fits;
+void renderVertical(std::string& out, const ui::DrawPanel& panel,
+                    std::span<const std::int32_t> widths, const ui::Text& chars) {
+    appendVerticalPicture(out, panel.raster(), widths, chars);
 }
 
-// Bytes that the conversion appends, separator included: the vertical picture has a block for
-// each of the characters that the width table takes.
-std::size_t pictureSize(const ui::Text& text, const ui::Text& chars, bool horizontal) {
-    std::size_t size;
-    if (horizontal) {
-        size = horizontalPictureSize(text.length(), chars.length());
-    } else {
-        std::vector<std::int32_t> widths = characterWidths(text);
-        if (widths.size() > kCharWidthCapacity) widths.resize(kCharWidthCapacity);
-        size = verticalPictureSize(widths, chars.length());
-    }
+// Bytes that the conversion appends, separator included.
+std::size_t pictureSize(const ui::Text& text, const ui::Text& chars, bool horizontal,
+                        std::span<const std::int32_t> widths) {
+    const std::size_t size = horizontal ? horizontalPictureSize(text.length(), chars.length())
+                                        : verticalPictureSize(widths, chars.length());
     const std::size_t most = std::numeric_limits<std::size_t>::max() - kPictureSeparator.size();
     return std::min(size, most) + kPictureSeparator.size();
 }
@@ -54,9 +46,14 @@ void convertText() {
     const ui::Text chars = window.editBox(kCharsBox).text();
     const bool horizontal = window.radioBox(kHorizontalButton).checked() == 1;
 
+    // The vertical picture has a block for each of the characters that the width table takes.
+    bool complete = true;
+    std::vector<std::int32_t> widths;
+    if (!horizontal) widths = tableCharWidths(text, &complete);
+
     // Too large a picture would hold the window for long or run the process out of memory,
     // losing every picture in the output box; it is refused before anything changes.
-    const std::size_t size = pictureSize(text, chars, horizontal);
+    const std::size_t size = pictureSize(text, chars, horizontal, widths);
     if (size > kPictureSizeLimit) {
         ui::showMessageBox(
             ui::toCp936("这幅字符图有 " + std::to_string(size) + " 字节，超过了上限 " +
@@ -70,11 +67,10 @@ void convertText() {
 
     std::string picture(kPictureSeparator);
     picture.reserve(size);
-    bool complete = true;
     if (horizontal)
         renderHorizontal(picture, panel, text, chars);
     else
-        complete = renderVertical(picture, panel, text, chars);
+        renderVertical(picture, panel, widths, chars);
     output.appendText(ui::Text(std::move(picture)));
 
     if (!complete)
