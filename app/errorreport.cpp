@@ -1,26 +1,47 @@
+// The run-time error report: the error box, its text, and the numbered codes.
+
 #include "errorreport.h"
 
 #include <string>
 
+#include "raster/codepage.h"
 #include "shell.h"
-#include "ui/codepage.h"
+#include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
 
 namespace app {
 
-ui::Text runtimeErrorText(const ui::Text& message, int code) {
-    ui::Text text = ui::toCp936("运行时出错!\r\n\r\n");
-    if (code != 0) text += ui::toCp936("错误代码：" + std::to_string(code) + "\r\n\r\n");
-    if (!message.empty()) text += ui::toCp936("错误信息：") + message + ui::Text("\r\n");
+raster::Text runtimeErrorMessage(int code) {
+    switch (code) {
+        case kErrIndexTooLarge:
+            return raster::toCp936("数组成员引用下标超出定义范围");
+        case kErrIndexBelowOne:
+            return raster::toCp936("数组成员引用下标必须大于等于1");
+        default:
+            return {};
+    }
+}
+
+raster::Text runtimeErrorText(const raster::Text& message, int code) {
+    raster::Text text = raster::toCp936("运行时出错!\r\n\r\n");
+    if (code != 0) text += raster::toCp936("错误代码：" + std::to_string(code) + "\r\n\r\n");
+    if (!message.empty()) text += raster::toCp936("错误信息：") + message + raster::Text("\r\n");
     return text;
 }
 
-void showRuntimeErrorReport(const ui::Text& message, int code) {
+void showRuntimeErrorReport(const raster::Text& message, int code) {
     raiseEventHold();
-    ui::showMessageBox(runtimeErrorText(message, code), ui::toCp936("错误"),
+    ui::showMessageBox(runtimeErrorText(message, code), raster::toCp936("错误"),
                        ui::MessageIcon::Critical, ui::BoxModality::LetsWindowsRun);
     setExitAction(nullptr);
     ui::endProcess(-1);
 }
+
+// Through the toolkit's hook, so that a test that installs a hook of its own sees these too.
+void reportRuntimeError(const char* utf8Message) {
+    ui::reportRuntimeError(raster::toCp936(utf8Message), 0);
+}
+
+void raiseRuntimeError(int code) { ui::reportRuntimeError(runtimeErrorMessage(code), code); }
 
 }  // namespace app

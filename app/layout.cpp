@@ -1,28 +1,21 @@
+// The resize layout of MainWindow.
+
 #include "layout.h"
 
-#include "convert/command.h"
-#include "ui/controls.h"
+#include "mainwindow.h"
 
 namespace app {
 
-void layoutControls() {
-    const ui::Window& window = ui::Window::loaded(convert::kMainWindow);
-    ui::Control& output = window.control(convert::kOutputBox);
-    ui::Control& input = window.control(convert::kInputBox);
-    ui::Control& panel = window.control(convert::kPanel);
-    ui::Control& group = window.control("分组框1");
-    ui::Control& button = window.control("开始转换");
-    ui::Control& label = window.control("标签1");
-    ui::Control& chars = window.control(convert::kCharsBox);
-
-    output.setWidth(window.width() - kOutputBoxWidthInset);
-    output.setHeight(window.height() - kOutputBoxHeightInset);
-    input.setWidth(window.width() - kInputBoxWidthInset);
-    panel.setWidth(window.width() - kPanelWidthInset);
-    button.setLeft(panel.left() + panel.width() + group.width() + kButtonGap);
-    group.setLeft(panel.left() + panel.width() + kSideGap);
-    label.setLeft(panel.left() + panel.width() + kSideGap);
-    chars.setLeft(panel.left() + panel.width() + kCharsBoxOffset);
+void layoutControls(ui::Window& window) {
+    const MainWindow w = MainWindow::of(window);
+    w.output.setWidth(window.width() - kOutputBoxWidthInset);
+    w.output.setHeight(window.height() - kOutputBoxHeightInset);
+    w.input.setWidth(window.width() - kInputBoxWidthInset);
+    w.panel.setWidth(window.width() - kPanelWidthInset);
+    w.button.setLeft(w.panel.left() + w.panel.width() + w.group.width() + kButtonGap);
+    w.group.setLeft(w.panel.left() + w.panel.width() + kSideGap);
+    w.label.setLeft(w.panel.left() + w.panel.width() + kSideGap);
+    w.chars.setLeft(w.panel.left() + w.panel.width() + kCharsBoxOffset);
 }
 
 }  // namespace app

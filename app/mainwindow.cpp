@@ -1,6 +1,9 @@
+// MainWindow's definition, and the lookup of its controls by name.
+
 #include "mainwindow.h"
 
-#include "convert/command.h"
+#include "command.h"
+#include "convert/picture.h"
 #include "layout.h"
 
 namespace app {
@@ -9,16 +12,20 @@ namespace {
 
 using ui::ControlKind;
 
+// The panel's outer size: its client area and a 1-pixel frame.
+constexpr std::int32_t kPanelWidth = convert::kPanelClientWidth + 2;
+constexpr std::int32_t kPanelHeight = convert::kPanelClientHeight + 2;
+
 const ui::FontDescription kStartButtonFont{.face = "汉仪菱心体简", .pixelHeight = 29};
 
 ui::WindowDefinition makeDefinition() {
     ui::WindowDefinition d;
-    d.name = std::string(convert::kMainWindow);
+    d.name = "MainWindow";
     // clang-format off
     d.items = {
         {.name = "", .kind = ControlKind::Window,
          .left = 50, .top = 50, .width = 800, .height = 600, .text = "Ruvo字符图生成器",
-         .bindings = {{ui::kEventSizeChanged, layoutControls}}},
+         .bindings = {{ui::Event::SizeChanged, layoutControls}}},
         {.name = "标签2", .kind = ControlKind::Label,
          .left = 8, .top = 8, .width = 72, .height = 24, .text = "请输入文字："},
         {.name = "标签1", .kind = ControlKind::Label,
@@ -37,9 +44,9 @@ ui::WindowDefinition makeDefinition() {
         {.name = "开始转换", .kind = ControlKind::Button,
          .left = 688, .top = 3, .width = 92, .height = 72, .text = "开始转换", .tabStop = true,
          .font = kStartButtonFont,
-         .bindings = {{ui::kEventClicked, convert::convertText}}},
+         .bindings = {{ui::Event::Clicked, convertText}}},
         {.name = "画板_小", .kind = ControlKind::DrawPanel,
-         .left = 9, .top = 43, .width = 500, .height = 32},
+         .left = 9, .top = 43, .width = kPanelWidth, .height = kPanelHeight},
         {.name = "编辑框_文字", .kind = ControlKind::EditBox,
          .left = 80, .top = 3, .width = 432, .height = 32,
          .text = "Ruvo工作室http://www.ruvo.example", .tabStop = true},
@@ -53,6 +60,18 @@ ui::WindowDefinition makeDefinition() {
 const ui::WindowDefinition& mainWindowDefinition() {
     static const ui::WindowDefinition definition = makeDefinition();
     return definition;
+}
+
+MainWindow MainWindow::of(ui::Window& window) {
+    return {window,
+            window.editBox("编辑框_文字"),
+            window.editBox("编辑框_字符"),
+            window.editBox("编辑框_字符图"),
+            window.radioBox("单选框_横向显示"),
+            window.drawPanel("画板_小"),
+            window.control("标签1"),
+            window.control("分组框1"),
+            window.control("开始转换")};
 }
 
 }  // namespace app

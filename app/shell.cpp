@@ -1,13 +1,14 @@
+// Start-up, event dispatch and shutdown.
+
 #include "shell.h"
 
 #include <cfenv>
 #include <set>
 #include <vector>
 
-#include "convert/charwidths.h"
-#include "convert/command.h"
+#include "charwidths.h"
 #include "errorreport.h"
-#include "ui/codepage.h"
+#include "mainwindow.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
 
@@ -21,16 +22,10 @@ bool g_loopStarted = false;
 // The definitions read at start-up; released at shutdown.
 std::vector<ui::WindowDefinition> g_definitions;
 
-[[noreturn]] void report(const char* message) { ui::reportRuntimeError(ui::toCp936(message), 0); }
-
 // While a run-time error report is up, events are held and the report ends the process
 // itself once its box is dismissed; a quit request then would only close the box early.
 void onLastWindowGone() {
     if (g_loopStarted && g_eventHold == 0) ui::postQuit(0);
-}
-
-void hookEvent(ui::Window& window, ui::Control* source, int event) {
-    dispatchEvent(window, source, event);
 }
 
 void runEventLoop() {
@@ -88,7 +83,7 @@ bool loadWindow(const ui::WindowDefinition& definition) {
     if (!window) return false;
 
     const std::string name = definition.name;
-    for (const int event : {ui::kEventCreated, ui::kEventMoved, ui::kEventSizeChanged}) {
+    for (const ui::Event event : {ui::Event::Created, ui::Event::Moved, ui::Event::SizeChanged}) {
         dispatchEvent(*window, nullptr, event);
         if (ui::Window::findLoaded(name) != window) return true;
     }
@@ -96,18 +91,19 @@ bool loadWindow(const ui::WindowDefinition& definition) {
     return true;
 }
 
-void dispatchEvent(ui::Window& window, ui::Control* source, int event) {
+void dispatchEvent(ui::Window& window, ui::Control* source, ui::Event event) {
     if (g_eventHold > 0) return;
-    if (ui::Window::findLoaded(window.name()) != &window) report("未找到引发事件的窗口");
+    if (ui::Window::findLoaded(window.name()) != &window)
+        reportRuntimeError("未找到引发事件的窗口");
     const ui::ControlDefinition* item = &window.definition().items[0];
     if (source) {
-        if (window.find(source->name()) != source) report("未找到引发事件的窗口组件");
+        if (&source->window() != &window) reportRuntimeError("未找到引发事件的窗口组件");
         switch (source->kind()) {
             case ui::ControlKind::Label:
             case ui::ControlKind::GroupBox:
             case ui::ControlKind::DrawPanel:
             case ui::ControlKind::Window:
-                report("引发事件的窗口组件无效");
+                reportRuntimeError("引发事件的窗口组件无效");
             default:
                 break;
         }
@@ -115,7 +111,7 @@ void dispatchEvent(ui::Window& window, ui::Control* source, int event) {
     }
     for (const ui::EventBinding& binding : item->bindings) {
         if (binding.event == event) {
-            binding.handler();
+            binding.handler(window);
             return;
         }
     }
@@ -124,12 +120,12 @@ void dispatchEvent(ui::Window& window, ui::Control* source, int event) {
 int startProgram(std::span<const ui::WindowDefinition> definitions) {
     ui::startToolkit();
     ui::setRuntimeErrorHook(showRuntimeErrorReport);
-    ui::setEventHook(hookEvent);
+    ui::setEventHook(dispatchEvent);
     ui::Window::setLastWindowGoneHook(onLastWindowGone);
 
     // 1. The built-in window definitions.
     for (const ui::WindowDefinition& d : definitions)
-        if (!checkDefinition(d).empty()) report("载入窗口模板数据段出错!");
+        if (!checkDefinition(d).empty()) reportRuntimeError("载入窗口模板数据段出错!");
     g_definitions.assign(definitions.begin(), definitions.end());
 
     // 2. Floating point: round to nearest, every exception masked.
@@ -137,14 +133,14 @@ int startProgram(std::span<const ui::WindowDefinition> definitions) {
     std::fesetround(FE_TONEAREST);
 
     // 3, 4. The width table, released by the exit action.
-    convert::createCharWidths();
-    setExitAction(convert::releaseCharWidths);
+    createCharWidths();
+    setExitAction(releaseCharWidths);
 
     // 5. MainWindow.
     const ui::WindowDefinition* main = nullptr;
     for (const ui::WindowDefinition& d : g_definitions)
-        if (d.name == convert::kMainWindow) main = &d;
-    if (!main || !loadWindow(*main)) report("载入启动窗口失败");
+        if (d.name == mainWindowDefinition().name) main = &d;
+    if (!main || !loadWindow(*main)) reportRuntimeError("载入启动窗口失败");
 
     // 6, 7.
     runEventLoop();

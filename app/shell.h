@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's life: start-up, the event hold, dispatch of typed events to the bound
+// handlers, the exit action and shutdown.
+
 #include <span>
 #include <string>
 
@@ -22,9 +25,10 @@ void shutdownProgram();
 /// created, moved and size changed (stopping if the window is gone) and shows it.
 bool loadWindow(const ui::WindowDefinition& definition);
 
-/// Runs the handler bound to `event` of `source` (null: the window itself), unless events are
-/// held. An event from a window or control that the definitions do not know is a run-time error.
-void dispatchEvent(ui::Window& window, ui::Control* source, int event);
+/// Runs the handler bound to `event` of `source` (null: the window itself) with the window,
+/// unless events are held. An event from a window that is not loaded, or from a control that is
+/// not the window's, or from one that cannot raise events, is a run-time error.
+void dispatchEvent(ui::Window& window, ui::Control* source, ui::Event event);
 
 /// Events reach handlers only while this is 0.
 int eventHold();

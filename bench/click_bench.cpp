@@ -18,10 +18,11 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/charwidths.h"
-#include "convert/command.h"
+#include "charwidths.h"
+#include "command.h"
 #include "convert/limits.h"
-#include "convert/pictures.h"
+#include "convert/picture.h"
+#include "convert/widths.h"
 #include "mainwindow.h"
 #include "shell.h"
 #include "support.h"
@@ -46,24 +47,24 @@ public:
     Session() {
         ui::startToolkit();
         ui::setEventHook(app::dispatchEvent);
-        convert::createCharWidths();
+        app::createCharWidths();
         if (!app::loadWindow(app::mainWindowDefinition())) std::abort();
-        m_window = &ui::Window::loaded(convert::kMainWindow);
-        m_startText = m_window->editBox(convert::kInputBox).text();
+        m_window = &ui::Window::loaded(app::mainWindowDefinition().name);
+        m_startText = w().input.text();
         outputEdit()->viewport()->installEventFilter(&m_paints);
         settle();
     }
 
-    void setInput(const ui::Text& text, const ui::Text& chars) {
-        m_window->editBox(convert::kInputBox).setText(text);
-        m_window->editBox(convert::kCharsBox).setText(chars);
+    void setInput(const raster::Text& text, const raster::Text& chars) {
+        w().input.setText(text);
+        w().chars.setText(chars);
     }
-    const ui::Text& startText() const { return m_startText; }
-    ui::EditBox& inputBox() const { return m_window->editBox(convert::kInputBox); }
+    const raster::Text& startText() const { return m_startText; }
+    ui::EditBox& inputBox() const { return w().input; }
     void chooseVertical(bool vertical) {
         m_window->radioBox(vertical ? "单选框_纵向显示" : "单选框_横向显示").setChecked(true);
     }
-    ui::EditBox& output() const { return m_window->editBox(convert::kOutputBox); }
+    ui::EditBox& output() const { return w().output; }
     QPlainTextEdit* outputEdit() const { return static_cast<QPlainTextEdit*>(output().widget()); }
 
     // Handles what is waiting: the repaints that a change asked for among them.
@@ -84,10 +85,10 @@ public:
         output().setText("");
         if (bytes > 0) {
             std::string pictures;
-            const ui::Text one = picture(bench::mixedText(82), "Ruvo");
+            const raster::Text one = picture(bench::mixedText(82), "Ruvo");
             while (pictures.size() < bytes) pictures += one.bytes();
             pictures.resize(bytes - bytes % one.length());
-            output().appendText(ui::Text(std::move(pictures)));
+            output().appendText(raster::Text(std::move(pictures)));
         }
         settle();
     }
@@ -103,20 +104,23 @@ public:
     int end() const { return outputEdit()->document()->characterCount() - 1; }
 
     // A picture with its separator, made as a conversion makes it.
-    static ui::Text picture(const ui::Text& text, const ui::Text& chars, bool vertical = false) {
-        ui::Raster raster(498, 30);
-        raster.drawText(1, 1, text, ui::PanelFont::standard(), ui::kBlack);
+    static raster::Text picture(const raster::Text& text, const raster::Text& chars,
+                                bool vertical = false) {
+        const auto style = convert::PictureStyle::window(chars);
+        const auto plan = convert::planPicture(
+            text, vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
         std::string out(convert::kPictureSeparator);
-        if (vertical)
-            convert::appendVerticalPicture(out, raster, convert::characterWidths(text), chars);
-        else
-            convert::appendHorizontalPicture(out, raster, text.length(), chars);
-        return ui::Text(std::move(out));
+        convert::drawAndWrite(text, plan, style, raster::PanelFont::standard(),
+                              convert::kPanelClientWidth, out);
+        return raster::Text(std::move(out));
     }
+
+    ui::Window& window() const { return *m_window; }
+    app::MainWindow w() const { return app::MainWindow::of(*m_window); }
 
 private:
     ui::Window* m_window = nullptr;
-    ui::Text m_startText;
+    raster::Text m_startText;
     PaintCounter m_paints;
 };
 
@@ -145,7 +149,7 @@ void click(benchmark::State& state, bool vertical, std::size_t megabytes) {
     s.fillOutput(megabytes << 20);
     for (auto _ : state) {
         const int endBefore = s.end();
-        s.changeAndRepaint([] { convert::convertText(); });
+        s.changeAndRepaint([&s] { app::convertText(s.window()); });
         state.PauseTiming();
         s.cutBackTo(endBefore);
         state.ResumeTiming();
@@ -158,7 +162,7 @@ void click(benchmark::State& state, bool vertical, std::size_t megabytes) {
 void clickAtLimit(benchmark::State& state) {
     Session& s = session();
     s.chooseVertical(false);
-    const ui::Text chars = "Ruvo";
+    const raster::Text chars = "Ruvo";
     const std::size_t bytes =
         (convert::kPictureSizeLimit - 32) / (12 * convert::kPixelsPerByte * chars.length());
     s.setInput(bench::mixedText(bytes), chars);
@@ -166,7 +170,7 @@ void clickAtLimit(benchmark::State& state) {
         state.PauseTiming();
         s.fillOutput(0);
         state.ResumeTiming();
-        s.changeAndRepaint([] { convert::convertText(); });
+        s.changeAndRepaint([&s] { app::convertText(s.window()); });
     }
     state.counters["picture_bytes"] = static_cast<double>(s.end());
     s.setInput(s.startText(), "Ruvo");
@@ -206,16 +210,16 @@ void pasteMegabyte(benchmark::State& state, bool thenAKey) {
 // width table takes and a long D (600 lines).
 void appendPicture(benchmark::State& state, bool vertical, std::size_t target) {
     Session& s = session();
-    ui::Text text = bench::mixedText(82);
-    ui::Text chars = "Ruvo";
+    raster::Text text = bench::mixedText(82);
+    raster::Text chars = "Ruvo";
     if (vertical) {
         while (convert::characterWidths(text).size() > 50) text.bytes().pop_back();
         const std::size_t columns = convert::kPixelsPerByte * text.length();
-        chars = ui::Text(std::string(target / (12 * columns) - 5, 'o')) + "Ruvo";
+        chars = raster::Text(std::string(target / (12 * columns) - 5, 'o')) + "Ruvo";
     } else {
         text = bench::mixedText(target / (72 * chars.length()));
     }
-    const ui::Text picture = Session::picture(text, chars, vertical);
+    const raster::Text picture = Session::picture(text, chars, vertical);
     for (auto _ : state) {
         state.PauseTiming();
         s.fillOutput(0);
@@ -266,7 +270,7 @@ int main(int argc, char** argv) {
                                "click/horizontal/10MB_in_box", "click/horizontal/empty_box"},
                               {"", "click/vertical/10MB_in_box", "click/vertical/empty_box"}});
     // The window and the toolkit go before static destruction, as at the program's end.
-    if (g_session) ui::Window::loaded(convert::kMainWindow).destroy();
+    if (g_session) ui::Window::loaded(app::mainWindowDefinition().name).destroy();
     ui::stopToolkit();
     return code;
 }

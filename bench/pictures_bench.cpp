@@ -1,85 +1,87 @@
-// The picture core against memcpy, and the raster's text drawing.
+// The picture core against memcpy, each cell writer against the plain one that any style can
+// use (a writer earns its place by its lead in these rows), and the raster's text drawing.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "convert/pictures.h"
+#include "convert/picture.h"
+#include "raster/codepage.h"
+#include "raster/raster.h"
 #include "support.h"
-#include "ui/codepage.h"
-#include "ui/raster.h"
 
 namespace {
 
-// Display characters of 1, 4 and 12 bytes.
-ui::Text displayChars(std::int64_t bytes) {
-    switch (bytes) {
-        case 1:
-            return "@";
-        case 4:
-            return "Ruvo";
-        default:
-            return ui::toCp936("Ruvo字符图生");
-    }
+// Display characters of `bytes` bytes: one for each cell writer's range of lengths.
+raster::Text displayChars(std::int64_t bytes) {
+    const std::string pattern = "Ruvo" + raster::toCp936("字符图生成器").bytes();
+    std::string d;
+    while (d.size() < static_cast<std::size_t>(bytes)) d += pattern;
+    d.resize(static_cast<std::size_t>(bytes));
+    return raster::Text(std::move(d));
 }
 
 // The text drawn at (1, 1) on a raster wide enough for all of it, so that every scanned
 // column holds real glyph pixels.
 struct Scene {
-    ui::Text text;
-    ui::Text chars;
-    ui::Raster raster;
-    std::vector<std::int32_t> widths;
-    std::size_t pictureBytes;
+    raster::Text text;
+    convert::PictureStyle style;
+    convert::PicturePlan plan;
+    std::string out;
 
     Scene(bool vertical, std::int64_t textBytes, std::int64_t charsBytes)
         : text(bench::mixedText(static_cast<std::size_t>(textBytes))),
-          chars(displayChars(charsBytes)),
-          raster(static_cast<int>(convert::kPixelsPerByte * textBytes + 2), 30),
-          widths(convert::characterWidths(text)) {
-        raster.drawText(1, 1, text, ui::PanelFont::standard(), ui::kBlack);
-        pictureBytes = vertical ? convert::verticalPictureSize(widths, chars.length())
-                                : convert::horizontalPictureSize(text.length(), chars.length());
-    }
+          style(convert::PictureStyle::window(displayChars(charsBytes))),
+          plan(convert::planPicture(
+              text, vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style)) {}
 };
 
-void core(benchmark::State& state, bool vertical) {
-    const Scene scene(vertical, state.range(0), state.range(1));
-    std::string out;
-    out.reserve(scene.pictureBytes);
+// d = 0 stands for a terminal's UTF-8 "田" (3 bytes) against two spaces.
+Scene scene(const benchmark::State& state, bool vertical) {
+    Scene s(vertical, state.range(0), state.range(1) == 0 ? 2 : state.range(1));
+    if (state.range(1) == 0) {
+        s.style = {"田", "  ", "\n"};
+        s.plan.size = convert::pictureSize(s.plan, s.style);
+    }
+    return s;
+}
+
+void core(benchmark::State& state, bool vertical, convert::Writers writers) {
+    Scene s = scene(state, vertical);
+    raster::Raster raster(static_cast<int>(convert::kPixelsPerByte * s.text.length() + 2),
+                          convert::kPanelClientHeight);
+    raster.drawText(1, 1, s.text, raster::PanelFont::standard(), raster::kBlack);
+    s.out.reserve(s.plan.size + 64);
     for (auto _ : state) {
-        out.clear();
-        if (vertical)
-            convert::appendVerticalPicture(out, scene.raster, scene.widths, scene.chars);
-        else
-            convert::appendHorizontalPicture(out, scene.raster, scene.text.length(), scene.chars);
-        benchmark::DoNotOptimize(out.data());
+        s.out.clear();
+        convert::writePicture(s.plan, raster, s.style, s.out, writers);
+        benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scene.pictureBytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
 }
 
 // memcpy of as many bytes as the picture has, from one buffer into another.
 void copy(benchmark::State& state, bool vertical) {
-    const Scene scene(vertical, state.range(0), state.range(1));
-    const std::vector<char> from(scene.pictureBytes, 'R');
-    std::vector<char> to(scene.pictureBytes);
+    const Scene s = scene(state, vertical);
+    const std::vector<char> from(s.plan.size, 'R');
+    std::vector<char> to(s.plan.size);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scene.pictureBytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
 }
 
 void drawText(benchmark::State& state) {
-    const ui::Text text = bench::mixedText(82);
-    const ui::PanelFont& font = ui::PanelFont::standard();
-    ui::Raster raster(498, 30);
-    raster.drawText(1, 1, text, font, ui::kBlack);  // glyphs are placed on first use
+    const raster::Text text = bench::mixedText(82);
+    const raster::PanelFont& font = raster::PanelFont::standard();
+    raster::Raster raster(convert::kPanelClientWidth, convert::kPanelClientHeight);
+    raster.drawText(1, 1, text, font, raster::kBlack);  // glyphs are placed on first use
     for (auto _ : state) {
-        raster.drawText(1, 1, text, font, ui::kBlack);
+        raster.drawText(1, 1, text, font, raster::kBlack);
         benchmark::DoNotOptimize(raster.pixels());
         benchmark::ClobberMemory();
     }
@@ -91,9 +93,10 @@ void repeated(benchmark::internal::Benchmark* b) {
     b->MinTime(0.1)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
-// Text bytes n and display-character bytes d.
+// Text bytes n and display-character bytes d: 1 (GroupCells<16>), 4, 8, 12, 16 (LaneCells), 6,
+// 10, 14 (GroupCells<32, 48, 64>), 20 (ChunkCells), 40 and 0, a UTF-8 D (PlainCells).
 void sizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"n", "d"})->ArgsProduct({{10, 82, 1000}, {1, 4, 12}});
+    b->ArgNames({"n", "d"})->ArgsProduct({{10, 82, 1000}, {1, 4, 6, 8, 10, 12, 14, 16, 20, 40, 0}});
     repeated(b);
 }
 
@@ -102,10 +105,18 @@ void sizes(benchmark::internal::Benchmark* b) {
 int main(int argc, char** argv) {
     for (const bool vertical : {false, true}) {
         const std::string layout = vertical ? "/vertical" : "/horizontal";
-        benchmark::RegisterBenchmark(("core" + layout).c_str(), core, vertical)->Apply(sizes);
+        benchmark::RegisterBenchmark(("core" + layout).c_str(), core, vertical,
+                                     convert::Writers::Fastest)
+            ->Apply(sizes);
+        benchmark::RegisterBenchmark(("plain" + layout).c_str(), core, vertical,
+                                     convert::Writers::Plain)
+            ->Apply(sizes);
         benchmark::RegisterBenchmark(("memcpy" + layout).c_str(), copy, vertical)->Apply(sizes);
     }
     benchmark::RegisterBenchmark("drawText/82", drawText)->Apply(repeated);
     return bench::runWithRatios(
-        argc, argv, {{"The picture core against memcpy of the same bytes", "core", "memcpy"}});
+        argc, argv,
+        {{"The picture core against memcpy of the same bytes", "core", "memcpy"},
+         {"The picture core against the plain writer (below 1: the writer earns its place)", "core",
+          "plain"}});
 }

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "convert/command.h"
 #include "mainwindow.h"
 #include "shell.h"
 #include "ui/controls.h"
@@ -21,7 +20,7 @@ class IdleWatch : public QObject {
 public:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_painted) {
-            const ui::Window* window = ui::Window::findLoaded(convert::kMainWindow);
+            const ui::Window* window = ui::Window::findLoaded(app::mainWindowDefinition().name);
             m_painted = window && receiver == window->widget();
         }
         return false;
@@ -32,7 +31,7 @@ public:
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
         // Closed as with its close box, which ends the program as usual.
-        ui::Window::loaded(convert::kMainWindow).close();
+        ui::Window::loaded(app::mainWindowDefinition().name).close();
     }
 
 private:

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/text.h"
+#include "raster/text.h"
 
 namespace bench {
 
 /// Mixed text of exactly `bytes` bytes of code page 936: the start text, Latin and Chinese,
 /// repeated; a double-byte character cut at the end is replaced by a Latin letter.
-ui::Text mixedText(std::size_t bytes);
+raster::Text mixedText(std::size_t bytes);
 
 /// Two benchmarks of one run to set side by side: every benchmark whose name begins with
 /// `numerator` is divided by the one named the same after `denominator`.

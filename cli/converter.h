@@ -1,13 +1,15 @@
 #pragma once
 
+// One line of text to its picture.
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "convert/pictures.h"
+#include "convert/picture.h"
 #include "options.h"
-#include "ui/panelfont.h"
-#include "ui/text.h"
+#include "raster/panelfont.h"
+#include "raster/text.h"
 
 namespace cli {
 
@@ -31,7 +33,7 @@ struct LineReport {
 /// picture functions, and writes them in the form the options ask for.
 class Converter {
 public:
-    Converter(const Options& options, const ui::PanelFont& font);
+    Converter(const Options& options, const raster::PanelFont& font);
     ~Converter();
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -42,19 +44,21 @@ public:
 
     /// The display characters as drawn (code page 936), and how many of their characters
     /// became "?" and were no UTF-8.
-    const ui::Text& chars() const { return m_chars; }
+    const raster::Text& chars() const { return m_chars; }
     std::size_t charsReplaced() const { return m_charsReplaced; }
     std::size_t charsInvalid() const { return m_charsInvalid; }
 
 private:
     const Options m_options;
-    const ui::PanelFont& m_font;
+    const raster::PanelFont& m_font;
     std::size_t m_charsReplaced = 0;
     std::size_t m_charsInvalid = 0;
-    ui::Text m_chars;
+    raster::Text m_chars;
     std::string m_ink;
     std::string m_blank;
     convert::PictureStyle m_style;
+    // The window's style, for the size limit.
+    convert::PictureStyle m_windowStyle;
 };
 
 }  // namespace cli

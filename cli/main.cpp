@@ -1,3 +1,5 @@
+// charpic-cli: pictures of its arguments or of standard input, line by line.
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,45 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/charwidths.h"
 #include "convert/limits.h"
 #include "converter.h"
 #include "options.h"
-#include "ui/panelfont.h"
+#include "output.h"
+#include "raster/fontfiles.h"
+#include "raster/panelfont.h"
 
 namespace cli {
 namespace {
 
 constexpr const char* kProgram = "charpic-cli";
-// Pictures gather up to this many bytes before they are written.
-constexpr std::size_t kFlushSize = std::size_t{64} << 10;
-
-// Standard output, written in whole pictures: a picture goes into the buffer whole, and the
-// buffer goes out when it is full, when the input would make us wait, and at the end.
-class Output {
-public:
-    std::string& buffer() { return m_buffer; }
-
-    bool flush() {
-        for (std::size_t done = 0; done < m_buffer.size() && !m_error;) {
-            const ssize_t n =
-                ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
-            if (n >= 0)
-                done += static_cast<std::size_t>(n);
-            else if (errno != EINTR)
-                m_error = errno;
-        }
-        m_buffer.clear();
-        return !m_error;
-    }
-
-    /// The error of the first write that failed, or 0.
-    int error() const { return m_error; }
-
-private:
-    std::string m_buffer;
-    int m_error = 0;
-};
 
 // Calls f for every line of `text`, split as the panel splits lines: at CR LF, CR or LF, a
 // break at the very end adding no line. An empty text is one empty line.
@@ -76,7 +50,7 @@ struct Tally {
 
 class Run {
 public:
-    Run(const Options& options, const ui::PanelFont& font)
+    Run(const Options& options, const raster::PanelFont& font)
         : m_options(options), m_converter(options, font) {}
 
     int operator()() {
@@ -131,8 +105,9 @@ private:
                          "%s: warning: line %zu has %zu characters, but the window's vertical "
                          "picture holds %d; this is the picture of the first %d, as the window "
                          "makes it (leave out --exact for all of them)\n",
-                         kProgram, m_line, report.characters, convert::kCharWidthCapacity,
-                         convert::kCharWidthCapacity);
+                         kProgram, m_line, report.characters,
+                         static_cast<int>(kWindowVerticalLimit),
+                         static_cast<int>(kWindowVerticalLimit));
         if (out.size() >= kFlushSize) m_output.flush();
     }
 
@@ -196,6 +171,6 @@ int main(int argc, char** argv) {
     if (parsed.options.help) return cli::writeText(cli::helpText());
     if (parsed.options.version) return cli::writeText(cli::versionText());
 
-    const auto font = ui::PanelFont::installed(ui::PanelFont::defaultCacheFile());
+    const auto font = raster::PanelFont::installed(raster::defaultCacheFile());
     return cli::Run(parsed.options, *font)();
 }

@@ -1,11 +1,13 @@
+// Reading the command line of charpic-cli, and its help.
+
 #include "options.h"
 
 #include <charconv>
 #include <climits>
 #include <vector>
 
-#include "convert/charwidths.h"
 #include "convert/limits.h"
+#include "convert/picture.h"
 
 namespace cli {
 namespace {
@@ -168,8 +170,8 @@ Parsed parseArguments(std::span<const std::string_view> args) {
 
 std::string helpText() {
     const std::string limitMiB = std::to_string(convert::kPictureSizeLimit >> 20);
-    const std::string vertical = std::to_string(convert::kCharWidthCapacity);
-    const std::string panel = std::to_string(kWindowPanelWidth);
+    const std::string vertical = std::to_string(kWindowVerticalLimit);
+    const std::string panel = std::to_string(convert::kPanelClientWidth);
     return R"(Usage: charpic-cli [OPTION]... [TEXT]...
 Make a character picture of TEXT: the text is drawn in a 12-pixel bitmap font, every inked
 pixel becomes the display characters and every white pixel as many spaces as those have bytes

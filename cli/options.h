@@ -1,5 +1,8 @@
 #pragma once
 
+// The command line of charpic-cli.
+
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -7,9 +10,9 @@
 
 namespace cli {
 
-/// The panel's client area in the window, which --exact draws on.
-inline constexpr int kWindowPanelWidth = 498;
-inline constexpr int kPanelHeight = 30;
+/// The most characters of a vertical picture that the window's width table holds, which
+/// --exact keeps to.
+inline constexpr std::size_t kWindowVerticalLimit = 50;
 
 /// What the command line asks for.
 struct Options {

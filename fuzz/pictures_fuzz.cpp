@@ -1,9 +1,11 @@
 // libFuzzer target: random bytes as the text and as D, through the character split, the raster,
-// the width table and both pictures, checking what must always hold.
+// the plan and both pictures, checking what must always hold; the fastest cell writers must
+// write what the plain one writes.
 //
 // Input: byte 0 picks |D| (0 … 39, so that every way of writing cells is reached) and the style
 // (the window's, or another blank and line break), byte 1 the raster's size, byte 2 where the
 // text is drawn; then D, then the text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/charwidths.h"
-#include "convert/pictures.h"
-#include "ui/panelfont.h"
-#include "ui/raster.h"
-#include "ui/runtimeerror.h"
+#include "convert/cellrule.h"
+#include "convert/picture.h"
+#include "convert/widths.h"
+#include "raster/panelfont.h"
+#include "raster/raster.h"
 
 namespace {
 
@@ -28,14 +30,8 @@ void check(bool holds, const char* what) {
     if (!holds) fail(what);
 }
 
-// A run-time error (a slot number outside the table) is a finding.
-[[noreturn]] void onRuntimeError(const ui::Text&, int code) {
-    std::fprintf(stderr, "run-time error %d\n", code);
-    std::abort();
-}
-
 // The cells of columns first … last of row y, one pixelAt at a time, as the cell rule says.
-std::string ruleCells(const ui::Raster& raster, std::int64_t first, std::int64_t last, int y,
+std::string ruleCells(const raster::Raster& raster, std::int64_t first, std::int64_t last, int y,
                       const convert::PictureStyle& style) {
     std::string cells;
     for (std::int64_t x = first; x <= last; ++x)
@@ -53,7 +49,7 @@ std::size_t checkLine(const std::string& picture, std::size_t at, const std::str
     return at + lineBreak.size();
 }
 
-void checkRaster(const ui::Raster& raster, const ui::Text& text, bool atOneOne) {
+void checkRaster(const raster::Raster& raster, const raster::Text& text, bool atOneOne) {
     // Line k of the text has its cells from row 1 + 14·(k−1), 6 columns a byte.
     std::vector<std::size_t> lineBytes{0};
     const std::string& b = text.bytes();
@@ -68,8 +64,8 @@ void checkRaster(const ui::Raster& raster, const ui::Text& text, bool atOneOne) 
     for (int y = 0; y < raster.height(); ++y)
         for (int x = 0; x < raster.width(); ++x) {
             const std::uint32_t p = raster.pixelAt(x, y);
-            check(p == ui::kWhite || p == ui::kBlack, "a pixel neither white nor black");
-            if (!atOneOne || p == ui::kWhite) continue;
+            check(p == raster::kWhite || p == raster::kBlack, "a pixel neither white nor black");
+            if (!atOneOne || p == raster::kWhite) continue;
             // Every glyph lies inside its cell.
             const int line = (y - 1) / 14;
             check(y >= 1 && (y - 1) % 14 < 12, "ink outside the rows of a line");
@@ -82,16 +78,12 @@ void checkRaster(const ui::Raster& raster, const ui::Text& text, bool atOneOne) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        ui::setRuntimeErrorHook(onRuntimeError);
-        convert::createCharWidths();
-        return ui::PanelFont::standard().hasSingleByteFace();
-    }();
+    static const bool ready = raster::PanelFont::standard().hasSingleByteFace();
     check(ready, "the panel font did not load");
     if (size < 3) return 0;
     const std::size_t charsLength = std::min<std::size_t>(data[0] % 40, size - 3);
-    const ui::Text chars(std::string(reinterpret_cast<const char*>(data) + 3, charsLength));
-    const ui::Text text(
+    const raster::Text chars(std::string(reinterpret_cast<const char*>(data) + 3, charsLength));
+    const raster::Text text(
         std::string(reinterpret_cast<const char*>(data) + 3 + charsLength, size - 3 - charsLength));
     const std::size_t n = text.length();
     // The window's style, or one with other blanks (possibly of another length) and line ends.
@@ -102,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string_view lineBreaks[] = {"\n", "\r\n", "<eol>", "<this line ends here>"};
     const std::string blank(blankLength, styleChoice == 0 ? ' ' : '.');
     const convert::PictureStyle style{
-        chars.bytes(), blank, styleChoice == 0 ? convert::kLineBreak : lineBreaks[styleChoice % 4]};
+        chars.bytes(), blank,
+        std::string(styleChoice == 0 ? convert::kLineBreak : lineBreaks[styleChoice % 4])};
 
     // The character split: widths of 1 and 2 that add up to the text.
     const std::vector<std::int32_t> widths = convert::characterWidths(text);
@@ -122,33 +115,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool atOneOne = data[2] < 192;
     const int x = atOneOne ? 1 : data[2] % 16 - 8;
     const int y = atOneOne ? 1 : data[2] / 16 % 4 - 2;
-    ui::Raster raster(rasterWidth, rasterHeight);
-    raster.drawText(x, y, text, ui::PanelFont::standard(), ui::kBlack);
+    raster::Raster raster(rasterWidth, rasterHeight);
+    raster.drawText(x, y, text, raster::PanelFont::standard(), raster::kBlack);
     checkRaster(raster, text, atOneOne);
 
-    // The width table: the first 50 widths, and no write past slot 50.
-    convert::setCharWidthFillCount(0);
-    const bool fits = convert::buildCharWidths(text);
-    const std::size_t kept = std::min<std::size_t>(widths.size(), convert::kCharWidthCapacity);
-    check(fits == (widths.size() <= kept), "buildCharWidths misreports whether the text fit");
-    check(static_cast<std::size_t>(convert::charWidthFillCount()) ==
-              std::min<std::size_t>(widths.size(), convert::kCharWidthCapacity + 1),
-          "the fill count is off (or slot 51 was written over it)");
-    std::vector<std::int32_t> table;
-    for (std::size_t slot = 1; slot <= kept; ++slot) {
-        table.push_back(convert::charWidthAt(static_cast<std::int64_t>(slot)));
-        check(table.back() == widths[slot - 1], "a slot holds the wrong width");
-    }
+    // The plans: the vertical one takes the first 50 characters and counts them all.
+    const auto plan = [&](convert::Layout layout) {
+        return convert::planPicture(text, layout, style, 50);
+    };
+    const convert::PicturePlan across = plan(convert::Layout::Horizontal);
+    const convert::PicturePlan down = plan(convert::Layout::Vertical);
+    check(down.characters == widths.size(), "the plan miscounts the characters");
+    const std::size_t kept = std::min<std::size_t>(widths.size(), 50);
+    const std::vector<std::int32_t>& table = down.widths;
+    check(table.size() == kept && std::equal(table.begin(), table.end(), widths.begin()),
+          "the plan does not take the first 50 widths");
+    check(down.complete() == (widths.size() <= 50), "the plan misreports whether the text fit");
+    // Both writers write the same picture, of the planned size.
+    const auto written = [&](const convert::PicturePlan& p) {
+        std::string fast(convert::kPictureSeparator), plain(convert::kPictureSeparator);
+        convert::writePicture(p, raster, style, fast);
+        convert::writePicture(p, raster, style, plain, convert::Writers::Plain);
+        check(fast == plain, "the fastest writers differ from the plain one");
+        check(fast.size() == 8 + p.size, "a picture's size is off its plan");
+        return fast;
+    };
 
-    // The horizontal picture: its size, 12 lines of 6·n cells, each cell by the rule.
-    std::string horizontal(convert::kPictureSeparator);
-    if (styleChoice == 0)
-        convert::appendHorizontalPicture(horizontal, raster, n, chars);
-    else
-        convert::appendHorizontalPicture(horizontal, raster, n, style);
-    if (styleChoice == 0)
-        check(horizontal.size() == 8 + convert::horizontalPictureSize(n, chars.length()),
-              "the horizontal picture's size is off its formula");
+    // The horizontal picture: 12 lines of 6·n cells, each cell by the rule.
+    const std::string horizontal = written(across);
     std::size_t at = 8;
     for (int row = 1; row <= convert::kGlyphRows; ++row)
         at = checkLine(horizontal, at,
@@ -156,15 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        style.lineBreak);
     check(at == horizontal.size(), "the horizontal picture has more than 12 lines");
 
-    // The vertical picture of the table's widths: its size, and each block by the rule.
-    std::string vertical(convert::kPictureSeparator);
-    if (styleChoice == 0)
-        convert::appendVerticalPicture(vertical, raster, table, chars);
-    else
-        convert::appendVerticalPicture(vertical, raster, table, style);
-    if (styleChoice == 0)
-        check(vertical.size() == 8 + convert::verticalPictureSize(table, chars.length()),
-              "the vertical picture's size is off its formula");
+    // The vertical picture of the first 50 widths, each block by the rule.
+    const std::string vertical = written(down);
     at = 8;
     std::int64_t x0 = 0;
     for (const std::int32_t w : table) {

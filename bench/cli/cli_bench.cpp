@@ -7,7 +7,8 @@
 
 #include "converter.h"
 #include "options.h"
-#include "ui/panelfont.h"
+#include "raster/fontfiles.h"
+#include "raster/panelfont.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const std::string& cacheFile() {
             (std::filesystem::temp_directory_path() / "charpic-bench-XXXXXX").string();
         if (!::mkdtemp(dir.data())) return std::string();
         const std::string path = dir + "/glyphs.bin";
-        ui::PanelFont(ui::PanelFont::findSingleByteFile(), ui::PanelFont::findDoubleByteFile())
+        raster::PanelFont(raster::findSingleByteFile(), raster::findDoubleByteFile())
             .writeCache(path);
         return path;
     }();
@@ -27,12 +28,12 @@ const std::string& cacheFile() {
 // The font and the cell of one character ("A", or "中" with argument 1), as a fresh process
 // finds them: from the font files with FreeType, or from the glyph cache.
 void FirstCell(benchmark::State& state, bool cached) {
-    const std::string single = ui::PanelFont::findSingleByteFile();
-    const std::string dbl = ui::PanelFont::findDoubleByteFile();
+    const std::string single = raster::findSingleByteFile();
+    const std::string dbl = raster::findDoubleByteFile();
     const char* character = state.range(0) ? "\xD6\xD0" : "A";
     const std::string cache = cached ? cacheFile() : std::string();
     for (auto _ : state) {
-        ui::PanelFont font(single, dbl, cache);
+        raster::PanelFont font(single, dbl, cache);
         if (font.cellsFromCache() != cached) state.SkipWithError("glyph cache not taken");
         benchmark::DoNotOptimize(font.cell(character).rows);
     }
@@ -44,7 +45,7 @@ BENCHMARK(BM_FirstCellFromGlyphCache)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 
 // One picture of a line of mixed text, UTF-8 output, display characters "Ruvo".
 void BM_LinePicture(benchmark::State& state) {
-    const ui::PanelFont& font = ui::PanelFont::standard();
+    const raster::PanelFont& font = raster::PanelFont::standard();
     cli::Options options;
     options.vertical = state.range(0) != 0;
     cli::Converter converter(options, font);

@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/charwidths.h"
-#include "convert/command.h"
+#include "charwidths.h"
 #include "mainwindow.h"
 #include "shell.h"
 #include "ui/controls.h"
@@ -37,7 +36,7 @@ bool g_closeDuringError = false;
 
 void markExitAction() {
     std::puts("exit action ran");
-    convert::releaseCharWidths();
+    app::releaseCharWidths();
 }
 
 // Once the window is up: puts the marker exit action in place, then does `action`.
@@ -101,7 +100,7 @@ void answerErrorBox() {
 
 // The width table is the only allocation of its size made with nothrow new at start-up.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_failTableAllocation && size == sizeof(convert::CharWidthTable)) {
+    if (g_failTableAllocation && size == sizeof(app::CharWidthTable)) {
         g_failTableAllocation = false;
         return nullptr;
     }
@@ -130,10 +129,10 @@ int main(int argc, char** argv) {
             QTest::keyClick(out, Qt::Key_Escape);
         });
     } else if (mode == "runtime-error") {
-        whenShown([](ui::Window&) { convert::charWidthAt(51); });
+        whenShown([](ui::Window&) { app::charWidthAt(51); });
     } else if (mode == "close-during-error") {
         g_closeDuringError = true;
-        whenShown([](ui::Window&) { convert::charWidthAt(0); });
+        whenShown([](ui::Window&) { app::charWidthAt(0); });
     } else if (mode == "bad-definition") {
         definitions[0].items[2].name = definitions[0].items[1].name;
     } else if (mode == "no-main-window") {

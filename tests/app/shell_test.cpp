@@ -12,26 +12,26 @@
 #include <string>
 #include <vector>
 
-#include "convert/charwidths.h"
+#include "charwidths.h"
 #include "errorreport.h"
 #include "layout.h"
 #include "mainwindow.h"
+#include "raster/codepage.h"
 #include "shell.h"
-#include "ui/codepage.h"
 #include "ui/controls.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
 
 namespace {
 
+using raster::Text;
 using ui::ControlKind;
-using ui::Text;
 
 struct Reported : std::runtime_error {
     std::string message;
     int code;
     Reported(const Text& m, int c)
-        : std::runtime_error("reported"), message(ui::fromCp936(m)), code(c) {}
+        : std::runtime_error("reported"), message(raster::fromCp936(m)), code(c) {}
 };
 [[noreturn]] void throwReport(const Text& message, int code) { throw Reported(message, code); }
 
@@ -41,7 +41,7 @@ protected:
         ui::startToolkit();
         ui::setEventHook(app::dispatchEvent);
         ui::setRuntimeErrorHook(throwReport);
-        convert::createCharWidths();
+        app::createCharWidths();
     }
     void TearDown() override {
         while (app::eventHold() > 0) app::lowerEventHold();
@@ -95,9 +95,9 @@ TEST_F(ShellTest, ErrorBoxText) {
         std::string text;
     };
     const Row rows[] = {
-        {"code 1", ui::fromCp936(ui::runtimeErrorMessage(1)), 1,
+        {"code 1", raster::fromCp936(app::runtimeErrorMessage(1)), 1,
          "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"},
-        {"code 4", ui::fromCp936(ui::runtimeErrorMessage(4)), 4,
+        {"code 4", raster::fromCp936(app::runtimeErrorMessage(4)), 4,
          "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
         {"code 0 with a message", "载入启动窗口失败", 0,
          "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
@@ -106,16 +106,14 @@ TEST_F(ShellTest, ErrorBoxText) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(app::runtimeErrorText(ui::toCp936(row.message), row.code), ui::toCp936(row.text));
+        EXPECT_EQ(app::runtimeErrorText(raster::toCp936(row.message), row.code),
+                  raster::toCp936(row.text));
     }
 }
 
-std::vector<std::pair<int, bool>> g_seen;  // event, window visible then
+std::vector<std::pair<ui::Event, bool>> g_seen;  // event, window visible then
 
-void record(int event) {
-    ui::Window* w = ui::Window::findLoaded("Probe");
-    g_seen.emplace_back(event, w && w->widget()->isVisible());
-}
+void record(ui::Window& w, ui::Event event) { g_seen.emplace_back(event, w.widget()->isVisible()); }
 
 TEST_F(ShellTest, OpeningEventsComeInOrderBeforeTheWindowIsShown) {
     auto& seen = g_seen;
@@ -126,12 +124,15 @@ TEST_F(ShellTest, OpeningEventsComeInOrderBeforeTheWindowIsShown) {
         {.kind = ControlKind::Window,
          .width = 300,
          .height = 200,
-         .bindings = {{0, [] { record(0); }}, {3, [] { record(3); }}, {4, [] { record(4); }}}}};
+         .bindings = {
+             {ui::Event::Created, [](ui::Window& w) { record(w, ui::Event::Created); }},
+             {ui::Event::Moved, [](ui::Window& w) { record(w, ui::Event::Moved); }},
+             {ui::Event::SizeChanged, [](ui::Window& w) { record(w, ui::Event::SizeChanged); }}}}};
     ASSERT_TRUE(app::loadWindow(probe));
     ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[0], std::make_pair(0, false));
-    EXPECT_EQ(seen[1], std::make_pair(3, false));
-    EXPECT_EQ(seen[2], std::make_pair(4, false));
+    EXPECT_EQ(seen[0], std::make_pair(ui::Event::Created, false));
+    EXPECT_EQ(seen[1], std::make_pair(ui::Event::Moved, false));
+    EXPECT_EQ(seen[2], std::make_pair(ui::Event::SizeChanged, false));
     EXPECT_TRUE(ui::Window::loaded("Probe").widget()->isVisible());
 
     // Centred on the primary screen by its outer size, halves truncated.
@@ -171,7 +172,7 @@ TEST_F(ShellTest, EventsFromUnknownControlsAreRunTimeErrors) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         try {
-            app::dispatchEvent(main, row.source, ui::kEventClicked);
+            app::dispatchEvent(main, row.source, ui::Event::Clicked);
             ADD_FAILURE() << "not reported";
         } catch (const Reported& r) {
             EXPECT_EQ(r.message, row.message);
@@ -299,7 +300,8 @@ TEST_F(ShellTest, ANewPanelWidthLeavesThePanelWhiteAndTheOutputAsItWas) {
     const ui::DrawPanel& panel = w.drawPanel("画板_小");
     ASSERT_EQ(panel.raster().width(), 598);
     for (int y = 0; y < panel.raster().height(); ++y)
-        for (int x = 0; x < panel.raster().width(); ++x) ASSERT_EQ(panel.pixelAt(x, y), ui::kWhite);
+        for (int x = 0; x < panel.raster().width(); ++x)
+            ASSERT_EQ(panel.pixelAt(x, y), raster::kWhite);
     EXPECT_EQ(w.editBox("编辑框_字符图").text(), picture);
 }
 

@@ -19,7 +19,7 @@
 #include "convert/limits.h"
 #include "golden.h"
 #include "options.h"
-#include "ui/codepage.h"
+#include "raster/codepage.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::string withoutSeparator(const std::string& window) {
     return replaceAll(window.substr(8), "\r\n", "\n");
 }
 std::string asUtf8(const std::string& window) {
-    return ui::fromCp936(ui::Text(withoutSeparator(window)));
+    return raster::fromCp936(raster::Text(withoutSeparator(window)));
 }
 
 class CliTest : public ::testing::Test {

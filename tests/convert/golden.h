@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/text.h"
+#include "raster/text.h"
 
 namespace golden {
 

@@ -1,23 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "convert/pictures.h"
+#include "convert/picture.h"
 #include "golden.h"
-#include "ui/codepage.h"
+#include "raster/codepage.h"
 
 namespace {
 
-// The bytes the window appends for a case, made from a raster of the panel's defined client
-// size as the window makes them.
+// The bytes the window appends for a case, made on a raster of the panel's client size as the
+// window makes them.
 std::string picture(const golden::Case& c) {
-    const ui::Text text = ui::toCp936(c.textUtf8);
-    const ui::Text chars = ui::toCp936(c.charsUtf8);
-    ui::Raster raster(498, 30);
-    raster.drawText(1, 1, text, ui::PanelFont::standard(), ui::kBlack);
+    const raster::Text text = raster::toCp936(c.textUtf8);
+    const auto style = convert::PictureStyle::window(raster::toCp936(c.charsUtf8));
+    const auto plan = convert::planPicture(
+        text, c.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
     std::string out(convert::kPictureSeparator);
-    if (c.vertical)
-        convert::appendVerticalPicture(out, raster, convert::characterWidths(text), chars);
-    else
-        convert::appendHorizontalPicture(out, raster, text.length(), chars);
+    convert::drawAndWrite(text, plan, style, raster::PanelFont::standard(),
+                          convert::kPanelClientWidth, out);
     return out;
 }
 

@@ -4,15 +4,52 @@
 #include <string>
 #include <vector>
 
-#include "convert/pictures.h"
-#include "ui/codepage.h"
+#include "convert/picture.h"
+#include "convert/widths.h"
+#include "raster/codepage.h"
 
 namespace {
 
-using convert::appendHorizontalPicture;
-using convert::appendVerticalPicture;
-using ui::Raster;
-using ui::Text;
+using raster::Raster;
+using raster::Text;
+
+convert::PicturePlan horizontalPlan(std::size_t textLength) {
+    convert::PicturePlan plan;
+    plan.textLength = textLength;
+    return plan;
+}
+
+convert::PicturePlan verticalPlan(std::vector<std::int32_t> widths) {
+    convert::PicturePlan plan;
+    plan.layout = convert::Layout::Vertical;
+    plan.characters = widths.size();
+    plan.widths = std::move(widths);
+    return plan;
+}
+
+// The pictures written by the fastest writers for the style, checked against the plain one.
+void appendHorizontalPicture(std::string& out, const Raster& r, std::size_t textLength,
+                             const convert::PictureStyle& style) {
+    std::string plain = out;
+    convert::writePicture(horizontalPlan(textLength), r, style, out);
+    convert::writePicture(horizontalPlan(textLength), r, style, plain, convert::Writers::Plain);
+    EXPECT_EQ(out, plain) << "the fastest writers differ from the plain one";
+}
+void appendHorizontalPicture(std::string& out, const Raster& r, std::size_t textLength,
+                             const Text& chars) {
+    appendHorizontalPicture(out, r, textLength, convert::PictureStyle::window(chars));
+}
+void appendVerticalPicture(std::string& out, const Raster& r, std::vector<std::int32_t> widths,
+                           const convert::PictureStyle& style) {
+    std::string plain = out;
+    convert::writePicture(verticalPlan(widths), r, style, out);
+    convert::writePicture(verticalPlan(widths), r, style, plain, convert::Writers::Plain);
+    EXPECT_EQ(out, plain) << "the fastest writers differ from the plain one";
+}
+void appendVerticalPicture(std::string& out, const Raster& r, std::vector<std::int32_t> widths,
+                           const Text& chars) {
+    appendVerticalPicture(out, r, std::move(widths), convert::PictureStyle::window(chars));
+}
 
 std::vector<std::string> lines(const std::string& picture) {
     std::vector<std::string> out;
@@ -25,7 +62,7 @@ std::vector<std::string> lines(const std::string& picture) {
 
 Raster drawn(const Text& text, int width = 498, int height = 30) {
     Raster r(width, height);
-    r.drawText(1, 1, text, ui::PanelFont::standard(), ui::kBlack);
+    r.drawText(1, 1, text, raster::PanelFont::standard(), raster::kBlack);
     return r;
 }
 
@@ -42,7 +79,7 @@ std::string vertical(const Text& text, const Text& chars) {
 }
 
 TEST(PicturesTest, ByteCounts) {
-    const Text tian = ui::toCp936("田中");
+    const Text tian = raster::toCp936("田中");
     struct Row {
         const char* name;
         bool isHorizontal;
@@ -55,13 +92,13 @@ TEST(PicturesTest, ByteCounts) {
         {"A with Ruvo", true, "A", "Ruvo", 320},
         {"empty text", true, "", "Ruvo", 32},
         {"empty chars", true, "ABC", "", 32},
-        {"one full-width character", true, ui::toCp936("中"), "Ruvo", 8 + 12 * 50},
+        {"one full-width character", true, raster::toCp936("中"), "Ruvo", 8 + 12 * 50},
         {"two Chinese display characters", true, "A", tian, 8 + 12 * 26},
         // vertical: 12 lines a block, one more line after a full-width block
-        {"A then a full-width character", false, ui::toCp936("A中"), "Ruvo", 922},
+        {"A then a full-width character", false, raster::toCp936("A中"), "Ruvo", 922},
         {"empty text, vertical", false, "", "Ruvo", 8},
         {"abc, vertical", false, "abc", "#", 8 + 3 * 12 * 8},
-        {"full-width with empty chars", false, ui::toCp936("中"), "", 8 + 13 * 2},
+        {"full-width with empty chars", false, raster::toCp936("中"), "", 8 + 13 * 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -69,25 +106,26 @@ TEST(PicturesTest, ByteCounts) {
             row.isHorizontal ? horizontal(row.text, row.chars) : vertical(row.text, row.chars);
         EXPECT_EQ(out.size(), row.bytes);
         EXPECT_EQ(out.substr(0, 8), "\r\n\r\n\r\n\r\n");
-        const std::size_t predicted =
-            row.isHorizontal ? convert::horizontalPictureSize(row.text.length(), row.chars.length())
-                             : convert::verticalPictureSize(convert::characterWidths(row.text),
-                                                            row.chars.length());
-        EXPECT_EQ(predicted + 8, row.bytes);
+        const convert::PicturePlan plan = convert::planPicture(
+            row.text, row.isHorizontal ? convert::Layout::Horizontal : convert::Layout::Vertical,
+            convert::PictureStyle::window(row.chars));
+        EXPECT_EQ(plan.size + 8, row.bytes);
     }
 }
 
 TEST(PicturesTest, SizesTooLargeToCountComeOutAsTheLargestSizeT) {
     // A wrapped count would let a huge paste past the size limit.
     constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
-    EXPECT_EQ(convert::horizontalPictureSize(kMax / 6, 2), kMax);
-    EXPECT_EQ(convert::horizontalPictureSize(std::size_t{1} << 32, std::size_t{1} << 32), kMax);
-    EXPECT_EQ(convert::horizontalPictureSize(kMax / 72, 1), kMax);
-    const std::vector<std::int32_t> fifty(50, 2);
-    EXPECT_EQ(convert::verticalPictureSize(fifty, kMax / 100), kMax);
-    EXPECT_EQ(convert::verticalPictureSize(fifty, kMax / 7000), kMax);  // only the sum overflows
-    // Just below, the counts are exact.
-    EXPECT_EQ(convert::horizontalPictureSize(1000, 1000), 12u * (6 * 1000 * 1000 + 2));
+    const auto style = [](std::size_t d) {
+        return convert::PictureStyle{std::string(d, '#'), std::string(d, ' '), "\r\n"};
+    };
+    EXPECT_EQ(convert::pictureSize(horizontalPlan(kMax / 6), style(2)), kMax);
+    EXPECT_EQ(convert::pictureSize(horizontalPlan(std::size_t{1} << 61), style(4)), kMax);
+    EXPECT_EQ(convert::pictureSize(horizontalPlan(kMax / 72), style(1)), kMax);
+    // Just below, the counts are exact, for a blank longer than the ink too.
+    EXPECT_EQ(convert::pictureSize(horizontalPlan(1000), style(1000)), 12u * (6 * 1000 * 1000 + 2));
+    EXPECT_EQ(convert::pictureSize(verticalPlan({1, 2}), {"#", "...", "\n"}),
+              12u * 19 + 12 * 37 + 1);
 }
 
 TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
@@ -96,7 +134,7 @@ TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
     ASSERT_EQ(ls.size(), 12u);
     for (const auto& l : ls) EXPECT_EQ(l.size(), 24u);
     // White cells are one space per byte of D, even for full-width D.
-    const std::string wide = horizontal("A", ui::toCp936("田中")).substr(8);
+    const std::string wide = horizontal("A", raster::toCp936("田中")).substr(8);
     EXPECT_NE(wide.find(std::string(4, ' ')), std::string::npos);
     for (const auto& l : lines(wide)) EXPECT_EQ(l.size(), 24u);
 }
@@ -104,7 +142,7 @@ TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
 TEST(PicturesTest, CellRuleCountsEverythingButExactWhiteAsInk) {
     // One row of four scanned pixels, each a different value; 1 byte of text spans 6 columns.
     Raster r(5, 14);
-    r.pixels()[1 * 5 + 1] = ui::kBlack;
+    r.pixels()[1 * 5 + 1] = raster::kBlack;
     r.pixels()[1 * 5 + 2] = 0x808080;  // grey, as from smoothing
     r.pixels()[1 * 5 + 3] = 0xFFFFFE;  // almost white
     // column 5 and 6 lie outside the raster: kNoColour
@@ -129,7 +167,7 @@ TEST(PicturesTest, ColumnsBeyondThePanelBecomeDisplayCharacters) {
 TEST(PicturesTest, VerticalBlocksScanTheirOwnColumns) {
     // Ink on the diagonal x == y makes each line show which column it scanned.
     Raster r(40, 14);
-    for (int i = 0; i < 14; ++i) r.pixels()[i * 40 + i] = ui::kBlack;
+    for (int i = 0; i < 14; ++i) r.pixels()[i * 40 + i] = raster::kBlack;
     std::string out;
     const std::vector<std::int32_t> widths{1, 1, 2};
     appendVerticalPicture(out, r, widths, "#");
@@ -188,7 +226,7 @@ std::string ruleRow(const Raster& r, int first, int last, int y,
                     const convert::PictureStyle& style) {
     std::string line;
     for (int x = first; x <= last; ++x)
-        line += r.pixelAt(x, y) == ui::kWhite ? style.blank : style.ink;
+        line += r.pixelAt(x, y) == raster::kWhite ? style.blank : style.ink;
     return line.append(style.lineBreak);
 }
 
@@ -197,7 +235,7 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
     // the ink; every choice must give the cells of the rule, also where columns or rows leave the
     // raster and where a row's cells do not fill a whole group; in the window's style and in
     // others (another blank and line break, or a blank of another length than the ink).
-    const Text text = ui::toCp936("Ab中文,x·y田$");
+    const Text text = raster::toCp936("Ab中文,x·y田$");
     struct Scene {
         const char* name;
         Raster raster;
@@ -275,12 +313,13 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
 TEST(PicturesTest, AStyleWritesItsOwnInkBlankAndLineBreak) {
     // UTF-8 "田" is 3 bytes against 2 spaces for white: the window's picture with its display
     // characters and line breaks recoded, cell for cell.
-    const Text text = ui::toCp936("田a中");
-    const Text tian = ui::toCp936("田");
+    const Text text = raster::toCp936("田a中");
+    const Text tian = raster::toCp936("田");
     const convert::PictureStyle utf8{"田", "  ", "\n"};
     const auto recoded = [](std::string windowBytes) {
         std::string out;
-        for (const std::string& line : lines(windowBytes)) out += ui::fromCp936(Text(line)) + "\n";
+        for (const std::string& line : lines(windowBytes))
+            out += raster::fromCp936(Text(line)) + "\n";
         return out;
     };
     std::string h = "x", v = "x";
@@ -290,7 +329,7 @@ TEST(PicturesTest, AStyleWritesItsOwnInkBlankAndLineBreak) {
     EXPECT_EQ(v, "x" + recoded(vertical(text, tian).substr(8)));
     // A blank longer than the ink: (1, 1) inked, (2, 1) white, columns 3 … 6 outside the raster.
     Raster r(3, 3);
-    r.pixels()[1 * 3 + 1] = ui::kBlack;
+    r.pixels()[1 * 3 + 1] = raster::kBlack;
     std::string longBlank;
     appendHorizontalPicture(longBlank, r, 1, convert::PictureStyle{"#", "..", "|"});
     EXPECT_EQ(longBlank.substr(0, 8), "#..####|");

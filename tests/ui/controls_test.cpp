@@ -10,7 +10,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "ui/codepage.h"
+#include "raster/codepage.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
 
@@ -135,13 +135,13 @@ TEST_F(ControlsTest, EditBoxTextCrossesAsCodePage936) {
     struct Row {
         const char* name;
         QString shown;
-        ui::Text text;
+        raster::Text text;
     };
     const Row rows[] = {
         {"ASCII", "Ruvo", "Ruvo"},
-        {"Chinese", QString::fromUtf8("中文"), ui::Text("\xD6\xD0\xCE\xC4")},
-        {"euro", QString::fromUtf8("€"), ui::Text("\x80")},
-        {"low trail byte", QString::fromUtf8("丂"), ui::Text("\x81\x40")},
+        {"Chinese", QString::fromUtf8("中文"), raster::Text("\xD6\xD0\xCE\xC4")},
+        {"euro", QString::fromUtf8("€"), raster::Text("\x80")},
+        {"low trail byte", QString::fromUtf8("丂"), raster::Text("\x81\x40")},
         {"emoji", QString::fromUtf8("a😀b"), "a?b"},
         {"lone surrogate", QString("x") + QChar(0xD800) + "y", "x?y"},
     };
@@ -155,7 +155,7 @@ TEST_F(ControlsTest, EditBoxTextCrossesAsCodePage936) {
         }
     }
     // No length limit.
-    line.setText(ui::Text(std::string(100000, 'x')));
+    line.setText(raster::Text(std::string(100000, 'x')));
     EXPECT_EQ(line.text().length(), 100000u);
 }
 
@@ -168,8 +168,8 @@ TEST_F(ControlsTest, AppendGoesToTheVeryEndAndCannotBeUndone) {
     c.setPosition(5, QTextCursor::KeepAnchor);  // a selection across the line break
     edit->setTextCursor(c);
 
-    lines.appendText(ui::toCp936("\r\n三\r\n"));
-    EXPECT_EQ(lines.text(), ui::toCp936("one\r\ntwo\r\n三\r\n"));
+    lines.appendText(raster::toCp936("\r\n三\r\n"));
+    EXPECT_EQ(lines.text(), raster::toCp936("one\r\ntwo\r\n三\r\n"));
     EXPECT_FALSE(edit->textCursor().hasSelection());
     EXPECT_EQ(edit->textCursor().position(), edit->document()->characterCount() - 1);
     EXPECT_FALSE(edit->document()->isUndoAvailable());
@@ -180,8 +180,8 @@ TEST_F(ControlsTest, AppendKeepsEveryLineAndLineBreakAsGiven) {
     ui::EditBox& lines = m_window->editBox("lines");
     struct Row {
         const char* name;
-        ui::Text before;
-        ui::Text added;
+        raster::Text before;
+        raster::Text added;
     };
     const Row rows[] = {
         {"no line break", "one", "two"},
@@ -206,7 +206,7 @@ TEST_F(ControlsTest, LinesAboveTheViewGiveUpTheirLayoutAndGetItBackInView) {
     m_window->show();
     std::string many;
     for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\r\n";
-    lines.appendText(ui::Text(many));
+    lines.appendText(raster::Text(many));
     const QTextBlock first = edit->document()->firstBlock();
     EXPECT_EQ(first.layout()->lineCount(), 0) << "the first line kept its layout";
     EXPECT_GT(edit->document()->lastBlock().previous().layout()->lineCount(), 0);
@@ -215,7 +215,7 @@ TEST_F(ControlsTest, LinesAboveTheViewGiveUpTheirLayoutAndGetItBackInView) {
     edit->viewport()->repaint();
     ASSERT_EQ(first.layout()->lineCount(), 1);
     EXPECT_EQ(first.layout()->lineAt(0).textLength(), 6);  // "line 0"
-    EXPECT_EQ(lines.text(), ui::Text(many));
+    EXPECT_EQ(lines.text(), raster::Text(many));
 }
 
 TEST_F(ControlsTest, GeometryWritesAreLimitedAndRecorded) {
@@ -256,19 +256,19 @@ TEST_F(ControlsTest, PanelRasterFollowsItsClientSize) {
     panel.drawTextAt(1, 1, "A");
     bool ink = false;
     for (int x = 1; x <= 6; ++x)
-        for (int y = 1; y <= 12; ++y) ink |= panel.pixelAt(x, y) == ui::kBlack;
+        for (int y = 1; y <= 12; ++y) ink |= panel.pixelAt(x, y) == raster::kBlack;
     EXPECT_TRUE(ink);
     // A size change leaves the panel white at its new size.
     panel.setWidth(60);
     EXPECT_EQ(panel.raster().width(), 58);
     for (int x = 0; x < 58; ++x)
-        for (int y = 0; y < 30; ++y) ASSERT_EQ(panel.pixelAt(x, y), ui::kWhite);
+        for (int y = 0; y < 30; ++y) ASSERT_EQ(panel.pixelAt(x, y), raster::kWhite);
     // No client area left: every point reads as kNoColour, and drawing changes nothing.
     panel.setWidth(2);
     panel.clear();
     panel.drawTextAt(1, 1, "A");
-    EXPECT_EQ(panel.pixelAt(0, 0), ui::kNoColour);
-    EXPECT_EQ(panel.pixelAt(1, 1), ui::kNoColour);
+    EXPECT_EQ(panel.pixelAt(0, 0), raster::kNoColour);
+    EXPECT_EQ(panel.pixelAt(1, 1), raster::kNoColour);
 }
 
 TEST_F(ControlsTest, CreateRefusesBrokenDefinitions) {

@@ -1,0 +1,93 @@
+// The conversion command: from the controls of MainWindow to a picture in its output box.
+
+#include "command.h"
+
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "charwidths.h"
+#include "convert/limits.h"
+#include "convert/picture.h"
+#include "errorreport.h"
+#include "mainwindow.h"
+#include "raster/codepage.h"
+#include "ui/toolkit.h"
+
+namespace app {
+namespace {
+
+void tell(const std::string& utf8Message) {
+    ui::showMessageBox(raster::toCp936(utf8Message), raster::toCp936("提示"),
+                       ui::MessageIcon::Information, ui::BoxModality::BlocksWindows);
+}
+
+std::string bytesOf(std::u16string_view text) {
+    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
+}
+
+// The window's style in the output box's own form: D and its blank converted once, and the
+// box's line break, so that the picture goes in without passing through code page 936 again.
+convert::PictureStyle boxStyle(const raster::Text& chars) {
+    return {bytesOf(ui::EditBox::toBoxText(chars)), bytesOf(std::u16string(chars.length(), u' ')),
+            bytesOf(u"\n")};
+}
+
+// A D that holds a line break could join with the cell after it into one break of the box's;
+// such a picture is appended as the window's bytes, and the box splits its lines.
+bool holdsLineBreak(const raster::Text& chars) {
+    return chars.bytes().find_first_of("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+void convertText(ui::Window& window) {
+    const MainWindow w = MainWindow::of(window);
+    const raster::Text text = w.input.text();
+    const raster::Text chars = w.chars.text();
+    const auto layout =
+        w.horizontal.checked() == 1 ? convert::Layout::Horizontal : convert::Layout::Vertical;
+
+    // The window's picture, code page 936 with CR LF: what the limit is measured in.
+    const convert::PictureStyle windowStyle = convert::PictureStyle::window(chars);
+    const convert::PicturePlan plan =
+        convert::planPicture(text, layout, windowStyle, kCharWidthCapacity);
+    bool complete = true;
+    if (layout == convert::Layout::Vertical) complete = buildCharWidths(plan);
+
+    // Too large a picture would hold the window for long or run the process out of memory,
+    // losing every picture in the output box; it is refused before anything changes.
+    const std::size_t size =
+        convert::pictureSize(plan, windowStyle) + convert::kPictureSeparator.size();
+    if (size > convert::kPictureSizeLimit) {
+        tell("这幅字符图有 " + std::to_string(size) + " 字节，超过了上限 " +
+             std::to_string(convert::kPictureSizeLimit) + " 字节，没有转换。");
+        return;
+    }
+
+    w.panel.clear();
+    w.panel.drawTextAt(1, 1, text);
+
+    std::size_t asked = 0;
+    try {
+        if (holdsLineBreak(chars)) {
+            std::string picture(convert::kPictureSeparator);
+            asked = size;
+            convert::writePicture(plan, w.panel.raster(), windowStyle, picture);
+            w.output.appendText(raster::Text(std::move(picture)));
+        } else {
+            const convert::PictureStyle style = boxStyle(chars);
+            std::string picture = bytesOf(u"\n\n\n\n");
+            asked = picture.size() + convert::pictureSize(plan, style);
+            convert::writePicture(plan, w.panel.raster(), style, picture);
+            w.output.appendUtf16({reinterpret_cast<const char16_t*>(picture.data()),
+                                  picture.size() / sizeof(char16_t)});
+        }
+    } catch (const std::bad_alloc&) {
+        reportRuntimeError(("分配 " + std::to_string(asked) + " 字节内存失败!").c_str());
+    }
+
+    if (!complete) tell("纵向显示最多支持50个字符，只转换了前50个字符。");
+}
+
+}  // namespace app

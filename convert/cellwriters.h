@@ -1,0 +1,363 @@
+#pragma once
+
+// The cell writers: each writes the cells of one style's ink and blank, the way that is fastest
+// for their length. Writing cells is most of a conversion. Every writer meets CellWriter, and
+// PlainCells meets it for every style, which the others are checked against (fuzz target) and
+// measured against (bench/pictures_bench, "plain" rows).
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "convert/cellrule.h"
+#include "convert/picture.h"
+#include "raster/colour.h"
+
+namespace convert::cells {
+
+// A picture is written into a buffer this much longer than the picture, so that cells may be
+// stored as whole chunks that run over their end; the next cells, the line break or the final
+// resize take care of the bytes beyond.
+inline constexpr std::size_t kSlack = 64;
+
+/// What a writer offers; each call returns the end of what it wrote and may write up to kSlack
+/// bytes beyond it.
+template <class W>
+concept CellWriter = std::constructible_from<W, const PictureStyle&> &&
+    requires(const W w, char* p, const raster::Colour* pixels, int count, std::int64_t n) {
+    // The cells of `count` pixels of one raster row.
+    { w.cells(p, pixels, count) } -> std::same_as<char*>;
+    // `n` inked cells, for columns outside the raster.
+    { w.ink(p, n) } -> std::same_as<char*>;
+    // The cells of exactly 6 or 12 pixels, for the blocks of the vertical picture.
+    { w.template fixed<6>(p, pixels) } -> std::same_as<char*>;
+    { w.template fixed<12>(p, pixels) } -> std::same_as<char*>;
+};
+
+// Four pixels as one vector, and which of them are white: all bits of a lane set.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+inline Lanes whiteLanes(const raster::Colour* pixels) {
+    Lanes v;
+    std::memcpy(&v, pixels, sizeof v);
+    return reinterpret_cast<Lanes>(v == (Lanes{} + raster::kWhite));
+}
+
+// Which of four pixels are white, as bits 0 … 3.
+inline int whiteMask4(const raster::Colour* pixels) {
+    const Lanes bits = whiteLanes(pixels) & Lanes{1, 2, 4, 8};
+    return static_cast<int>(bits[0] | bits[1] | bits[2] | bits[3]);
+}
+
+// D of up to 16 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
+// ink and blank that four cells can make, each padded to `Chunk` bytes (4·|D| rounded up to
+// whole 16-byte moves).
+template <std::size_t Chunk>
+class GroupCells {
+public:
+    explicit GroupCells(const PictureStyle& style) : m_length(style.ink.size()) {
+        // Each cell is stored as a whole 16-byte chunk; the patterns follow each other, so only
+        // the last one runs over, into the padding.
+        char cell[2][16] = {};
+        std::memcpy(cell[0], style.ink.data(), m_length);
+        std::memcpy(cell[1], style.blank.data(), m_length);
+        for (std::size_t pattern = 0; pattern < 16; ++pattern)
+            for (std::size_t k = 0; k < 4; ++k)
+                std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 16);
+    }
+
+    char* cells(char* p, const raster::Colour* pixels, int count) const {
+        const std::size_t length = m_length;
+        const std::size_t group = 4 * length;
+        if (count < 4) {
+            for (int x = 0; x < count; ++x) {
+                std::memcpy(p, pattern(isWhiteCell(pixels[x]) ? 15 : 0), Chunk);
+                p += length;
+            }
+            return p;
+        }
+        char* const end = p + count * length;
+        int x = 0;
+        for (; x + 8 <= count; x += 8) {
+            const int a = whiteMask4(pixels + x);
+            const int b = whiteMask4(pixels + x + 4);
+            std::memcpy(p, pattern(a), Chunk);
+            std::memcpy(p + group, pattern(b), Chunk);
+            p += 2 * group;
+        }
+        if (x + 4 <= count) {
+            std::memcpy(p, pattern(whiteMask4(pixels + x)), Chunk);
+            x += 4;
+        }
+        // The last cells as the last four, again: those before them come out the same.
+        if (x < count) std::memcpy(end - group, pattern(whiteMask4(pixels + count - 4)), Chunk);
+        return end;
+    }
+
+    // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
+    template <int Count>
+    char* fixed(char* p, const raster::Colour* pixels) const {
+        static_assert(Count >= 4);
+        const std::size_t length = m_length;
+        for (int x = 0; x + 4 <= Count; x += 4)
+            std::memcpy(p + x * length, pattern(whiteMask4(pixels + x)), Chunk);
+        if constexpr (Count % 4 != 0)
+            std::memcpy(p + (Count - 4) * length, pattern(whiteMask4(pixels + Count - 4)), Chunk);
+        return p + Count * length;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        char* const end = p + count * static_cast<std::int64_t>(m_length);
+        for (std::int64_t x = 0; x < count; x += 4, p += 4 * m_length)
+            std::memcpy(p, pattern(0), Chunk);
+        return end;
+    }
+
+private:
+    const char* pattern(int whiteCells) const { return m_table + whiteCells * Chunk; }
+
+    std::size_t m_length;
+    // The 16 patterns, Chunk bytes apart, and room for the last one's overrun.
+    alignas(16) char m_table[16 * Chunk + 16];
+};
+
+// D of 4, 8, 12 or 16 bytes: a cell is K = |D|/4 pixels long, so the cells of four pixels are
+// their whiteness masks, each spread over the K 32-bit lanes of its cell, laid over four D and
+// four blanks: K vector moves, and no table to read.
+template <int K>
+class LaneCells {
+public:
+    explicit LaneCells(const PictureStyle& style) {
+        const std::string_view lineBreak = style.lineBreak;
+        char ink[4 * 4 * K], blank[4 * 4 * K];
+        for (int cell = 0; cell < 4; ++cell) {
+            std::memcpy(ink + 4 * K * cell, style.ink.data(), 4 * K);
+            std::memcpy(blank + 4 * K * cell, style.blank.data(), 4 * K);
+        }
+        std::memcpy(m_ink, ink, sizeof m_ink);
+        std::memcpy(m_inkToBlank, blank, sizeof m_inkToBlank);
+        for (int v = 0; v < K; ++v) m_inkToBlank[v] ^= m_ink[v];
+        // Two cells and a line break of up to 4 bytes make one vector.
+        m_lineBreakFitsVector = lineBreak.size() <= 4;
+        std::uint32_t lineWord = 0;
+        std::memcpy(&lineWord, lineBreak.data(), std::min<std::size_t>(lineBreak.size(), 4));
+        m_lineInk = Lanes{m_ink[0][0], m_ink[0][0], lineWord, 0};
+        m_lineInkToBlank = Lanes{m_inkToBlank[0][0], m_inkToBlank[0][0], 0, 0};
+    }
+
+    char* cells(char* p, const raster::Colour* pixels, int count) const {
+        if (count < 4) {
+            for (int x = 0; x < count; ++x) one(p + 4 * K * x, pixels[x]);
+            return p + 4 * K * count;
+        }
+        int x = 0;
+        for (; x + 8 <= count; x += 8) {
+            four(p + 4 * K * x, pixels + x);
+            four(p + 4 * K * (x + 4), pixels + x + 4);
+        }
+        if (x + 4 <= count) four(p + 4 * K * x, pixels + x), x += 4;
+        // The last cells as the last four, again: those before them come out the same.
+        if (x < count) four(p + 4 * K * (count - 4), pixels + count - 4);
+        return p + 4 * K * count;
+    }
+
+    // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
+    template <int Count>
+    char* fixed(char* p, const raster::Colour* pixels) const {
+        static_assert(Count >= 4);
+        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * K * x, pixels + x);
+        if constexpr (Count % 4 != 0) four(p + 4 * K * (Count - 4), pixels + Count - 4);
+        return p + 4 * K * Count;
+    }
+
+    // For a D of 4 bytes, the 6 cells of a half-width block's line and its line break in two
+    // moves: the last two cells and the break are one vector.
+    static constexpr bool kHasHalfWidthLine = K == 1;
+    bool lineBreakFitsVector() const { return m_lineBreakFitsVector; }
+    template <class End>
+    char* halfWidthLine(char* p, const raster::Colour* pixels, const End& end) const {
+        four(p, pixels);
+        Lanes v;
+        std::memcpy(&v, pixels + 2, sizeof v);
+        const Lanes lastTwo = __builtin_shufflevector(v, v, 2, 3, 0, 0);
+        const Lanes white = reinterpret_cast<Lanes>(lastTwo == (Lanes{} + raster::kWhite));
+        const Lanes cells = m_lineInk ^ (m_lineInkToBlank & white);
+        std::memcpy(p + 16, &cells, sizeof cells);
+        return p + 4 * kPixelsPerByte + end.length();
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        char* const end = p + 4 * K * count;
+        for (std::int64_t x = 0; x < count; x += 4, p += sizeof m_ink)
+            std::memcpy(p, m_ink, sizeof m_ink);
+        return end;
+    }
+
+private:
+    // Lanes 4·V … 4·V + 3 of four cells take the masks of the cells they belong to.
+    template <int V>
+    static Lanes spread(Lanes white) {
+        return __builtin_shufflevector(white, white, (4 * V) / K, (4 * V + 1) / K, (4 * V + 2) / K,
+                                       (4 * V + 3) / K);
+    }
+    template <int V>
+    void store(char* p, Lanes white) const {
+        const Lanes cells = m_ink[V] ^ (m_inkToBlank[V] & spread<V>(white));
+        std::memcpy(p + 16 * V, &cells, sizeof cells);
+    }
+
+    void four(char* p, const raster::Colour* pixels) const {
+        const Lanes white = whiteLanes(pixels);
+        [&]<int... V>(std::integer_sequence<int, V...>) { (store<V>(p, white), ...); }
+        (std::make_integer_sequence<int, K>{});
+    }
+
+    // One cell, as the first 16 bytes of four.
+    void one(char* p, raster::Colour pixel) const {
+        const Lanes white = Lanes{} - static_cast<std::uint32_t>(isWhiteCell(pixel));
+        const Lanes cells = m_ink[0] ^ (m_inkToBlank[0] & white);
+        std::memcpy(p, &cells, sizeof cells);
+    }
+
+    // Four cells of D, and how they differ from four blanks.
+    Lanes m_ink[K];
+    Lanes m_inkToBlank[K];
+    // Two cells of a 4-byte D and a line break.
+    bool m_lineBreakFitsVector;
+    Lanes m_lineInk;
+    Lanes m_lineInkToBlank;
+};
+
+// D of 17 to 32 bytes: one cell at a time, as a whole 32-byte chunk.
+class ChunkCells {
+public:
+    explicit ChunkCells(const PictureStyle& style) : m_length(style.ink.size()) {
+        std::memcpy(m_chunks[0], style.ink.data(), m_length);
+        std::memcpy(m_chunks[1], style.blank.data(), m_length);
+    }
+
+    char* cells(char* p, const raster::Colour* pixels, int count) const {
+        const std::size_t length = m_length;
+        for (int x = 0; x < count; ++x) {
+            std::memcpy(p, m_chunks[isWhiteCell(pixels[x])], sizeof m_chunks[0]);
+            p += length;
+        }
+        return p;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        const std::size_t length = m_length;
+        for (std::int64_t x = 0; x < count; ++x) {
+            std::memcpy(p, m_chunks[0], sizeof m_chunks[0]);
+            p += length;
+        }
+        return p;
+    }
+
+    template <int Count>
+    char* fixed(char* p, const raster::Colour* pixels) const {
+        return cells(p, pixels, Count);
+    }
+
+private:
+    std::size_t m_length;
+    // The ink and the blank, indexed by whether the pixel is white.
+    char m_chunks[2][32] = {};
+};
+
+// Any ink and blank, of different lengths too (a terminal's UTF-8 D against its width in
+// spaces), or of more than 32 bytes: each cell as a chunk of its own length, or by memcpy when
+// longer.
+class PlainCells {
+public:
+    explicit PlainCells(const PictureStyle& style) : m_ink(style.ink), m_blank(style.blank) {
+        m_chunked = m_ink.size() <= sizeof m_chunks[0] && m_blank.size() <= sizeof m_chunks[0];
+        if (m_chunked) {
+            std::memcpy(m_chunks[0], m_ink.data(), m_ink.size());
+            std::memcpy(m_chunks[1], m_blank.data(), m_blank.size());
+        }
+        m_lengths[0] = m_ink.size();
+        m_lengths[1] = m_blank.size();
+    }
+
+    char* cells(char* p, const raster::Colour* pixels, int count) const {
+        for (int x = 0; x < count; ++x) {
+            const bool white = isWhiteCell(pixels[x]);
+            if (m_chunked)
+                std::memcpy(p, m_chunks[white], sizeof m_chunks[0]);
+            else
+                std::memcpy(p, white ? m_blank.data() : m_ink.data(), m_lengths[white]);
+            p += m_lengths[white];
+        }
+        return p;
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        for (std::int64_t x = 0; x < count; ++x) {
+            if (m_chunked)
+                std::memcpy(p, m_chunks[0], sizeof m_chunks[0]);
+            else
+                std::memcpy(p, m_ink.data(), m_ink.size());
+            p += m_ink.size();
+        }
+        return p;
+    }
+
+    template <int Count>
+    char* fixed(char* p, const raster::Colour* pixels) const {
+        return cells(p, pixels, Count);
+    }
+
+private:
+    std::string_view m_ink;
+    std::string_view m_blank;
+    bool m_chunked;
+    std::size_t m_lengths[2];
+    char m_chunks[2][32] = {};
+};
+
+// An empty ink and blank: every line is just its line break.
+struct NoCells {
+    explicit NoCells(const PictureStyle&) {}
+    char* cells(char* p, const raster::Colour*, int) const { return p; }
+    char* ink(char* p, std::int64_t) const { return p; }
+    template <int Count>
+    char* fixed(char* p, const raster::Colour*) const {
+        return p;
+    }
+};
+
+static_assert(CellWriter<GroupCells<16>> && CellWriter<GroupCells<64>>);
+static_assert(CellWriter<LaneCells<1>> && CellWriter<LaneCells<4>>);
+static_assert(CellWriter<ChunkCells> && CellWriter<PlainCells> && CellWriter<NoCells>);
+
+/// Calls `write` with the type of the writer that fits the style's ink and blank.
+template <class Write>
+char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
+    if (writers == Writers::Plain || style.ink.size() != style.blank.size())
+        return write(std::type_identity<PlainCells>{});
+    switch (style.ink.size()) {
+        case 0:
+            return write(std::type_identity<NoCells>{});
+        case 4:
+            return write(std::type_identity<LaneCells<1>>{});
+        case 8:
+            return write(std::type_identity<LaneCells<2>>{});
+        case 12:
+            return write(std::type_identity<LaneCells<3>>{});
+        case 16:
+            return write(std::type_identity<LaneCells<4>>{});
+    }
+    const std::size_t length = style.ink.size();
+    if (length <= 4) return write(std::type_identity<GroupCells<16>>{});
+    if (length <= 8) return write(std::type_identity<GroupCells<32>>{});
+    if (length <= 12) return write(std::type_identity<GroupCells<48>>{});
+    if (length <= 16) return write(std::type_identity<GroupCells<64>>{});
+    if (length <= 32) return write(std::type_identity<ChunkCells>{});
+    return write(std::type_identity<PlainCells>{});
+}
+
+}  // namespace convert::cells

@@ -1,0 +1,98 @@
+#pragma once
+
+// A character picture: planned from a text (widths, whether it fits, its exact size), then
+// written from a raster in a style. Every caller, the window and charpic-cli among them, goes
+// through these two steps.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "raster/panelfont.h"
+#include "raster/raster.h"
+#include "raster/text.h"
+
+namespace convert {
+
+/// Rows scanned for a line of text, and columns scanned per byte of it.
+inline constexpr int kGlyphRows = 12;
+inline constexpr int kPixelsPerByte = 6;
+
+/// What the window appends before every picture, in either layout, and its line break.
+inline constexpr std::string_view kPictureSeparator = "\r\n\r\n\r\n\r\n";
+inline constexpr std::string_view kLineBreak = "\r\n";
+
+/// A size too large for a size_t, so that no text is too long to be measured against a limit.
+inline constexpr std::size_t kTooLarge = std::numeric_limits<std::size_t>::max();
+
+enum class Layout {
+    /// The whole text as one banner of 12 lines.
+    Horizontal,
+    /// One block of 12 lines per character, stacked; an empty line after each wide one.
+    Vertical,
+};
+
+/// What a picture is written with: the text of an inked pixel, that of a white one, and the end
+/// of each line. The window writes D, |D| spaces and CR LF; a terminal's D in UTF-8 may make
+/// ink and blank differ in length.
+struct PictureStyle {
+    std::string ink;
+    std::string blank;
+    std::string lineBreak = std::string(kLineBreak);
+
+    /// The window's style: D, as many spaces as D has bytes, CR LF.
+    static PictureStyle window(const raster::Text& chars);
+};
+
+/// A picture before it is written: what it covers and how large it is.
+struct PicturePlan {
+    Layout layout = Layout::Horizontal;
+    /// Bytes of the text's first line; a horizontal line has 6 cells for each.
+    std::size_t textLength = 0;
+    /// The vertical layout: the widths (1 or 2) of the characters that have a block, the first
+    /// `characterLimit` of them.
+    std::vector<std::int32_t> widths;
+    /// The vertical layout: how many characters the text has.
+    std::size_t characters = 0;
+    /// Bytes of the picture in the style it was planned for; kTooLarge when they do not fit
+    /// in a size_t.
+    std::size_t size = 0;
+
+    /// Whether every character of the text has its block.
+    bool complete() const { return widths.size() == characters; }
+};
+
+/// Plans the picture of `text` in `layout` and `style`. The vertical picture takes at most
+/// `characterLimit` characters.
+PicturePlan planPicture(const raster::Text& text, Layout layout, const PictureStyle& style,
+                        std::size_t characterLimit = kTooLarge);
+
+/// Bytes of the planned picture in `style`, which may be another than it was planned in;
+/// kTooLarge when they do not fit in a size_t.
+std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style);
+
+/// Which cell writers write a picture: the fastest for the style, or the plain one that every
+/// style can use (for benchmarks and for checking the others against it).
+enum class Writers { Fastest, Plain };
+
+/// Appends the planned picture, in `style`, to `out`: rows 1 … 12 of `raster`, the horizontal one
+/// over columns 1 … 6·textLength, the vertical one block by block, each pixel through the cell rule
+/// and each line ended by the style's line break. Points outside the raster are ink.
+void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
+                  std::string& out, Writers writers = Writers::Fastest);
+
+/// The panel's client area in the window, which a picture is drawn on as the window draws it.
+inline constexpr int kPanelClientWidth = 498;
+inline constexpr int kPanelClientHeight = 30;
+
+/// For a caller without a panel: draws `text` at (1, 1) on a raster of its own, of
+/// `rasterWidth` columns (unset: as many as the picture scans) and the panel's height, and
+/// appends the planned picture to `out`.
+void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const PictureStyle& style,
+                  const raster::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
+
+}  // namespace convert

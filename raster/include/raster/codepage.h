@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "raster/text.h"
+
+namespace raster {
+
+/// UTF-8 to code page 936. A character the code page cannot encode, and every byte that is not
+/// valid UTF-8, becomes "?"; nothing else is dropped or changed. `replaced`, if given, receives
+/// the number of such characters, and `invalid` how many of them were not valid UTF-8.
+Text toCp936(std::string_view utf8, std::size_t* replaced = nullptr,
+             std::size_t* invalid = nullptr);
+
+/// Code page 936 to UTF-8. A byte that does not form a character becomes U+FFFD.
+std::string fromCp936(const Text& text);
+
+/// The Unicode code point of the single character in `bytes` (one or two bytes), or -1 when
+/// those bytes are no character of the code page.
+long codePointOf(std::string_view bytes);
+
+}  // namespace raster

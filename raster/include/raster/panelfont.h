@@ -1,0 +1,86 @@
+#pragma once
+
+// The panel's font: its two faces, their glyphs placed in cells, from FreeType or the cache.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace raster {
+
+class Faces;
+class GlyphCache;
+
+/// Rows of a character cell; a cell is 6 pixels wide per byte of its character.
+inline constexpr int kCellRows = 12;
+inline constexpr int kCellPixelsPerByte = 6;
+
+/// A character's glyph, already placed in its cell. Bit c of rows[r] is the pixel in column c,
+/// row r of the cell, counted from its top-left corner.
+struct GlyphCell {
+    std::array<std::uint16_t, kCellRows> rows{};
+    /// Pixels of the glyph bitmap that fell outside the cell and were dropped.
+    int clippedPixels = 0;
+    /// Whether a face had a glyph for the character.
+    bool found = false;
+};
+
+/// The panel's font: the single-byte face ("Fixed" 6x12) and the double-byte face ("WenQuanYi
+/// Bitmap Song" 12 px), opened with FreeType when a glyph of theirs is first needed. Glyphs are
+/// placed in their cells once, on first use, and kept. For the GUI thread (or any one thread)
+/// only.
+///
+/// A short-lived process can take the placed cells from a glyph cache file instead, made by an
+/// earlier run from the same font files: opening the 2 MB double-byte face costs milliseconds,
+/// mapping the cache microseconds. A cache cell is the very cell FreeType would give.
+class PanelFont {
+public:
+    /// Opens the two faces from these files; a path that cannot be opened leaves that face out.
+    PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath);
+    /// As above, with the cells read from `cacheFile` when that file was made from these same
+    /// font files (paths, sizes, modification times) by this build's cell placement. A missing,
+    /// stale or damaged file is passed over and the cells come from FreeType.
+    PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
+              const std::string& cacheFile);
+    ~PanelFont();
+    PanelFont(const PanelFont&) = delete;
+    PanelFont& operator=(const PanelFont&) = delete;
+
+    /// The font made of the installed font files, opened on first use. A missing file is named,
+    /// with its Debian package, in one line on standard error.
+    static const PanelFont& standard();
+
+    /// The installed font as standard() makes it, but with its cells from `cacheFile`; when that
+    /// file is missing or stale it is made anew (see writeCache). An empty name means no cache.
+    static std::unique_ptr<PanelFont> installed(const std::string& cacheFile);
+
+    bool hasSingleByteFace() const;
+    bool hasDoubleByteFace() const;
+
+    /// The cell of the one character in `character` (1 or 2 code-page-936 bytes). Bytes that
+    /// form no character give an empty cell.
+    const GlyphCell& cell(std::string_view character) const;
+
+    /// Whether the cells come from a glyph cache file.
+    bool cellsFromCache() const { return m_cache != nullptr; }
+
+    /// Places every cell and writes them all to `cacheFile`, creating its folder: first to a
+    /// temporary file beside it, then renamed over it, so that a reader never sees half a file.
+    /// Returns whether the file was written; nothing is placed when the folder is not writable.
+    bool writeCache(const std::string& cacheFile) const;
+
+private:
+    struct Page;
+    std::string cacheKey() const;
+
+    std::unique_ptr<Faces> m_faces;
+    std::unique_ptr<GlyphCache> m_cache;
+    // Placed cells in pages of 256, made when first touched: making all 24,000 up front would
+    // cost a short run more than it draws.
+    mutable std::vector<std::unique_ptr<Page>> m_pages;
+};
+
+}  // namespace raster

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster/colour.h"
+#include "raster/panelfont.h"
+#include "raster/text.h"
+
+namespace raster {
+
+/// The pixels of the drawing panel's client area, in logical pixels, (0, 0) at the top left.
+///
+/// The pixel rule: text is drawn one character to a cell, never a whole run at once. The
+/// character that starts at byte k of a line has its cell at x + 6·(k−1), top y, 6 pixels wide
+/// per byte, 12 high; the next line starts 14 rows lower. A glyph lies wholly inside its cell
+/// (see PanelFont), and only glyph pixels change. Nothing is drawn outside the raster; a point
+/// outside it reads as kNoColour.
+class Raster {
+public:
+    Raster() = default;
+    Raster(int width, int height, Colour fill = kWhite);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    void fill(Colour colour);
+
+    /// The colour at (x, y), or kNoColour outside the raster.
+    std::uint32_t pixelAt(int x, int y) const {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(m_width) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(m_height))
+            return kNoColour;
+        return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                        static_cast<std::size_t>(x)];
+    }
+
+    /// Draws `text` with the top-left corner of its first cell at (x, y), glyph pixels in `ink`.
+    /// Lines break at CR LF, CR or LF; a break at the very end adds no line.
+    void drawText(int x, int y, const Text& text, const PanelFont& font, Colour ink);
+
+    Colour* pixels() { return m_pixels.data(); }
+    const Colour* pixels() const { return m_pixels.data(); }
+
+private:
+    void drawCell(int left, int top, int cellWidth, const GlyphCell& cell, Colour ink);
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<Colour> m_pixels;
+};
+
+/// Height of a drawn line of text, and the gap below it before the next line.
+inline constexpr int kLineHeight = kCellRows;
+inline constexpr int kLineGap = 2;
+
+}  // namespace raster

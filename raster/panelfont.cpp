@@ -1,0 +1,90 @@
+// The panel's font: cells placed on first use and kept, from the faces or a glyph cache.
+
+#include "raster/panelfont.h"
+
+#include <gnu/libc-version.h>
+
+#include <cstdio>
+
+#include "faces.h"
+#include "glyphcache.h"
+#include "placement.h"
+#include "raster/fontfiles.h"
+#include "raster/text.h"
+
+namespace raster {
+
+namespace {
+constexpr std::size_t kPageCells = 256;
+}
+
+struct PanelFont::Page {
+    std::array<GlyphCell, kPageCells> cells{};
+    std::array<bool, kPageCells> ready{};
+};
+
+PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath)
+    : m_faces(std::make_unique<Faces>(singleBytePath, doubleBytePath)),
+      m_pages((kCellCount + kPageCells - 1) / kPageCells) {}
+
+PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
+                     const std::string& cacheFile)
+    : PanelFont(singleBytePath, doubleBytePath) {
+    if (!cacheFile.empty()) m_cache = GlyphCache::open(cacheFile, cacheKey());
+}
+
+PanelFont::~PanelFont() = default;
+
+std::unique_ptr<PanelFont> PanelFont::installed(const std::string& cacheFile) {
+    const std::string single = findSingleByteFile();
+    const std::string dbl = findDoubleByteFile();
+    for (const auto& [path, file] : {std::pair{single, kSingleByteFont}, {dbl, kDoubleByteFont}})
+        if (path.empty())
+            std::fprintf(stderr, "charpic: font %s not found; install the package %s\n",
+                         file.fileName, file.package);
+    auto font = std::make_unique<PanelFont>(single, dbl, cacheFile);
+    if (!cacheFile.empty() && !font->cellsFromCache()) font->writeCache(cacheFile);
+    return font;
+}
+
+const PanelFont& PanelFont::standard() {
+    static const std::unique_ptr<PanelFont> font = installed({});
+    return *font;
+}
+
+bool PanelFont::hasSingleByteFace() const { return m_faces->single() != nullptr; }
+bool PanelFont::hasDoubleByteFace() const { return m_faces->dbl() != nullptr; }
+
+// What a cache file is made from: its format, the source of the cell placement and the code
+// page table it relies on, and each font file as it is now. Any change makes the file stale.
+std::string PanelFont::cacheKey() const {
+    return "format 1\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
+           std::string(gnu_get_libc_version()) + "\nfreetype " + std::to_string(FREETYPE_MAJOR) +
+           '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) +
+           "\nsingle " + fontFileKey(m_faces->singlePath()) + "double " +
+           fontFileKey(m_faces->doublePath());
+}
+
+bool PanelFont::writeCache(const std::string& cacheFile) const {
+    if (cacheFile.empty()) return false;
+    return GlyphCache::write(cacheFile, cacheKey(),
+                             [this](std::size_t index) { return cell(characterOf(index)); });
+}
+
+const GlyphCell& PanelFont::cell(std::string_view character) const {
+    static const GlyphCell empty;
+    if (character.empty() || character.size() > 2 ||
+        (character.size() == 2 && Text::charLength(character, 0) != 2))
+        return empty;
+    const std::size_t index = cellIndex(character);
+    std::unique_ptr<Page>& page = m_pages[index / kPageCells];
+    if (!page) page = std::make_unique<Page>();
+    const std::size_t slot = index % kPageCells;
+    if (!page->ready[slot]) {
+        page->cells[slot] = m_cache ? m_cache->cell(index) : placeGlyph(*m_faces, character);
+        page->ready[slot] = true;
+    }
+    return page->cells[slot];
+}
+
+}  // namespace raster

@@ -1,0 +1,59 @@
+// Placing a glyph in its cell.
+
+#include "placement.h"
+
+#include <algorithm>
+
+#include "raster/codepage.h"
+
+namespace raster {
+namespace {
+// Rows from a cell's top to the baseline: the ascent of the 6x12 face.
+constexpr int kBaseline = 10;
+}  // namespace
+
+GlyphCell placeGlyph(Faces& faces, std::string_view character) {
+    GlyphCell cell;
+    const long codePoint = codePointOf(character);
+    if (codePoint < 0) return cell;
+
+    const int cellWidth = kCellPixelsPerByte * static_cast<int>(character.size());
+    // The face for the character's width first; the other one only when that face lacks it.
+    FT_Face face = nullptr;
+    FT_UInt glyph = 0;
+    for (const bool single : {character.size() == 1, character.size() != 1}) {
+        FT_Face f = single ? faces.single() : faces.dbl();
+        if (f && (glyph = FT_Get_Char_Index(f, static_cast<FT_ULong>(codePoint))) != 0) {
+            face = f;
+            break;
+        }
+    }
+    if (!face || FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return cell;
+
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int advance = static_cast<int>(slot->advance.x >> 6);
+    const int originX = advance < cellWidth ? (cellWidth - advance) / 2 : 0;
+    // Baseline 10 rows down; a glyph that would rise above the cell moves down into it.
+    const int top = std::max(0, kBaseline - slot->bitmap_top);
+    cell.found = true;
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+        const unsigned char* row = bitmap.buffer + static_cast<long>(r) * bitmap.pitch;
+        for (unsigned c = 0; c < bitmap.width; ++c) {
+            const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                 ? (row[c >> 3] & (0x80 >> (c & 7))) != 0
+                                 : row[c] >= 128;
+            if (!ink) continue;
+            const int x = originX + slot->bitmap_left + static_cast<int>(c);
+            const int y = top + static_cast<int>(r);
+            if (x < 0 || x >= cellWidth || y < 0 || y >= kCellRows) {
+                ++cell.clippedPixels;
+                continue;
+            }
+            cell.rows[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(1u << x);
+        }
+    }
+    return cell;
+}
+
+}  // namespace raster

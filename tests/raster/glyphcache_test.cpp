@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "raster/fontfiles.h"
+#include "raster/panelfont.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using raster::PanelFont;
+
+// Every character the panel can be asked for: all single bytes, all lead and trail pairs.
+template <typename F>
+void forEachCharacter(F&& f) {
+    for (int b = 0; b < 256; ++b) f(std::string(1, static_cast<char>(b)));
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail)
+            f(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+}
+
+bool sameCell(const raster::GlyphCell& a, const raster::GlyphCell& b) {
+    return a.rows == b.rows && a.found == b.found && a.clippedPixels == b.clippedPixels;
+}
+
+// A folder of its own for each test, with copies of the installed font files, so that a test
+// may touch them.
+class GlyphCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string dir = (fs::temp_directory_path() / "charpic-glyphcache-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+        m_dir = dir;
+        const std::string single = raster::findSingleByteFile();
+        const std::string dbl = raster::findDoubleByteFile();
+        ASSERT_FALSE(single.empty() || dbl.empty())
+            << "font files missing (xfonts-base, xfonts-wqy)";
+        m_single = (m_dir / "6x12.pcf.gz").string();
+        m_double = (m_dir / "wenquanyi_9pt.pcf").string();
+        fs::copy_file(single, m_single);
+        fs::copy_file(dbl, m_double);
+        m_cache = (m_dir / "cache" / "glyphs.bin").string();
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    bool cacheTaken() const { return PanelFont(m_single, m_double, m_cache).cellsFromCache(); }
+
+    fs::path m_dir;
+    std::string m_single, m_double, m_cache;
+};
+
+TEST_F(GlyphCacheTest, CachedCellsAreTheCellsFreeTypePlaces) {
+    const PanelFont fresh(m_single, m_double, m_cache);
+    EXPECT_FALSE(fresh.cellsFromCache()) << "no file yet";
+    ASSERT_TRUE(fresh.writeCache(m_cache));
+    // The temporary file was renamed, not left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(m_cache).parent_path()),
+                            fs::directory_iterator()),
+              1);
+
+    const PanelFont cached(m_single, m_double, m_cache);
+    ASSERT_TRUE(cached.cellsFromCache());
+    const PanelFont freeType(m_single, m_double);
+    int found = 0, differing = 0;
+    forEachCharacter([&](const std::string& c) {
+        const raster::GlyphCell& expected = freeType.cell(c);
+        found += expected.found;
+        if (!sameCell(cached.cell(c), expected)) {
+            if (++differing <= 5) ADD_FAILURE() << "cell differs for bytes of length " << c.size();
+        }
+    });
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(found, 21000) << "the font files did not load";
+}
+
+TEST_F(GlyphCacheTest, AStaleOrDamagedFileIsPassedOverAndMadeAnew) {
+    struct Row {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Row rows[] = {
+        {"double-byte font file touched",
+         [this] {
+             fs::last_write_time(m_double, fs::last_write_time(m_double) + std::chrono::seconds(1));
+         }},
+        {"single-byte font file replaced by one of another size",
+         [this] { std::ofstream(m_single, std::ios::app) << ' '; }},
+        {"file cut short", [this] { fs::resize_file(m_cache, fs::file_size(m_cache) - 1); }},
+        {"file of the right size, all zeros",
+         [this] {
+             const auto size = fs::file_size(m_cache);
+             std::ofstream(m_cache, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+         }},
+        {"made for another double-byte file",
+         [this] {
+             fs::copy_file(m_double, m_dir / "other.pcf");
+             ASSERT_TRUE(PanelFont(m_single, (m_dir / "other.pcf").string()).writeCache(m_cache));
+         }},
+        {"no file at all", [this] { fs::remove(m_cache); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(PanelFont(m_single, m_double).writeCache(m_cache));
+        ASSERT_TRUE(cacheTaken());
+        row.spoil();
+        EXPECT_FALSE(cacheTaken());
+        // What the installed font does on a miss: write it again, and it is taken.
+        ASSERT_TRUE(PanelFont(m_single, m_double, m_cache).writeCache(m_cache));
+        EXPECT_TRUE(cacheTaken());
+    }
+}
+
+TEST_F(GlyphCacheTest, AFolderThatCannotBeMadeLeavesTheCacheOut) {
+    std::ofstream(m_dir / "file") << "in the way";
+    const std::string blocked = (m_dir / "file" / "glyphs.bin").string();
+    const PanelFont font(m_single, m_double, blocked);
+    EXPECT_FALSE(font.cellsFromCache());
+    EXPECT_FALSE(font.writeCache(blocked));
+    EXPECT_TRUE(font.cell("A").found) << "FreeType still draws";
+}
+
+TEST(GlyphCacheFileTest, LiesInTheUsersCacheFolder) {
+    struct Row {
+        const char* name;
+        const char* xdgCacheHome;  // nullptr: unset
+        const char* home;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"XDG_CACHE_HOME", "/x/cache", "/home/u", "/x/cache/charpic/glyphs.bin"},
+        {"HOME alone", nullptr, "/home/u", "/home/u/.cache/charpic/glyphs.bin"},
+        {"relative XDG_CACHE_HOME is ignored", "cache", "/home/u",
+         "/home/u/.cache/charpic/glyphs.bin"},
+        {"empty XDG_CACHE_HOME is ignored", "", "/home/u", "/home/u/.cache/charpic/glyphs.bin"},
+        {"neither", nullptr, nullptr, ""},
+    };
+    const auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto put = [](const char* name, const char* value) {
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    };
+    const auto cacheHome = keep("XDG_CACHE_HOME"), home = keep("HOME");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        put("XDG_CACHE_HOME", row.xdgCacheHome);
+        put("HOME", row.home);
+        EXPECT_EQ(raster::defaultCacheFile(), row.expected);
+    }
+    put("XDG_CACHE_HOME", cacheHome ? cacheHome->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "raster/codepage.h"
+#include "raster/fontfiles.h"
+#include "raster/panelfont.h"
+#include "raster/raster.h"
+
+namespace {
+
+using raster::kNoColour;
+using raster::kWhite;
+using raster::Raster;
+using raster::Text;
+
+// The panel's client area at its defined size of 500 × 32.
+constexpr int kClientWidth = 498;
+constexpr int kClientHeight = 30;
+
+const raster::PanelFont& font() {
+    const raster::PanelFont& f = raster::PanelFont::standard();
+    // The set-up installs both fonts: a missing one is a fault, not a reason to skip.
+    if (!f.hasSingleByteFace() || !f.hasDoubleByteFace()) {
+        ADD_FAILURE() << "panel font files missing (xfonts-base, xfonts-wqy)";
+    }
+    return f;
+}
+
+Raster drawn(const Text& text, int width = kClientWidth, int height = kClientHeight) {
+    Raster r(width, height);
+    r.drawText(1, 1, text, font(), raster::kBlack);
+    return r;
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, pixels = 0;
+};
+
+Box inkBox(const Raster& r) {
+    Box b;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            if (r.pixelAt(x, y) != kWhite) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+                ++b.pixels;
+            }
+    return b;
+}
+
+TEST(RasterTest, FontsAreTheInstalledBitmapFaces) {
+    EXPECT_TRUE(font().hasSingleByteFace());
+    EXPECT_TRUE(font().hasDoubleByteFace());
+    EXPECT_FALSE(raster::findSingleByteFile().empty());
+    EXPECT_FALSE(raster::findDoubleByteFile().empty());
+}
+
+TEST(RasterTest, EveryPrintableSingleByteGlyphLiesWholeInItsCell) {
+    for (int b = 0x21; b <= 0x80; ++b) {
+        if (b == 0x7F) continue;
+        const std::string s(1, static_cast<char>(b));
+        SCOPED_TRACE("byte " + std::to_string(b));
+        const raster::GlyphCell& cell = font().cell(s);
+        EXPECT_TRUE(cell.found);
+        EXPECT_EQ(cell.clippedPixels, 0);
+        const Box box = inkBox(drawn(s));
+        ASSERT_GT(box.pixels, 0) << "blank glyph";
+        EXPECT_GE(box.left, 1);
+        EXPECT_LE(box.right, 6);
+        EXPECT_GE(box.top, 1);
+        EXPECT_LE(box.bottom, 12);
+    }
+}
+
+TEST(RasterTest, EveryDoubleByteGlyphLiesWholeInItsCell) {
+    int characters = 0, blank = 0, missing = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            const std::string s{static_cast<char>(lead), static_cast<char>(trail)};
+            if (raster::codePointOf(s) < 0) continue;
+            ++characters;
+            const raster::GlyphCell& cell = font().cell(s);
+            if (!cell.found) {
+                ++missing;
+                continue;
+            }
+            ASSERT_EQ(cell.clippedPixels, 0) << std::hex << lead << ' ' << trail;
+            int ink = 0;
+            for (std::size_t r = 0; r < cell.rows.size(); ++r) {
+                ASSERT_EQ(cell.rows[r] >> 12, 0) << "ink right of the cell";
+                ink += __builtin_popcount(cell.rows[r]);
+            }
+            blank += ink == 0;
+        }
+    }
+    EXPECT_GT(characters, 21000);
+    // The full-width space is the one blank glyph; a handful of private-use codes have none.
+    EXPECT_LE(blank, 2);
+    EXPECT_LE(missing, 20);
+    // Drawn on the panel, a glyph stays in columns 1 … 12 and rows 1 … 12.
+    const Box box = inkBox(drawn(raster::toCp936("龘")));
+    EXPECT_GT(box.pixels, 20);
+    EXPECT_GE(box.left, 1);
+    EXPECT_LE(box.right, 12);
+    EXPECT_GE(box.top, 1);
+    EXPECT_LE(box.bottom, 12);
+}
+
+TEST(RasterTest, RisingGlyphsMoveDownIntoTheirCell) {
+    // WenQuanYi's quotation marks stand above the 6x12 ascent; their top row is the cell's.
+    const Box box = inkBox(drawn(raster::toCp936("“")));
+    EXPECT_EQ(box.top, 1);
+    EXPECT_LE(box.right, 12);
+}
+
+TEST(RasterTest, PointsOutsideTheClientAreaReadAsNoColour) {
+    const Raster r = drawn("A");
+    const int w = r.width(), h = r.height();
+    for (const auto& [x, y] : {std::pair{-1, 5}, {5, -1}, {w, 5}, {5, h}, {-100000, -1}})
+        EXPECT_EQ(r.pixelAt(x, y), kNoColour) << x << ',' << y;
+    EXPECT_NE(kNoColour, kWhite);
+    EXPECT_EQ(Raster(0, 0).pixelAt(0, 0), kNoColour);
+}
+
+bool samePixels(const Raster& a, const Raster& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixelAt(x, y) != b.pixelAt(x, y)) return false;
+    return true;
+}
+
+TEST(RasterTest, LinesStartFourteenRowsApart) {
+    struct Row {
+        const char* name;
+        Text text;
+        int secondTop;  // the row where "CD" starts
+    };
+    const Row rows[] = {
+        {"CR LF", "AB\r\nCD", 15},
+        {"LF", "AB\nCD", 15},
+        {"CR", "AB\rCD", 15},
+        {"LF CR is two breaks", "AB\n\rCD", 29},
+        {"empty line between", "AB\n\nCD", 29},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Raster expected(kClientWidth, 60);
+        expected.drawText(1, 1, "AB", font(), raster::kBlack);
+        expected.drawText(1, row.secondTop, "CD", font(), raster::kBlack);
+        EXPECT_TRUE(samePixels(drawn(row.text, kClientWidth, 60), expected));
+    }
+    // A break at the very end adds no line.
+    EXPECT_TRUE(samePixels(drawn("AB\r\n", kClientWidth, 60), drawn("AB", kClientWidth, 60)));
+}
+
+TEST(RasterTest, GlyphsAreCutAtTheClientEdge) {
+    const Raster r = drawn(Text(std::string(90, 'H')));
+    int inkInLastColumn = 0;
+    for (int y = 1; y <= 12; ++y) inkInLastColumn += r.pixelAt(kClientWidth - 1, y) != kWhite;
+    EXPECT_GT(inkInLastColumn, 0) << "the 83rd H reaches column 497";
+    for (int x = kClientWidth; x <= 540; ++x)
+        for (int y = 1; y <= 12; ++y) ASSERT_EQ(r.pixelAt(x, y), kNoColour);
+}
+
+TEST(RasterTest, DrawingChangesOnlyGlyphPixels) {
+    Raster r(kClientWidth, kClientHeight);
+    r.drawText(1, 1, "", font(), raster::kBlack);
+    EXPECT_EQ(inkBox(r).pixels, 0);
+
+    r.fill(0x123456);
+    r.drawText(1, 1, "A", font(), raster::kBlack);
+    const Box a = inkBox(drawn("A"));
+    int black = 0, kept = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const auto p = r.pixelAt(x, y);
+            black += p == raster::kBlack;
+            kept += p == 0x123456;
+        }
+    EXPECT_EQ(black, a.pixels);
+    EXPECT_EQ(black + kept, r.width() * r.height());
+
+    // Over an earlier drawing, without clearing: both glyphs' pixels are black.
+    Raster twice = drawn("A");
+    twice.drawText(1, 1, "V", font(), raster::kBlack);
+    EXPECT_GE(inkBox(twice).pixels, a.pixels);
+}
+
+TEST(RasterTest, BytesThatFormNoCharacterTakeAnEmptyCell) {
+    // 0xFF is no character: an empty 6-pixel cell, and "A" after it stands in cell 2.
+    const Box shifted =
+        inkBox(drawn("\xFF"
+                     "A"));
+    const Box plain = inkBox(drawn("A"));
+    EXPECT_EQ(shifted.left, plain.left + 6);
+    EXPECT_EQ(shifted.pixels, plain.pixels);
+}
+
+TEST(RasterTest, NarrowGlyphsAreCentredInTheirCell) {
+    // "·" has a narrower advance than its 12-pixel cell: it moves right, not left.
+    const Box dot = inkBox(drawn(raster::toCp936("·")));
+    ASSERT_GT(dot.pixels, 0);
+    EXPECT_GE(dot.left, 3);
+    EXPECT_LE(dot.right, 12);
+}
+
+}  // namespace

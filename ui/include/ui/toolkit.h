@@ -1,0 +1,46 @@
+#pragma once
+
+// The toolkit itself: start and stop, the event loop, the screen, message boxes, the end of the
+// process.
+
+#include <cstdint>
+
+#include "raster/text.h"
+#include "ui/definition.h"
+
+namespace ui {
+
+class Window;
+class Control;
+
+/// Starts the toolkit; once, before any window. Takes no command line.
+void startToolkit();
+/// Releases what the toolkit still holds.
+void stopToolkit();
+
+/// Receives every event of a loaded window: `source` is null for the window itself.
+using EventHook = void (*)(Window& window, Control* source, Event event);
+void setEventHook(EventHook hook);
+
+/// Runs the event loop until a quit request; gives the request's code.
+int runEventLoop();
+/// Posts a quit request that ends runEventLoop with `code`.
+void postQuit(int code);
+
+struct ScreenSize {
+    std::int32_t width;
+    std::int32_t height;
+};
+ScreenSize primaryScreenSize();
+
+enum class MessageIcon { Information, Critical };
+/// Whether the program's windows take input while a message box is shown.
+enum class BoxModality { BlocksWindows, LetsWindowsRun };
+/// A box with one OK button and no owner window; returns when it is dismissed.
+void showMessageBox(const raster::Text& text, const raster::Text& title, MessageIcon icon,
+                    BoxModality modality);
+
+/// Ends the process at once with `code` (−1 is status 255).
+[[noreturn]] void endProcess(int code);
+
+}  // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the files of the toolkit layer share and nobody else sees: the registry of loaded
+// windows, the way events leave the layer, and the geometry limits.
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/controls.h"
+
+class QWidget;
+
+namespace ui {
+
+/// The loaded windows, by name; the registry owns them.
+std::map<std::string, std::unique_ptr<Window>, std::less<>>& loadedWindows();
+/// The loaded window whose top-level widget this is, or null.
+Window* windowOfWidget(const QWidget* top);
+
+/// Hands an event to the hook the application installed.
+void raiseEvent(Window& window, Control* source, Event event);
+
+/// Installs the application's key filter, once.
+void installKeyFilter();
+
+/// Makes the top-level widget of a window: its frame and its window events.
+QWidget* makeWindowWidget(Window& window);
+
+inline std::int32_t limitSize(std::int32_t v) { return std::clamp(v, 0, kGeometryLimit); }
+inline std::int32_t limitPlace(std::int32_t v) {
+    return std::clamp(v, -kGeometryLimit, kGeometryLimit);
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#include "qtbridge.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include "raster/codepage.h"
+#include "raster/fontfiles.h"
+
+namespace ui {
+
+QString toQString(const raster::Text& text) {
+    QString s = QString::fromStdString(raster::fromCp936(text));
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+raster::Text fromQString(const QString& string, bool crlf) {
+    if (!crlf) return raster::toCp936(string.toStdString());
+    QString s = string;
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return raster::toCp936(s.toStdString());
+}
+
+const QFont& defaultGuiFont() {
+    static const QFont font = [] {
+        QStringList families;
+        for (const std::string& path :
+             {raster::findSingleByteFile(), raster::findDoubleByteFile()}) {
+            if (path.empty()) continue;
+            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+            if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+        }
+        families.removeDuplicates();
+        QFont f;
+        if (families.isEmpty()) {
+            f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        } else {
+            f.setFamilies(families);
+        }
+        f.setPixelSize(12);
+        f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
+        f.setKerning(false);
+        return f;
+    }();
+    return font;
+}
+
+QFont fontFrom(const FontDescription& d) {
+    QFont f(QString::fromStdString(d.face));
+    f.setPixelSize(d.pixelHeight);
+    return f;
+}
+
+}  // namespace ui

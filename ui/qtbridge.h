@@ -1,0 +1,23 @@
+#pragma once
+
+// Conversions between the program's types and Qt's; only the toolkit layer includes this.
+
+#include <QFont>
+#include <QString>
+
+#include "raster/text.h"
+#include "ui/definition.h"
+
+namespace ui {
+
+/// Code page 936 to QString; CR LF, CR and LF all become "\n".
+QString toQString(const raster::Text& text);
+/// QString to code page 936; "\n" and paragraph separators become CR LF when `crlf` is set.
+raster::Text fromQString(const QString& string, bool crlf = false);
+
+/// Registers the two bitmap faces with Qt; once. Returns the default GUI font of the controls.
+const QFont& defaultGuiFont();
+/// A font made from a description; Qt's substitution applies where the face is missing.
+QFont fontFrom(const FontDescription& description);
+
+}  // namespace ui

@@ -1,0 +1,60 @@
+// The loaded windows, and where their events go.
+
+#include <QWidget>
+
+#include "internal.h"
+#include "raster/codepage.h"
+#include "ui/runtimeerror.h"
+#include "ui/toolkit.h"
+
+namespace ui {
+
+namespace {
+EventHook g_eventHook = nullptr;
+void (*g_lastWindowGone)() = nullptr;
+}  // namespace
+
+std::map<std::string, std::unique_ptr<Window>, std::less<>>& loadedWindows() {
+    static std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
+    return windows;
+}
+
+Window* windowOfWidget(const QWidget* top) {
+    for (const auto& [name, window] : loadedWindows())
+        if (window->widget() == top) return window.get();
+    return nullptr;
+}
+
+void setEventHook(EventHook hook) { g_eventHook = hook; }
+
+void raiseEvent(Window& window, Control* source, Event event) {
+    if (g_eventHook) g_eventHook(window, source, event);
+}
+
+void Window::destroy() {
+    auto& windows = loadedWindows();
+    const auto it = windows.find(m_definition.name);
+    if (it == windows.end() || it->second.get() != this) return;
+    std::unique_ptr<Window> self = std::move(it->second);
+    windows.erase(it);
+    self.reset();
+    if (windows.empty() && g_lastWindowGone) g_lastWindowGone();
+}
+
+Window* Window::findLoaded(std::string_view windowName) {
+    auto& windows = loadedWindows();
+    const auto it = windows.find(windowName);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+Window& Window::loaded(std::string_view windowName) {
+    Window* w = findLoaded(windowName);
+    if (!w) reportRuntimeError(raster::toCp936("未载入欲访问窗口组件所在的窗口"), 0);
+    return *w;
+}
+
+std::size_t Window::loadedCount() { return loadedWindows().size(); }
+
+void Window::setLastWindowGoneHook(void (*hook)()) { g_lastWindowGone = hook; }
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#include "ui/toolkit.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdlib>
+#include <memory>
+
+#include "qtbridge.h"
+
+namespace ui {
+
+namespace {
+// Deleted only by stopToolkit: a QApplication left to static destruction would go after
+// objects it still refers to.
+QApplication* g_app = nullptr;
+int g_argc = 1;
+char g_argv0[] = "charpic";
+char* g_argv[] = {g_argv0, nullptr};
+}  // namespace
+
+void startToolkit() {
+    if (g_app || QApplication::instance()) return;
+    g_app = new QApplication(g_argc, g_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setFont(defaultGuiFont());
+}
+
+void stopToolkit() {
+    delete g_app;
+    g_app = nullptr;
+}
+
+int runEventLoop() { return QApplication::exec(); }
+
+void postQuit(int code) { QCoreApplication::exit(code); }
+
+ScreenSize primaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0};
+    const QSize size = screen->geometry().size();
+    return {size.width(), size.height()};
+}
+
+void showMessageBox(const raster::Text& text, const raster::Text& title, MessageIcon icon,
+                    BoxModality modality) {
+    QMessageBox box(
+        icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
+        toQString(title), toQString(text), QMessageBox::Ok);
+    if (modality == BoxModality::BlocksWindows) {
+        box.exec();
+        return;
+    }
+    // The other windows keep taking input while the box is up, so it waits in a loop of its
+    // own instead of QDialog::exec's application-modal one.
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+}
+
+void endProcess(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code & 0xFF);
+}
+
+}  // namespace ui
