@@ -5,7 +5,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 
 start_app
-trap 'kill "$APP_PID" 2>/dev/null || true' EXIT
 
 copy_output() {
   click 400 300

@@ -5,7 +5,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 
 start_app
-trap 'kill "$APP_PID" 2>/dev/null || true' EXIT
 
 # Centred: ((1280 − 800) / 2, (1024 − 600) / 2) on a bare X server, which adds no frame.
 geometry=$(xdotool getwindowgeometry "$WIN")
@@ -23,5 +22,4 @@ wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
 keys Escape
 app_status
 [ "$APP_STATUS" == 0 ] || fail "exit status $APP_STATUS after Escape"
-trap - EXIT
 echo "keyboard end to end: passed"

@@ -17,10 +17,19 @@ wait_for() {
   done
 }
 
-# Starts the program in the background; sets APP_PID and WIN.
+# Ends the program if it still runs, whatever the test did; set before the program starts, so
+# that a failed start leaves nothing behind.
+APP_PID=""
+stop_app() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+}
+trap stop_app EXIT
+
+# Starts the program in the background on Qt's X11 platform (never offscreen or Wayland,
+# whatever the environment says); sets APP_PID and WIN.
 start_app() {
   APP_LOG=$(mktemp)
-  "$CHARPIC" >"$APP_LOG" 2>&1 &
+  QT_QPA_PLATFORM=xcb "$CHARPIC" >"$APP_LOG" 2>&1 &
   APP_PID=$!
   wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' || fail "window did not appear"
   WIN=$(xdotool search --onlyvisible --name 'Ruvo字符图生成器' | head -n 1)
