@@ -16,45 +16,19 @@ namespace ui {
 
 namespace {
 
-// Appends `text` at the end of the document so that the box repaints only what the append
-// brings into view, however much it holds. QPlainTextEdit repaints just the new line for an
-// insert of one line break and some text after it, and all of the box for any other insert
-// that adds lines; and an insert lays out again the line it starts in. So the new lines are
-// first made as one stand-in space each, one insert a line (cheap to lay out, and in the box's
-// own font, so as high as a line), and then each stand-in is replaced by its line, which lays
-// that line out once. (A line that comes out higher than a space still repaints all the box.)
-void appendLines(QTextCursor& cursor, const QString& text) {
-    const QLatin1Char newline('\n');
-    const QLatin1Char standIn(' ');
-    qsizetype lineEnd = text.indexOf(newline);
-    cursor.insertText(text.left(lineEnd < 0 ? text.size() : lineEnd));
-    if (lineEnd < 0) return;
-    const int firstNew = cursor.block().blockNumber() + 1;
-    for (qsizetype at = lineEnd; at >= 0; at = text.indexOf(newline, at + 1))
-        cursor.insertText(QString(newline) + standIn);
-    QTextBlock block = cursor.document()->findBlockByNumber(firstNew);
-    for (qsizetype from = lineEnd + 1; block.isValid(); block = block.next()) {
-        lineEnd = text.indexOf(newline, from);
-        const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
-        QTextCursor line(block);
-        line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        if (end > from)
-            line.insertText(text.mid(from, end - from));
-        else
-            line.removeSelectedText();
-        from = end + 1;
-    }
-    cursor.movePosition(QTextCursor::End);
+// The first line in view.
+QTextBlock topBlock(const QPlainTextEdit& edit) {
+    return edit.cursorForPosition(QPoint(0, 0)).block();
 }
 
-// Drops what Qt keeps of the laid-out lines above `block`, back to the first one it holds none
-// of: their glyphs and positions, some 40 bytes a character, which would otherwise stay for
-// every line an append laid out. A line is laid out again when it comes into view. (Setting a
-// document line's layout text drops both; the layout takes its text from the line itself.)
-void releaseLayoutsAbove(QTextBlock block) {
-    for (block = block.previous(); block.isValid() && block.layout()->lineCount() > 0;
-         block = block.previous())
-        block.layout()->setText(QString());
+// Drops what Qt keeps of the laid-out lines from `from` up to the line now at the top of the
+// view: their glyphs and positions, some 40 bytes a character, which would otherwise stay for
+// every line that was in view before an append scrolled it out (the lines of a long picture
+// are hundreds of thousands of characters). A line is laid out again when it comes into view.
+// (Setting a document line's layout text drops both; the layout takes its text from the line.)
+void releaseLayouts(QTextBlock from, const QTextBlock& top) {
+    for (QTextBlock block = from; block.isValid() && block != top; block = block.next())
+        if (block.layout()->lineCount() > 0) block.layout()->setText(QString());
 }
 
 }  // namespace
@@ -74,14 +48,17 @@ void EditBox::appendUtf16(std::u16string_view text) {
         QTextDocument* document = edit->document();
         // An append that cannot be undone, as with an edit control's non-undoable replace:
         // switching undo off for it also empties the undo history.
+        // One insert: the box lays out only the lines that come into view, whatever the
+        // picture's size, and repaints its view once.
+        const int topBefore = topBlock(*edit).blockNumber();
         document->setUndoRedoEnabled(false);
         QTextCursor cursor(document);
         cursor.movePosition(QTextCursor::End);
-        appendLines(cursor, added);
+        cursor.insertText(added);
         document->setUndoRedoEnabled(true);
         edit->setTextCursor(cursor);
         edit->ensureCursorVisible();
-        releaseLayoutsAbove(edit->cursorForPosition(QPoint(0, 0)).block());
+        releaseLayouts(document->findBlockByNumber(topBefore), topBlock(*edit));
     } else {
         auto* edit = static_cast<QLineEdit*>(widget());
         edit->deselect();

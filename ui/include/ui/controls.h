@@ -97,7 +97,7 @@ public:
 };
 
 /// The drawing panel: a 1-pixel frame around a client area whose pixels are a Raster of
-/// exactly its size (the pixel rule is stated in ui/raster.h). A size change replaces the raster
+/// exactly its size (the pixel rule is stated in raster/raster.h). A size change replaces the raster
 /// by a white one; other repaints show it as it is.
 class DrawPanel final : public Control {
 public:
