@@ -1,0 +1,13 @@
+# fish completion for charpic-cli: its options, and nothing for the text (which is no file).
+#
+# One "complete" line per option; an option added to charpic-cli gets a line of its own here
+# (-x for one that takes a value, which fish then does not complete as a file).
+
+complete -c charpic-cli -f
+complete -c charpic-cli -s c -l chars -x -d 'Display characters of an inked pixel (default Ruvo)'
+complete -c charpic-cli -s v -l vertical -d 'Vertical picture: one 12-line block per character'
+complete -c charpic-cli -l panel-width -x -d 'Draw on a raster this many pixels wide'
+complete -c charpic-cli -l exact -d 'Write the bytes the window appends'
+complete -c charpic-cli -l gbk -d 'Write code page 936 (GBK) instead of UTF-8'
+complete -c charpic-cli -s h -l help -d 'Show the help and exit'
+complete -c charpic-cli -s V -l version -d 'Show the version and exit'
