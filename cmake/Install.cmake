@@ -1,0 +1,110 @@
+# Installation and the Debian package: what `cmake --install` puts where (GNUInstallDirs),
+# and the CPack settings for `cpack -G DEB`. Included at the end of the top-level
+# CMakeLists.txt, once the program targets exist. The data files live in data/; their
+# reverse-DNS id, org.ruvo.charpic, names the desktop entry and the AppStream file.
+
+# A packaged build links the shared system libraries instead of static copies (distributions
+# refuse embedded libraries). Read where the programs are linked, which is before this file;
+# a -DCHARPIC_PACKAGE=ON on the command line is in the cache from the start.
+option(CHARPIC_PACKAGE "Build for a distribution package: shared libraries only" OFF)
+
+include(GNUInstallDirs)
+
+set(CHARPIC_APP_ID org.ruvo.charpic)
+set(_data ${PROJECT_SOURCE_DIR}/data)
+set(_out ${PROJECT_BINARY_DIR}/data)
+
+# Directories as Debian wants them whatever the umask of the one who builds.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The programs. The window is there only with CHARPIC_WIDGETS.
+install(TARGETS charpic-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET charpic)
+  install(TARGETS charpic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# Man pages and the Debian changelog, compressed as Debian wants them: gzip -9, without the
+# file name and time stamp, so that two builds give the same bytes.
+find_program(CHARPIC_GZIP gzip REQUIRED)
+set(_gzipped "")
+function(charpic_gzip source output)
+  get_filename_component(_dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}
+    COMMAND ${CHARPIC_GZIP} -9 -n -c ${source} > ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${source}")
+  set(_gzipped ${_gzipped} ${output} PARENT_SCOPE)
+endfunction()
+
+set(_man_pages charpic-cli)
+if(TARGET charpic)
+  list(APPEND _man_pages charpic)
+endif()
+foreach(_page IN LISTS _man_pages)
+  charpic_gzip(${_data}/man/${_page}.1 ${_out}/man/${_page}.1.gz)
+  install(FILES ${_out}/man/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# Shell completion of charpic-cli, where each shell looks for vendor completions.
+install(FILES ${_data}/completion/charpic-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME charpic-cli)
+install(FILES ${_data}/completion/_charpic-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${_data}/completion/charpic-cli.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
+# Debian's copyright file (which holds the licence) and changelog, in the doc folder.
+install(FILES ${_data}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+charpic_gzip(${_data}/debian/changelog ${_out}/changelog.Debian.gz)
+install(FILES ${_out}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# What belongs to the window: its desktop entry, AppStream metadata and icon.
+set(CHARPIC_ICON_SIZES 16 32 48 64 128 256)
+set(_icons "")
+if(TARGET charpic)
+  install(FILES ${_data}/${CHARPIC_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${_data}/${CHARPIC_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${_data}/icons/charpic.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # The PNG sizes are rendered from the SVG at build time (Debian: librsvg2-bin).
+  find_program(CHARPIC_RSVG_CONVERT rsvg-convert REQUIRED)
+  foreach(_size IN LISTS CHARPIC_ICON_SIZES)
+    set(_png ${_out}/icons/${_size}x${_size}/charpic.png)
+    add_custom_command(OUTPUT ${_png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}/icons/${_size}x${_size}
+      COMMAND ${CHARPIC_RSVG_CONVERT} -w ${_size} -h ${_size} -o ${_png}
+              ${_data}/icons/charpic.svg
+      DEPENDS ${_data}/icons/charpic.svg
+      COMMENT "Rendering the ${_size}x${_size} icon")
+    list(APPEND _icons ${_png})
+    install(FILES ${_png}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps)
+  endforeach()
+endif()
+
+add_custom_target(charpic_data ALL DEPENDS ${_gzipped} ${_icons})
+
+# The Debian package: cpack -G DEB in the build folder. Depends comes from dpkg-shlibdeps
+# plus the fonts the programs draw with.
+set(CPACK_PACKAGE_NAME charpic)
+set(CPACK_PACKAGE_VENDOR "the charpic developers")
+set(CPACK_PACKAGE_CONTACT "charpic developers <charpic@ruvo.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn a line of text into a picture made of characters")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${_data}/debian/description.txt)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xfonts-base, xfonts-wqy")
+if(TARGET charpic)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-wqy-zenhei")
+endif()
+set(CPACK_GENERATOR DEB)
+include(CPack)
