@@ -10,6 +10,29 @@ option(CHARPIC_PACKAGE "Build for a distribution package: shared libraries only"
 
 include(GNUInstallDirs)
 
+# A packaged build is hardened as Debian builds its packages (dpkg-buildflags): fortified libc
+# calls in everything compiled, and the programs' relocations read-only from the start. Every
+# target of the project gets it, whatever folder it lives in.
+function(charpic_harden dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    if(_type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_definitions(${_t} PRIVATE _FORTIFY_SOURCE=2)
+    endif()
+    if(_type STREQUAL "EXECUTABLE")
+      target_link_options(${_t} PRIVATE LINKER:-z,relro,-z,now)
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _subdirs)
+    charpic_harden(${_sub})
+  endforeach()
+endfunction()
+if(CHARPIC_PACKAGE)
+  charpic_harden(${PROJECT_SOURCE_DIR})
+endif()
+
 set(CHARPIC_APP_ID org.ruvo.charpic)
 set(_data ${PROJECT_SOURCE_DIR}/data)
 set(_out ${PROJECT_BINARY_DIR}/data)
@@ -102,9 +125,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xfonts-base, xfonts-wqy")
+# The two bitmap fonts are X font packages, which Debian policy (11.8.5) lets a package
+# recommend but not depend on; apt installs recommended packages by default. Without them
+# both programs say which package to install.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xfonts-wqy")
 if(TARGET charpic)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-wqy-zenhei")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei")
 endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)
