@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool xclip x11-utils xauth
+  desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
 )
 
 missing=()
