@@ -3,11 +3,6 @@
 # CMakeLists.txt, once the program targets exist. The data files live in data/; their
 # reverse-DNS id, org.ruvo.charpic, names the desktop entry and the AppStream file.
 
-# A packaged build links the shared system libraries instead of static copies (distributions
-# refuse embedded libraries). Read where the programs are linked, which is before this file;
-# a -DCHARPIC_PACKAGE=ON on the command line is in the cache from the start.
-option(CHARPIC_PACKAGE "Build for a distribution package: shared libraries only" OFF)
-
 include(GNUInstallDirs)
 
 # A packaged build is hardened as Debian builds its packages (dpkg-buildflags): fortified libc

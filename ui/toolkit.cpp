@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -26,6 +27,10 @@ void startToolkit() {
     if (g_app || QApplication::instance()) return;
     g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The installed desktop entry and icon, so that the window and its task-bar button show
+    // the program's icon and a Wayland compositor finds the entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic")));
     QApplication::setFont(defaultGuiFont());
 }
 

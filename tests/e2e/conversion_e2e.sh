@@ -15,16 +15,14 @@ copy_output() {
 click 733 39
 expected=$(golden_utf8 start_horizontal)
 copy_output
-wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
-[ "$(clipboard)" == "$expected" ] || fail "horizontal picture differs"
+expect_clipboard "$expected" "horizontal picture differs"
 
 # 纵向显示, 开始转换 again: the box now holds both pictures.
 click 613 59
 click 733 39
 expected=$(golden_utf8 start_horizontal start_vertical)
 copy_output
-wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
-[ "$(clipboard)" == "$expected" ] || fail "vertical picture differs"
+expect_clipboard "$expected" "vertical picture differs"
 
 # Chinese typed into both boxes, back to the horizontal layout: the new picture is the one
 # charpic-cli makes of the same text with the window's bytes.
@@ -41,8 +39,7 @@ picture=$("$CHARPIC_CLI" --exact -c 田 '中文 Ab' | iconv -f CP936 -t UTF-8 | 
 expected="$before
 $picture"
 copy_output
-wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
-[ "$(clipboard)" == "$expected" ] || fail "the picture of the typed text differs"
+expect_clipboard "$expected" "the picture of the typed text differs"
 
 [ -n "${XSHOT:-}" ] && [ -n "${SHOT_FILE:-}" ] && "$XSHOT" "$SHOT_FILE" "$WIN"
 echo "conversion end to end: passed"

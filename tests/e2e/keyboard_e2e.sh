@@ -15,8 +15,7 @@ grep -q 'Geometry: 800x600' <<<"$geometry" || fail "not 800 x 600: $geometry"
 keys Return Tab space
 expected=$(golden_utf8 start_horizontal)
 keys Tab ctrl+a ctrl+c
-wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
-[ "$(clipboard)" == "$expected" ] || fail "the picture after Tab, Space differs"
+expect_clipboard "$expected" "the picture after Tab, Space differs"
 
 # Escape in the output box ends the program with status 0.
 keys Escape

@@ -69,9 +69,18 @@ clipboard() {
   xclip -selection clipboard -o 2>/dev/null || true
 }
 
-# clipboard_longer_than BYTES: whether the clipboard holds more than BYTES bytes.
-clipboard_longer_than() {
-  [ "$(clipboard | wc -c)" -gt "$1" ]
+# clipboard_is TEXT: whether the clipboard holds exactly TEXT.
+clipboard_is() {
+  [ "$(clipboard)" == "$1" ]
+}
+
+# expect_clipboard TEXT WHAT: waits until the clipboard holds TEXT (a copy on a loaded machine
+# may take a while to arrive); fails naming WHAT and what the clipboard held instead.
+expect_clipboard() {
+  wait_for 30 clipboard_is "$1" && return 0
+  local got
+  got=$(clipboard)
+  fail "$2: the clipboard holds ${#got} characters, not the ${#1} expected"
 }
 
 # golden_utf8 NAME…: the named golden pictures, concatenated, as the clipboard shows them.
