@@ -69,21 +69,32 @@ TEST_F(ShellTest, DefinitionChecks) {
     struct Row {
         const char* name;
         std::string problem;
+        std::string expected;
     };
     const Row rows[] = {
-        {"duplicate name", broken([](auto& d) { d.items[2].name = d.items[1].name; })},
-        {"missing container", broken([](auto& d) { d.items[3].container = "分组框9"; })},
-        {"container that is no group box", broken([](auto& d) { d.items[3].container = "标签1"; })},
-        {"handler missing", broken([](auto& d) { d.items[8].bindings[0].handler = nullptr; })},
-        {"width above the limit", broken([](auto& d) { d.items[7].width = 32628; })},
-        {"negative height", broken([](auto& d) { d.items[7].height = -1; })},
-        {"left below the limit", broken([](auto& d) { d.items[7].left = -32628; })},
-        {"no window item", broken([](auto& d) { d.items.erase(d.items.begin()); })},
-        {"no name", broken([](auto& d) { d.name.clear(); })},
+        {"duplicate name", broken([](auto& d) { d.items[2].name = d.items[1].name; }),
+         "item 2 (标签2): name not unique"},
+        {"missing container", broken([](auto& d) { d.items[3].container = "分组框9"; }),
+         "单选框_纵向显示: no container 分组框9"},
+        {"container that is no group box", broken([](auto& d) { d.items[3].container = "标签1"; }),
+         "单选框_纵向显示: no container 标签1"},
+        {"handler missing", broken([](auto& d) { d.items[8].bindings[0].handler = nullptr; }),
+         "item 8 (开始转换): binding without a handler"},
+        {"width above the limit", broken([](auto& d) { d.items[7].width = 32628; }),
+         "item 7 (编辑框_字符图): size out of range"},
+        {"negative height", broken([](auto& d) { d.items[7].height = -1; }),
+         "item 7 (编辑框_字符图): size out of range"},
+        {"left below the limit", broken([](auto& d) { d.items[7].left = -32628; }),
+         "item 7 (编辑框_字符图): place out of range"},
+        {"a second window", broken([](auto& d) { d.items[5].kind = ui::ControlKind::Window; }),
+         "item 5 (分组框1) is a second window"},
+        {"no window item", broken([](auto& d) { d.items.erase(d.items.begin()); }),
+         "item 0 is not the window"},
+        {"no name", broken([](auto& d) { d.name.clear(); }), "the window has no name"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_NE(row.problem, "");
+        EXPECT_EQ(row.problem, row.expected);
     }
 }
 
@@ -310,8 +321,14 @@ TEST_F(ShellTest, MinimiseAndRestoreLeaveEveryControlInPlace) {
     std::vector<std::array<int, 4>> before;
     for (const auto& c : w.controls())
         before.push_back({c->left(), c->top(), c->width(), c->height()});
+    // Minimising changes no size here, as on X11: only the change of state runs the layout,
+    // which puts back a control moved out of place meanwhile.
+    ui::Control& output = w.control("编辑框_字符图");
+    output.setWidth(1);
     w.widget()->showMinimized();
     QApplication::processEvents();
+    EXPECT_EQ(output.width(), before[6][2]) << "minimising ran no layout";
+    output.setWidth(1);
     w.widget()->showNormal();
     QApplication::processEvents();
     std::size_t i = 0;
