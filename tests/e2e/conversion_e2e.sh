@@ -26,12 +26,8 @@ expect_clipboard "$expected" "vertical picture differs"
 
 # Chinese typed into both boxes, back to the horizontal layout: the new picture is the one
 # charpic-cli makes of the same text with the window's bytes.
-click 300 18
-keys ctrl+a
-xdotool type --delay 40 '中文 Ab'
-click 630 20
-keys ctrl+a
-xdotool type --delay 40 '田'
+type_into 300 18 '中文 Ab'
+type_into 630 20 '田'
 click 540 59
 click 733 39
 before=$expected

@@ -64,6 +64,23 @@ keys() {
   xdotool key --clearmodifiers --delay 30 "$@"
 }
 
+# type_into X Y TEXT: replaces the text of the box at window-relative (X, Y) by TEXT, typed.
+# xdotool types a character that the keyboard map lacks by mapping a spare key to it for a
+# moment; on a loaded machine the program can read that key after the map has moved on to the
+# next character. So the box's text is copied back and checked, and typed again, slower, when
+# it came out wrong.
+type_into() {
+  local x=$1 y=$2 text=$3 delay
+  for delay in 40 120 300; do
+    click "$x" "$y"
+    keys ctrl+a
+    xdotool type --delay "$delay" "$text"
+    keys ctrl+a ctrl+c
+    wait_for 5 clipboard_is "$text" && return 0
+  done
+  fail "could not type '$text' into the box at $x, $y: it holds '$(clipboard)'"
+}
+
 # The clipboard's text, or nothing.
 clipboard() {
   xclip -selection clipboard -o 2>/dev/null || true
