@@ -137,7 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         convert::writePicture(p, raster, style, fast);
         convert::writePicture(p, raster, style, plain, convert::Writers::Plain);
         check(fast == plain, "the fastest writers differ from the plain one");
-        check(fast.size() == 8 + p.size, "a picture's size is off its plan");
+        // Exact where a blank is as long as an ink, a bound where it is not.
+        check(style.ink.size() == style.blank.size() ? fast.size() == 8 + p.size
+                                                     : fast.size() <= 8 + p.size,
+              "a picture's size is off its plan");
         return fast;
     };
 

@@ -58,7 +58,8 @@ struct PicturePlan {
     std::vector<std::int32_t> widths;
     /// The vertical layout: how many characters the text has.
     std::size_t characters = 0;
-    /// Bytes of the picture in the style it was planned for; kTooLarge when they do not fit
+    /// Bytes of the picture in the style it was planned for (where a blank and an ink differ
+    /// in length, as many as if every cell were the longer); kTooLarge when they do not fit
     /// in a size_t.
     std::size_t size = 0;
 
@@ -71,7 +72,8 @@ struct PicturePlan {
 PicturePlan planPicture(const raster::Text& text, Layout layout, const PictureStyle& style,
                         std::size_t characterLimit = kTooLarge);
 
-/// Bytes of the planned picture in `style`, which may be another than it was planned in;
+/// Bytes of the planned picture in `style`, which may be another than it was planned in: exact
+/// where a blank and an ink are equally long, else as if every cell were the longer;
 /// kTooLarge when they do not fit in a size_t.
 std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style);
 
