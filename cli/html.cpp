@@ -14,8 +14,6 @@ constexpr std::string_view kCellStyle =
     "display:inline-block;vertical-align:top;height:1.2em;overflow:hidden;";
 constexpr std::string_view kPreStyle = "font-family:monospace;line-height:1.2;";
 
-std::string width(std::size_t columns) { return "width:" + std::to_string(columns) + "ch"; }
-
 }  // namespace
 
 std::string escapeHtml(std::string_view s) {
@@ -46,10 +44,13 @@ std::string escapeHtml(std::string_view s) {
 }
 
 HtmlWriter::HtmlWriter(std::string_view ink, std::string_view blank, int columns, bool fragment)
-    : m_blank(escapeHtml(blank)), m_columns(columns), m_fragment(fragment) {
-    const std::string cellStyle = fragment ? std::string(kCellStyle) : std::string();
-    m_ink = "<span style=\"" + cellStyle + width(columns) + "\">" + escapeHtml(ink) + "</span>";
-    m_blankOpen = "<span style=\"" + cellStyle + "width:";
+    : m_cellStyle(std::string(kCellStyle) + "width:" + std::to_string(columns) + "ch;"),
+      m_fragment(fragment) {
+    // A page styles its cells once, in its head; a fragment has no head, so each cell carries
+    // its style.
+    const std::string open = fragment ? "<span style=\"" + m_cellStyle + "\">" : "<span>";
+    m_ink = open + escapeHtml(ink) + "</span>";
+    m_blank = open + escapeHtml(blank) + "</span>";
     m_pre = fragment ? "<pre style=\"" + std::string(kPreStyle) + "\">"
                      : std::string("<pre class=\"charpic\">");
 }
@@ -60,7 +61,7 @@ void HtmlWriter::begin(std::string& out) const {
            "<title>charpic</title>\n<style>\npre.charpic { ";
     out += kPreStyle;
     out += " }\npre.charpic > span > span { ";
-    out += kCellStyle;
+    out += m_cellStyle;
     out += " }\n</style>\n</head>\n<body>\n";
 }
 
@@ -73,34 +74,16 @@ void HtmlWriter::write(const Cells& cells, std::string& out) const {
     // picture's.
     out += m_pre;
     for (std::size_t y = 0; y < cells.rows(); ++y) {
-        const std::string_view row = cells.row(y);
         out += "<span>";
-        for (std::size_t x = 0; x < row.size();) {
-            if (row[x] == '#') {
-                out += m_ink;
-                ++x;
-                continue;
-            }
-            std::size_t run = 1;
-            while (x + run < row.size() && row[x + run] != '#') ++run;
-            out += m_blankOpen;
-            out += std::to_string(run * static_cast<std::size_t>(m_columns));
-            out += "ch\">";
-            for (std::size_t k = 0; k < run; ++k) out += m_blank;
-            out += "</span>";
-            x += run;
-        }
+        for (const char cell : cells.row(y)) out += cell == '#' ? m_ink : m_blank;
         out += "</span>\n";
     }
     out += "</pre>\n";
 }
 
 std::size_t HtmlWriter::sizeBound(std::size_t cells, std::size_t rows) const {
-    // A white run of one cell costs its start, a width of at most 20 digits and its end.
-    const std::size_t blankCell = m_blankOpen.size() + 20 + 4 + m_blank.size() + 7;
-    const std::size_t cell = std::max(m_ink.size(), blankCell);
     std::size_t size = 0;
-    if (__builtin_mul_overflow(cells, cell, &size) ||
+    if (__builtin_mul_overflow(cells, std::max(m_ink.size(), m_blank.size()), &size) ||
         __builtin_add_overflow(size, m_pre.size() + 7 + rows * 14, &size))
         return std::numeric_limits<std::size_t>::max();
     return size;

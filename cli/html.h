@@ -10,11 +10,12 @@
 
 namespace cli {
 
-/// Writes pictures as HTML whose columns hold whatever fonts the reader has: every inked cell,
-/// and every run of white cells, is an inline block exactly as many `ch` wide as it takes
-/// columns on a terminal, so a glyph of another width than the monospace font's (a CJK or emoji
-/// fallback) cannot shift the cells after it. The blocks add no characters: the text of each
-/// <pre> is the text picture.
+/// Writes pictures as HTML whose columns hold whatever fonts the reader has: every cell is an
+/// inline block exactly as many `ch` wide as it takes columns on a terminal, so a glyph of
+/// another width than the monospace font's (a CJK or emoji fallback) cannot shift the cells
+/// after it. Cells, not runs of them: a browser rounds every block's width to its layout unit,
+/// and only equal blocks in equal numbers make lines of exactly equal width. The blocks add no
+/// characters: the text of each <pre> is the text picture.
 class HtmlWriter {
 public:
     /// `ink` and `blank` are UTF-8 and `columns` wide; `fragment`: <pre> elements only, each
@@ -32,11 +33,11 @@ public:
     std::size_t sizeBound(std::size_t cells, std::size_t rows) const;
 
 private:
-    std::string m_ink;    // an inked cell's whole element
-    std::string m_blank;  // the escaped blank
-    std::string m_blankOpen;  // the start of a white run's element, up to its width
-    std::string m_pre;    // the <pre> start tag
-    int m_columns;
+    // The whole elements of an inked and a white cell, and the <pre> start tag.
+    std::string m_ink;
+    std::string m_blank;
+    std::string m_pre;
+    std::string m_cellStyle;
     bool m_fragment;
 };
 

@@ -278,7 +278,149 @@ Parsed parseArguments(std::span<const std::string_view> args) {
 }
 
 std::string helpText() {
-    return "TODO\n";
+    const std::string limitMiB = std::to_string(convert::kPictureSizeLimit >> 20);
+    const std::string vertical = std::to_string(kWindowVerticalLimit);
+    const std::string panel = std::to_string(convert::kPanelClientWidth);
+    return R"(Usage: charpic-cli [OPTION]... [TEXT]...
+Make a character picture of TEXT: the text is drawn in a 12-pixel bitmap font, every inked
+pixel becomes the display characters and every white pixel as many spaces as those are wide on
+the screen, so that Chinese and Latin text line up alike.
+
+TEXT is the arguments joined by single spaces. Without TEXT, every line of standard input makes
+its pictures, line by line, so a long input needs no more memory than its longest line. Input
+is UTF-8; every line break (LF, CR LF or CR) starts a new picture.
+
+Options:
+  -c, --chars=D        the display characters of an inked pixel (default "Ruvo"); any UTF-8
+                       text a terminal shows, emoji too, written as given
+  -v, --vertical       the vertical picture: one block of 12 lines per character, stacked top
+                       to bottom, with an empty line after each full-width character
+  -w, --width=N        no output line wider than N terminal columns: TEXT is cut at whole
+                       characters, after a space where there is one, into pieces that fit,
+                       one picture each (the spaces at a cut are left out); 0: no limit.
+                       Default: the terminal's width when standard output is a terminal, no
+                       limit otherwise. A character wider than N alone is drawn alone, with a
+                       warning
+  -t, --terminal       N is the terminal's width (of standard output, else $COLUMNS, else 80)
+      --blank=STR      a white cell is STR instead of spaces; STR must be as wide on the
+                       screen as D, e.g. -c 田 --blank='　' (a full-width space) for chat
+                       windows with proportional fonts
+      --format=FORMAT  text (default) or html: one UTF-8 page with each picture in a <pre>
+                       whose cells keep their columns in any browser, whatever its fonts
+      --fragment       with html, only the <pre> elements, styled inline, for pasting into a
+                       page or a rich-text editor (implies --format=html)
+      --trim           leave out the rows above and below the ink and the columns left and
+                       right of it; a vertical picture is trimmed as a whole, its blocks
+                       staying left-aligned
+      --panel-width=N  draw on a raster N pixels wide; the columns from N on read as ink, as
+                       past the right edge of the window's panel (default: as wide as the text
+                       needs, so that a long text is drawn whole; )" +
+           panel + R"( with --exact)
+      --exact          write the very bytes that the charpic window appends: code page
+                       936, CR LF line ends, four line breaks before every picture, the
+                       window's panel of )" +
+           panel + R"( by 30 pixels, and in the vertical layout its
+                       limit of )" +
+           vertical + R"( characters (the first ones are drawn, with a warning);
+                       an empty -c is taken, as the window takes it
+      --gbk            write code page 936 (GBK) instead of UTF-8
+  -h, --help           show this help and exit
+  -V, --version        show the version and exit
+  --                   end the options: every argument after it is TEXT, even one that
+                       begins with "-"
+
+Short options may be bundled (-vc#); long options may be shortened as long as they stay
+unambiguous (--vert, --panel=498). --exact and --gbk keep the window's bytes: D in code page
+936 with one space a byte for a white cell, and they refuse -w N, -t, --blank, html and --trim.
+
+Output:
+  Without --exact: UTF-8 (code page 936 with --gbk), LF line ends, and one empty line between
+  two pictures. A horizontal picture has 12 lines of 6 cells for every byte of the line in code
+  page 936; white cells are not trimmed (but with --trim), so the columns stay aligned. An
+  empty line makes 12 empty lines, or nothing in the vertical layout, as in the window.
+
+Characters:
+  A character of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as
+  "?", as the window does; one warning on standard error says how many there were. D is never
+  drawn, so it needs no code page but with --exact and --gbk, where it is code page 936 too.
+  A cell is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
+  combining ones 0, others 1).
+
+Exit status:
+  0  every picture was made (warnings aside)
+  1  a picture would have been larger than )" +
+           limitMiB + R"( MiB and was left out whole, while the other
+     lines were made; or the output could not be written
+  2  the command line is wrong, and nothing was drawn
+
+Files:
+  $XDG_CACHE_HOME/charpic/glyphs.bin, by default ~/.cache/charpic/glyphs.bin
+         the glyphs of the two font files as placed in their cells, so that a run need not open
+         the fonts; made on the first run and again whenever a font file changes, and safe to
+         delete.
+  The fonts: 6x12.pcf.gz (Debian package xfonts-base) and wenquanyi_9pt.pcf (xfonts-wqy), in
+  the X11 font folder or a fonts folder of $XDG_DATA_HOME or $XDG_DATA_DIRS.
+
+Examples (trailing spaces cut here; the program writes them):
+  charpic-cli 你好
+         a horizontal picture of "你好" made of "Ruvo", 12 lines of 192 columns
+  charpic-cli -c '#' --trim Hi
+         #   #   #
+         #   #
+         #   #  ##
+         #####   #
+         #   #   #
+         #   #   #
+         #   #  ###
+  charpic-cli -c '#' --trim -w 24 'Hi you'
+         "Hi" and "you" as two pictures, each at most 24 columns wide:
+         #   #   #
+         ...
+         #   #  ###
+
+         #   #  ###  #   #
+         #   # #   # #   #
+         #   # #   # #   #
+          # #  #   # #  ##
+           #    ###   ## #
+          #
+         #
+  charpic-cli -t -c '#' 'a long line of text'
+         the same, cut to the terminal's width (as without -t on a terminal)
+  charpic-cli -v -c '#' --trim ab
+         one block per character, trimmed as a whole:
+          ###
+             #
+          ####
+         #   #
+          ####
+         (five blank lines)
+         #
+         #
+         ####
+         #   #
+         #   #
+         #   #
+         ####
+  charpic-cli -c 田 --blank '　' --trim 田
+         田田田田田田田田田
+         田　　　田　　　田
+         田　　　田　　　田
+         ... (full-width spaces, so the columns hold in a proportional font)
+  charpic-cli --format=html -c 田 中文 > picture.html
+         a page: <!DOCTYPE html> ... <pre class="charpic"><span><span>  </span><span>田</span>
+  charpic-cli --fragment -c '#' --trim I
+         <pre style="font-family:monospace;line-height:1.2;"><span><span style="display:
+         inline-block;...;width:1ch;">#</span>...</pre>
+  charpic-cli -c '#' --trim --panel-width=8 AB
+         "A" and, from column 8 on, ink, as past the window panel's edge
+  printf 'line one\n第二行\n' | charpic-cli -c '#'
+         two pictures made of "#", one per line
+  charpic-cli --exact -c Ruvo A > a.txt
+         the 320 bytes that the window appends for "A"
+  charpic-cli --gbk -c 田 中 > zh.txt
+         the picture in code page 936, as the window makes it but with LF line ends
+)";
 }
 
 std::string versionText() { return "charpic-cli " CHARPIC_VERSION "\n"; }
