@@ -3,6 +3,7 @@
 #include "converter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "cells.h"
@@ -15,6 +16,9 @@
 
 namespace cli {
 namespace {
+
+// Rows 0 … 12: a horizontal picture scans rows 1 … 12.
+constexpr int kScannedRows = convert::kGlyphRows + 1;
 
 convert::PictureStyle styleOf(const Options& options, const raster::Text& chars, int columns) {
     // The window's bytes are code page 936, D and its blank too: one space per byte.
@@ -36,6 +40,7 @@ Converter::Converter(const Options& options, const raster::PanelFont& font, int 
                                           : displayWidth(options.chars).value_or(1)),
       m_style(styleOf(options, m_chars, m_cellColumns)),
       m_windowStyle(convert::PictureStyle::window(m_chars)),
+      m_cellStyle(cellStyle()),
       m_byCells(options.trim || options.format == Format::Html) {
     if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
     if (options.format == Format::Html)
@@ -64,14 +69,33 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
         appendPicture(text, out, report);
         return report;
     }
-    for (const Piece& piece : cutText(text, static_cast<std::size_t>(m_columns) / byteColumns)) {
+    const std::vector<Piece> pieces =
+        cutText(text, static_cast<std::size_t>(m_columns) / byteColumns);
+    // A glyph lies wholly in its cell, so a piece's picture is its columns of the whole line's:
+    // the line is drawn once, on the rows that are scanned. (A panel width is a panel for each
+    // piece, which is drawn on its own.)
+    const raster::Raster* drawn = nullptr;
+    if (pieces.size() > 1 && !m_options.panelWidth) {
+        const std::size_t columns = convert::kPixelsPerByte * text.length() + 1;
+        if (columns < (std::size_t{1} << 30)) {
+            if (m_line.width() != static_cast<int>(columns))
+                m_line = raster::Raster(static_cast<int>(columns), kScannedRows);
+            else
+                m_line.fill(raster::kWhite);
+            m_line.drawText(1, 1, text, m_font, raster::kBlack);
+            drawn = &m_line;
+        }
+    }
+    for (const Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
-        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report);
+        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
+                      drawn, piece.offset);
     }
     return report;
 }
 
-void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report) {
+void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report,
+                              const raster::Raster* drawn, std::size_t offset) {
     const auto layout =
         m_options.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
     // --exact takes the window's limit on the characters of a vertical picture.
@@ -92,7 +116,7 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
     std::size_t size = convert::pictureSize(plan, m_windowStyle);
     if (m_options.exact) size += convert::kPictureSeparator.size();
     if (m_html) {
-        const std::size_t cells = convert::pictureSize(plan, cellStyle());
+        const std::size_t cells = convert::pictureSize(plan, m_cellStyle);
         size = std::max(size, m_html->sizeBound(cells, cells));
     } else {
         size = std::max(size, plan.size);
@@ -110,11 +134,22 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
                                            : m_options.exact
                                                ? std::optional<int>(convert::kPanelClientWidth)
                                                : std::nullopt;
-    if (!m_byCells) {
-        convert::drawAndWrite(text, plan, m_style, m_font, rasterWidth, out);
+    const convert::PictureStyle& style = m_byCells ? m_cellStyle : m_style;
+    std::string& target = m_byCells ? m_cells : out;
+    if (m_byCells) m_cells.clear();
+    if (drawn) {
+        const int columns = static_cast<int>(convert::kPixelsPerByte * text.length() + 1);
+        if (m_piece.width() != columns) m_piece = raster::Raster(columns, kScannedRows);
+        const int from = static_cast<int>(convert::kPixelsPerByte * offset);
+        for (int y = 0; y < kScannedRows; ++y)
+            std::memcpy(m_piece.pixels() + static_cast<std::size_t>(y) * columns,
+                        drawn->pixels() + static_cast<std::size_t>(y) * drawn->width() + from,
+                        sizeof(raster::Colour) * static_cast<std::size_t>(columns));
+        convert::writePicture(plan, m_piece, style, target);
     } else {
-        m_cells.clear();
-        convert::drawAndWrite(text, plan, cellStyle(), m_font, rasterWidth, m_cells);
+        convert::drawAndWrite(text, plan, style, m_font, rasterWidth, target);
+    }
+    if (m_byCells) {
         Cells cells(m_cells);
         if (m_options.trim) cells.trim();
         if (m_html)

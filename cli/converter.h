@@ -10,6 +10,7 @@
 #include "convert/picture.h"
 #include "options.h"
 #include "raster/panelfont.h"
+#include "raster/raster.h"
 #include "raster/text.h"
 
 namespace cli {
@@ -65,7 +66,10 @@ public:
     int cellColumns() const { return m_cellColumns; }
 
 private:
-    void appendPicture(const raster::Text& text, std::string& out, LineReport& report);
+    // Appends the picture of `text`, drawn on a raster of its own, or (`drawn`) the columns of
+    // it that `drawn` holds from column 1 + 6·`offset` on.
+    void appendPicture(const raster::Text& text, std::string& out, LineReport& report,
+                       const raster::Raster* drawn = nullptr, std::size_t offset = 0);
 
     const Options m_options;
     const raster::PanelFont& m_font;
@@ -78,9 +82,13 @@ private:
     // The window's style, for the size limit.
     convert::PictureStyle m_windowStyle;
     // Trimmed or HTML pictures are first written as their cells.
+    convert::PictureStyle m_cellStyle;
     bool m_byCells = false;
     std::string m_cells;
     std::unique_ptr<HtmlWriter> m_html;
+    // A line that is cut is drawn once, and each piece's columns copied out of it.
+    raster::Raster m_line;
+    raster::Raster m_piece;
     std::size_t m_pictures = 0;
 };
 

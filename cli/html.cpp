@@ -57,8 +57,9 @@ HtmlWriter::HtmlWriter(std::string_view ink, std::string_view blank, int columns
 
 void HtmlWriter::begin(std::string& out) const {
     if (m_fragment) return;
-    out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-           "<title>charpic</title>\n<style>\npre.charpic { ";
+    out +=
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>charpic</title>\n<style>\npre.charpic { ";
     out += kPreStyle;
     out += " }\npre.charpic > span > span { ";
     out += m_cellStyle;

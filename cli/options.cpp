@@ -211,8 +211,9 @@ std::string checkTogether(Options& o, bool formatGiven) {
     const std::optional<int> width = displayWidth(o.chars);
     if (!width || *width == 0)
         return "the display characters " + quoted(o.chars) + " " +
-               (width ? "take no column on the screen" : "are no UTF-8 text, or hold a control "
-                                                         "character") +
+               (width ? "take no column on the screen"
+                      : "are no UTF-8 text, or hold a control "
+                        "character") +
                "; give characters that a terminal shows, e.g. -c '#' or -c 田";
     if (o.blank) {
         const std::optional<int> blankWidth = displayWidth(*o.blank);

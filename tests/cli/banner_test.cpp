@@ -34,10 +34,12 @@ std::string readFile(const fs::path& path) {
     return ss.str();
 }
 
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-        s.replace(at, from.size(), to);
-    return s;
+std::string replaceAll(const std::string& s, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t at = 0;
+    for (std::size_t next; (next = s.find(from, at)) != std::string::npos; at = next + from.size())
+        result.append(s, at, next - at).append(to);
+    return result.append(s, at);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -189,9 +191,8 @@ TEST_F(BannerTest, EveryLineFitsTheWidthAndLinesOfAPictureAreEquallyWide) {
         const Ran ran = run(args);
         ASSERT_EQ(ran.status, 0) << ran.err;
         EXPECT_EQ(ran.err.find("wider on their own") != std::string::npos, row.tooWide) << ran.err;
-        const auto pictures =
-            row.vertical ? std::vector<std::vector<std::string>>{linesOf(ran.out)}
-                         : picturesOf(ran.out);
+        const auto pictures = row.vertical ? std::vector<std::vector<std::string>>{linesOf(ran.out)}
+                                           : picturesOf(ran.out);
         EXPECT_EQ(pictures.size(), row.pictures);
         for (const auto& picture : pictures) {
             if (!row.vertical) {
@@ -240,7 +241,8 @@ TEST_F(BannerTest, TheInkOfAWrappedTextIsTheInkOfTheWhole) {
         const auto whole = inkColumns(picturesOf(run({"-c", "#", "-w", "0", "--", text}).out));
         for (const int width : {13, 40, 80, 150}) {
             SCOPED_TRACE(width);
-            const auto wrapped = picturesOf(run({"-c", "#", "-w", std::to_string(width), "--", text}).out);
+            const auto wrapped =
+                picturesOf(run({"-c", "#", "-w", std::to_string(width), "--", text}).out);
             EXPECT_GT(wrapped.size(), 1u);
             EXPECT_EQ(inkColumns(wrapped), whole);
         }
@@ -263,21 +265,30 @@ TEST_F(BannerTest, TheTerminalsWidthComesFromTheTerminal) {
     };
     const Row rows[] = {
         {"a terminal: its width by default", {"-c", "#", text}, true, {}, at40},
-        {"a terminal: its width before $COLUMNS", {"-c", "#", text}, true, {{"COLUMNS", "200"}},
+        {"a terminal: its width before $COLUMNS",
+         {"-c", "#", text},
+         true,
+         {{"COLUMNS", "200"}},
          at40},
         {"-t on a terminal", {"-t", "-c", "#", text}, true, {}, at40},
         {"-w 0 on a terminal: no limit", {"-w", "0", "-c", "#", text}, true, {}, unlimited},
-        {"a pipe: no limit, whatever $COLUMNS says", {"-c", "#", text}, false,
-         {{"COLUMNS", "40"}}, unlimited},
+        {"a pipe: no limit, whatever $COLUMNS says",
+         {"-c", "#", text},
+         false,
+         {{"COLUMNS", "40"}},
+         unlimited},
         {"-t on a pipe: $COLUMNS", {"-t", "-c", "#", text}, false, {{"COLUMNS", "40"}}, at40},
         {"-t on a pipe, no $COLUMNS: 80", {"-t", "-c", "#", text}, false, {}, at80},
-        {"-t on a pipe, $COLUMNS no number: 80", {"-t", "-c", "#", text}, false,
-         {{"COLUMNS", "wide"}}, at80},
+        {"-t on a pipe, $COLUMNS no number: 80",
+         {"-t", "-c", "#", text},
+         false,
+         {{"COLUMNS", "wide"}},
+         at80},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Ran ran = row.onTerminal ? runOnTerminal(row.args, 40, row.env)
-                                       : run(row.args, {}, row.env);
+        const Ran ran =
+            row.onTerminal ? runOnTerminal(row.args, 40, row.env) : run(row.args, {}, row.env);
         EXPECT_EQ(ran.status, 0);
         EXPECT_EQ(ran.out, row.out);
     }
@@ -290,7 +301,8 @@ std::string htmlText(const fs::path& page) {
     if (!pipe) return {};
     std::string text;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
     EXPECT_EQ(::pclose(pipe), 0) << command;
     return text;
 }
@@ -376,7 +388,8 @@ document.body.append(widths, text);
     if (!pipe) return rendered;
     std::string dom;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) dom.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        dom.append(buffer, n);
     EXPECT_EQ(::pclose(pipe), 0) << "chromium did not run (scripts/setup.sh installs it)";
     const auto between = [&](const std::string& id) {
         const std::string open = "<textarea id=\"" + id + "\">";

@@ -137,7 +137,9 @@ TEST(OptionsTest, ErrorsSayWhatIsWrong) {
         {"--exact and --blank", {"--exact", "--blank=x", "x"}, "--blank would change"},
         {"--gbk and html", {"--gbk", "--format=html", "x"}, "--format=html would change"},
         {"--exact and a fragment", {"--exact", "--fragment", "x"}, "--fragment would change"},
-        {"--gbk and --trim", {"--gbk", "--trim", "x"}, "--trim would change the picture, and --gbk"},
+        {"--gbk and --trim",
+         {"--gbk", "--trim", "x"},
+         "--trim would change the picture, and --gbk"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
