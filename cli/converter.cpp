@@ -19,6 +19,8 @@ namespace {
 
 // Rows 0 … 12: a horizontal picture scans rows 1 … 12.
 constexpr int kScannedRows = convert::kGlyphRows + 1;
+// The widest raster that the pieces of a cut line share; wider pieces get one each.
+constexpr std::size_t kSharedRasterColumns = std::size_t{1} << 16;
 
 convert::PictureStyle styleOf(const Options& options, const raster::Text& chars, int columns) {
     // The window's bytes are code page 936, D and its blank too: one space per byte.
@@ -43,6 +45,17 @@ Converter::Converter(const Options& options, const raster::PanelFont& font, int 
       m_cellStyle(cellStyle()),
       m_byCells(options.trim || options.format == Format::Html) {
     if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
+    // Pieces of a cut line are many and small: they share one raster instead of one each,
+    // of the rows that are scanned. (A panel width is a panel for each piece.)
+    if (columns > 0 && !options.vertical && !options.panelWidth) {
+        const std::size_t maxBytes =
+            static_cast<std::size_t>(columns) /
+            (std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns));
+        // A character wider than the width is a piece of two bytes.
+        const std::size_t pixels = convert::kPixelsPerByte * std::max<std::size_t>(maxBytes, 2) + 1;
+        if (pixels <= kSharedRasterColumns)
+            m_pieceRaster = raster::Raster(static_cast<int>(pixels), kScannedRows);
+    }
     if (options.format == Format::Html)
         m_html = std::make_unique<HtmlWriter>(m_style.ink, m_style.blank, m_cellColumns,
                                               options.fragment);
@@ -71,31 +84,14 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     }
     const std::vector<Piece> pieces =
         cutText(text, static_cast<std::size_t>(m_columns) / byteColumns);
-    // A glyph lies wholly in its cell, so a piece's picture is its columns of the whole line's:
-    // the line is drawn once, on the rows that are scanned. (A panel width is a panel for each
-    // piece, which is drawn on its own.)
-    const raster::Raster* drawn = nullptr;
-    if (pieces.size() > 1 && !m_options.panelWidth) {
-        const std::size_t columns = convert::kPixelsPerByte * text.length() + 1;
-        if (columns < (std::size_t{1} << 30)) {
-            if (m_line.width() != static_cast<int>(columns))
-                m_line = raster::Raster(static_cast<int>(columns), kScannedRows);
-            else
-                m_line.fill(raster::kWhite);
-            m_line.drawText(1, 1, text, m_font, raster::kBlack);
-            drawn = &m_line;
-        }
-    }
     for (const Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
-        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
-                      drawn, piece.offset);
+        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report);
     }
     return report;
 }
 
-void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report,
-                              const raster::Raster* drawn, std::size_t offset) {
+void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report) {
     const auto layout =
         m_options.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
     // --exact takes the window's limit on the characters of a vertical picture.
@@ -137,15 +133,12 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
     const convert::PictureStyle& style = m_byCells ? m_cellStyle : m_style;
     std::string& target = m_byCells ? m_cells : out;
     if (m_byCells) m_cells.clear();
-    if (drawn) {
-        const int columns = static_cast<int>(convert::kPixelsPerByte * text.length() + 1);
-        if (m_piece.width() != columns) m_piece = raster::Raster(columns, kScannedRows);
-        const int from = static_cast<int>(convert::kPixelsPerByte * offset);
-        for (int y = 0; y < kScannedRows; ++y)
-            std::memcpy(m_piece.pixels() + static_cast<std::size_t>(y) * columns,
-                        drawn->pixels() + static_cast<std::size_t>(y) * drawn->width() + from,
-                        sizeof(raster::Colour) * static_cast<std::size_t>(columns));
-        convert::writePicture(plan, m_piece, style, target);
+    if (m_pieceRaster.width() > 0) {
+        // The scans read columns 1 … 6·n of rows 1 … 12 only, so one raster as wide as the
+        // widest piece serves every piece.
+        m_pieceRaster.fill(raster::kWhite);
+        m_pieceRaster.drawText(1, 1, text, m_font, raster::kBlack);
+        convert::writePicture(plan, m_pieceRaster, style, target);
     } else {
         convert::drawAndWrite(text, plan, style, m_font, rasterWidth, target);
     }

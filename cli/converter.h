@@ -66,10 +66,7 @@ public:
     int cellColumns() const { return m_cellColumns; }
 
 private:
-    // Appends the picture of `text`, drawn on a raster of its own, or (`drawn`) the columns of
-    // it that `drawn` holds from column 1 + 6·`offset` on.
-    void appendPicture(const raster::Text& text, std::string& out, LineReport& report,
-                       const raster::Raster* drawn = nullptr, std::size_t offset = 0);
+    void appendPicture(const raster::Text& text, std::string& out, LineReport& report);
 
     const Options m_options;
     const raster::PanelFont& m_font;
@@ -86,9 +83,8 @@ private:
     bool m_byCells = false;
     std::string m_cells;
     std::unique_ptr<HtmlWriter> m_html;
-    // A line that is cut is drawn once, and each piece's columns copied out of it.
-    raster::Raster m_line;
-    raster::Raster m_piece;
+    // The raster that the pieces of cut lines are drawn on, when they share one.
+    raster::Raster m_pieceRaster;
     std::size_t m_pictures = 0;
 };
 
