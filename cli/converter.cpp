@@ -1,52 +1,157 @@
-// One line of text to its picture, as the window makes it, in the form the options ask for.
+// One line of text to its pictures, as the window makes them, in the form the options ask for.
 
 #include "converter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "cells.h"
 #include "convert/limits.h"
+#include "cut.h"
+#include "display.h"
+#include "html.h"
 #include "raster/codepage.h"
 #include "raster/raster.h"
 
 namespace cli {
+namespace {
 
-Converter::Converter(const Options& options, const raster::PanelFont& font)
+// Rows 0 … 12: a horizontal picture scans rows 1 … 12.
+constexpr int kScannedRows = convert::kGlyphRows + 1;
+// The widest raster that the pieces of a cut line share; wider pieces get one each.
+constexpr std::size_t kSharedRasterColumns = std::size_t{1} << 16;
+
+convert::PictureStyle styleOf(const Options& options, const raster::Text& chars, int columns) {
+    // The window's bytes are code page 936, D and its blank too: one space per byte.
+    if (options.codePage936())
+        return {chars.bytes(), std::string(chars.length(), ' '),
+                options.exact ? std::string(convert::kLineBreak) : "\n"};
+    // A terminal's are UTF-8: D as given, a white cell as many columns wide as D.
+    return {options.chars, options.blank ? *options.blank : std::string(columns, ' '), "\n"};
+}
+
+}  // namespace
+
+Converter::Converter(const Options& options, const raster::PanelFont& font, int columns)
     : m_options(options),
       m_font(font),
+      m_columns(columns),
       m_chars(raster::toCp936(options.chars, &m_charsReplaced, &m_charsInvalid)),
-      // The window's bytes are code page 936; a terminal's are UTF-8. A white cell stays one
-      // space per byte of code page 936 in either, which keeps full-width characters aligned.
-      m_ink(options.exact || options.gbk ? m_chars.bytes() : raster::fromCp936(m_chars)),
-      m_blank(m_chars.length(), ' '),
-      m_style{m_ink, m_blank, options.exact ? std::string(convert::kLineBreak) : "\n"},
-      m_windowStyle(convert::PictureStyle::window(m_chars)) {}
+      m_cellColumns(options.codePage936() ? static_cast<int>(m_chars.length())
+                                          : displayWidth(options.chars).value_or(1)),
+      m_style(styleOf(options, m_chars, m_cellColumns)),
+      m_windowStyle(convert::PictureStyle::window(m_chars)),
+      m_cellStyle(cellStyle()),
+      m_byCells(options.trim || options.format == Format::Html) {
+    if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
+    // Pieces of a cut line are many and small: they share one raster instead of one each,
+    // of the rows that are scanned. (A panel width is a panel for each piece.)
+    if (columns > 0 && !options.vertical && !options.panelWidth) {
+        const std::size_t maxBytes =
+            static_cast<std::size_t>(columns) /
+            (std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns));
+        // A character wider than the width is a piece of two bytes.
+        const std::size_t pixels = convert::kPixelsPerByte * std::max<std::size_t>(maxBytes, 2) + 1;
+        if (pixels <= kSharedRasterColumns)
+            m_pieceRaster = raster::Raster(static_cast<int>(pixels), kScannedRows);
+    }
+    if (options.format == Format::Html)
+        m_html = std::make_unique<HtmlWriter>(m_style.ink, m_style.blank, m_cellColumns,
+                                              options.fragment);
+}
 
 Converter::~Converter() = default;
 
-LineReport Converter::appendPicture(std::string_view utf8Line, std::string& out) {
+void Converter::begin(std::string& out) const {
+    if (m_html) m_html->begin(out);
+}
+
+void Converter::end(std::string& out) const {
+    if (m_html) m_html->end(out);
+}
+
+LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out) {
     LineReport report;
     const raster::Text text = raster::toCp936(utf8Line, &report.replaced, &report.invalid);
+    // A horizontal picture is 6 cells wide for every byte; a vertical one is cut already, one
+    // block a character.
+    const std::size_t byteColumns =
+        std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns);
+    if (m_columns <= 0 || m_options.vertical) {
+        appendPicture(text, out, report);
+        return report;
+    }
+    const std::vector<Piece> pieces =
+        cutText(text, static_cast<std::size_t>(m_columns) / byteColumns);
+    for (const Piece& piece : pieces) {
+        if (piece.tooWide) ++report.tooWide;
+        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report);
+    }
+    return report;
+}
+
+void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report) {
     const auto layout =
         m_options.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
     // --exact takes the window's limit on the characters of a vertical picture.
     const convert::PicturePlan plan = convert::planPicture(
         text, layout, m_style, m_options.exact ? kWindowVerticalLimit : convert::kTooLarge);
-    report.cut = !plan.complete();
+    report.cut = report.cut || !plan.complete();
     report.characters = plan.characters;
-    // The limit is on the picture as the window makes it.
-    report.pictureSize = convert::pictureSize(plan, m_windowStyle);
-    if (m_options.exact) report.pictureSize += convert::kPictureSeparator.size();
-    if (report.pictureSize > convert::kPictureSizeLimit) return report;
+    if (m_columns > 0 && m_options.vertical) {
+        const std::size_t blockColumns =
+            std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns);
+        for (const std::int32_t w : plan.widths)
+            if (blockColumns * static_cast<std::size_t>(w) > static_cast<std::size_t>(m_columns))
+                ++report.tooWide;
+    }
 
-    if (m_options.exact) out += convert::kPictureSeparator;
+    // The limit is on the picture as the window makes it, or as it is written when that is
+    // larger (a D of more bytes in UTF-8 than in code page 936, or HTML).
+    std::size_t size = convert::pictureSize(plan, m_windowStyle);
+    if (m_options.exact) size += convert::kPictureSeparator.size();
+    if (m_html) {
+        const std::size_t cells = convert::pictureSize(plan, m_cellStyle);
+        size = std::max(size, m_html->sizeBound(cells, cells));
+    } else {
+        size = std::max(size, plan.size);
+    }
+    if (size > convert::kPictureSizeLimit) {
+        if (!report.refused++) report.refusedSize = size;
+        return;
+    }
+
+    if (m_options.exact)
+        out += convert::kPictureSeparator;
+    else if (m_pictures > 0 && !m_html)
+        out += '\n';  // one empty line between two pictures
     const std::optional<int> rasterWidth = m_options.panelWidth ? m_options.panelWidth
                                            : m_options.exact
                                                ? std::optional<int>(convert::kPanelClientWidth)
                                                : std::nullopt;
-    convert::drawAndWrite(text, plan, m_style, m_font, rasterWidth, out);
-    report.made = true;
-    return report;
+    const convert::PictureStyle& style = m_byCells ? m_cellStyle : m_style;
+    std::string& target = m_byCells ? m_cells : out;
+    if (m_byCells) m_cells.clear();
+    if (m_pieceRaster.width() > 0) {
+        // The scans read columns 1 … 6·n of rows 1 … 12 only, so one raster as wide as the
+        // widest piece serves every piece.
+        m_pieceRaster.fill(raster::kWhite);
+        m_pieceRaster.drawText(1, 1, text, m_font, raster::kBlack);
+        convert::writePicture(plan, m_pieceRaster, style, target);
+    } else {
+        convert::drawAndWrite(text, plan, style, m_font, rasterWidth, target);
+    }
+    if (m_byCells) {
+        Cells cells(m_cells);
+        if (m_options.trim) cells.trim();
+        if (m_html)
+            m_html->write(cells, out);
+        else
+            cells.write(m_style, out);
+    }
+    ++m_pictures;
+    ++report.pictures;
 }
 
 }  // namespace cli

@@ -16,6 +16,7 @@
 #include "output.h"
 #include "raster/fontfiles.h"
 #include "raster/panelfont.h"
+#include "terminal.h"
 
 namespace cli {
 namespace {
@@ -50,11 +51,12 @@ struct Tally {
 
 class Run {
 public:
-    Run(const Options& options, const raster::PanelFont& font)
-        : m_options(options), m_converter(options, font) {}
+    Run(const Options& options, const raster::PanelFont& font, int columns)
+        : m_options(options), m_columns(columns), m_converter(options, font, columns) {}
 
     int operator()() {
         warnAboutChars();
+        m_converter.begin(m_output.buffer());
         if (m_options.text) {
             forEachLine(*m_options.text, [this](std::string_view line) { convertLine(line); });
         } else {
@@ -67,6 +69,7 @@ public:
                 forEachLine(line, [this](std::string_view l) { convertLine(l); });
             }
         }
+        m_converter.end(m_output.buffer());
         m_output.flush();
         warnAboutReplacements();
         if (m_output.error()) {
@@ -78,28 +81,24 @@ public:
     }
 
 private:
+    // One line in, its pictures out.
     void convertLine(std::string_view line) {
         if (m_output.error()) return;
         ++m_line;
         std::string& out = m_output.buffer();
-        const std::size_t mark = out.size();
-        // One empty line between two pictures; --exact has the window's separator instead.
-        if (m_pictures > 0 && !m_options.exact) out += '\n';
-        const LineReport report = m_converter.appendPicture(line, out);
+        const LineReport report = m_converter.appendPictures(line, out);
         m_notInCodePage.add(report.replaced - report.invalid, m_line);
         m_invalid.add(report.invalid, m_line);
-        if (!report.made) {
-            out.resize(mark);
+        m_tooWide.add(report.tooWide, m_line);
+        if (report.refused) {
             std::fprintf(stderr,
                          "%s: line %zu: its picture would take %zu bytes, more than the limit of "
                          "%zu (%zu MiB), and is left out; split the line, or choose shorter "
                          "display characters with -c\n",
-                         kProgram, m_line, report.pictureSize, convert::kPictureSizeLimit,
+                         kProgram, m_line, report.refusedSize, convert::kPictureSizeLimit,
                          convert::kPictureSizeLimit >> 20);
             m_status = 1;
-            return;
         }
-        ++m_pictures;
         if (report.cut)
             std::fprintf(stderr,
                          "%s: warning: line %zu has %zu characters, but the window's vertical "
@@ -137,17 +136,35 @@ private:
                          "%s: warning: %zu byte(s) that are not UTF-8 were drawn as \"?\", the "
                          "first on line %zu; the input must be UTF-8 (convert it with iconv)\n",
                          kProgram, m_invalid.count, m_invalid.firstLine);
+        if (m_tooWide.count)
+            std::fprintf(stderr,
+                         "%s: warning: %zu character(s) are wider on their own than the width "
+                         "of %d columns (with -c %s a half-width character takes %d, a "
+                         "full-width one %d) and were drawn alone, the first on line %zu\n",
+                         kProgram, m_tooWide.count, m_columns, m_options.chars.c_str(),
+                         6 * m_converter.cellColumns(), 12 * m_converter.cellColumns(),
+                         m_tooWide.firstLine);
     }
 
     const Options& m_options;
+    const int m_columns;
     Converter m_converter;
     Output m_output;
     std::size_t m_line = 0;
-    std::size_t m_pictures = 0;
     Tally m_notInCodePage;
     Tally m_invalid;
+    Tally m_tooWide;
     int m_status = 0;
 };
+
+// The widest an output line may be, in terminal columns; 0 is no limit. By default a terminal
+// gets its width, and a pipe or a file today's unlimited pictures, byte for byte.
+int outputColumns(const Options& options) {
+    if (options.width)
+        return options.width->terminal ? terminalWidth(STDOUT_FILENO) : options.width->columns;
+    if (options.codePage936() || options.format != Format::Text) return 0;
+    return isTerminal(STDOUT_FILENO) ? terminalWidth(STDOUT_FILENO) : 0;
+}
 
 int writeText(const std::string& text) {
     Output out;
@@ -172,5 +189,5 @@ int main(int argc, char** argv) {
     if (parsed.options.version) return cli::writeText(cli::versionText());
 
     const auto font = raster::PanelFont::installed(raster::defaultCacheFile());
-    return cli::Run(parsed.options, *font)();
+    return cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
 }

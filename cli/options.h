@@ -14,6 +14,16 @@ namespace cli {
 /// --exact keeps to.
 inline constexpr std::size_t kWindowVerticalLimit = 50;
 
+enum class Format { Text, Html };
+
+/// A limit on the width of the output, in terminal columns.
+struct Width {
+    /// The terminal's width, found when the program starts (-t).
+    bool terminal = false;
+    /// Columns given with -w; 0 is no limit.
+    int columns = 0;
+};
+
 /// What the command line asks for.
 struct Options {
     /// The display characters of an inked pixel, UTF-8.
@@ -27,10 +37,22 @@ struct Options {
     /// The raster's width in pixels; unset means as wide as the text needs (the window's panel
     /// with --exact).
     std::optional<int> panelWidth;
+    /// Unset: the terminal's width when standard output is a terminal, else no limit.
+    std::optional<Width> width;
+    /// What a white cell is; unset means as many spaces as D is wide.
+    std::optional<std::string> blank;
+    Format format = Format::Text;
+    /// HTML: only the <pre> element, not a whole page.
+    bool fragment = false;
+    /// Leave out the blank margins of every picture.
+    bool trim = false;
     bool help = false;
     bool version = false;
     /// The TEXT arguments joined by single spaces; unset means standard input.
     std::optional<std::string> text;
+
+    /// Whether the output is the window's code page 936 bytes, which D keeps to as well.
+    bool codePage936() const { return exact || gbk; }
 };
 
 /// The options, or what is wrong with the command line (then `error` is not empty).
@@ -39,9 +61,9 @@ struct Parsed {
     std::string error;
 };
 
-/// Reads the arguments after the program name, GNU style: short options that may be bundled
-/// (-vc#), long options with unambiguous abbreviations and "=value" or a separate value, and
-/// "--" to end the options. Arguments that are no option may stand anywhere and are TEXT.
+/// Reads the arguments after the program name with getopt_long: short options that may be
+/// bundled (-vc#), long options with unambiguous abbreviations and "=value" or a separate value,
+/// and "--" to end the options. Arguments that are no option may stand anywhere and are TEXT.
 Parsed parseArguments(std::span<const std::string_view> args);
 
 /// The --help text, written as a manual page.

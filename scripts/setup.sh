@@ -12,12 +12,13 @@ packages_only=false
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libfreetype-dev
+  libfreetype-dev libutf8proc-dev
   xfonts-base xfonts-wqy
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool xclip x11-utils xauth
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
+  chromium python3
 )
 
 missing=()

@@ -43,23 +43,26 @@ void BM_FirstCellFromGlyphCache(benchmark::State& state) { FirstCell(state, true
 BENCHMARK(BM_FirstCellFromFreeType)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstCellFromGlyphCache)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One picture of a line of mixed text, UTF-8 output, display characters "Ruvo".
+// The pictures of a line of mixed text, UTF-8 output, display characters "Ruvo": horizontal
+// (0), vertical (1), horizontal cut to 80 columns (2), trimmed (3), HTML (4).
 void BM_LinePicture(benchmark::State& state) {
     const raster::PanelFont& font = raster::PanelFont::standard();
     cli::Options options;
-    options.vertical = state.range(0) != 0;
-    cli::Converter converter(options, font);
+    options.vertical = state.range(0) == 1;
+    options.trim = state.range(0) == 3;
+    if (state.range(0) == 4) options.format = cli::Format::Html;
+    cli::Converter converter(options, font, state.range(0) == 2 ? 80 : 0);
     const std::string line = "Hello, 世界! 字符图 character pictures 1234";
     std::string out;
     for (auto _ : state) {
         out.clear();
-        converter.appendPicture(line, out);
+        converter.appendPictures(line, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LinePicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinePicture)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,10 @@
+// The command line as parseArguments reads it: getopt_long's GNU style, the values, and what
+// goes together.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,9 +12,15 @@
 
 namespace {
 
+using cli::Format;
 using cli::Options;
 
 cli::Parsed parse(const std::vector<std::string_view>& args) { return cli::parseArguments(args); }
+
+std::optional<int> columnsOf(const Options& o) {
+    if (!o.width) return std::nullopt;
+    return o.width->terminal ? -1 : o.width->columns;
+}
 
 TEST(OptionsTest, GnuStyleCommandLines) {
     struct Row {
@@ -20,6 +30,7 @@ TEST(OptionsTest, GnuStyleCommandLines) {
         bool vertical;
         std::optional<int> panelWidth;
         std::optional<std::string> text;
+        std::optional<int> columns = {};  // -1: the terminal's
     };
     const Row rows[] = {
         // defaults
@@ -39,11 +50,19 @@ TEST(OptionsTest, GnuStyleCommandLines) {
         {"panel width", {"--panel-width", "498", "x"}, "Ruvo", false, 498, "x"},
         {"panel width 0", {"--panel-width=0", "x"}, "Ruvo", false, 0, "x"},
         {"panel width with leading zeros", {"--panel-width=007", "x"}, "Ruvo", false, 7, "x"},
+        {"width", {"-w", "80", "x"}, "Ruvo", false, {}, "x", 80},
+        {"width bundled", {"-vw40", "x"}, "Ruvo", true, {}, "x", 40},
+        {"width 0: no limit", {"--width=0", "x"}, "Ruvo", false, {}, "x", 0},
+        {"terminal", {"-t", "x"}, "Ruvo", false, {}, "x", -1},
+        {"the last of -t and -w counts", {"-t", "-w", "9", "x"}, "Ruvo", false, {}, "x", 9},
+        {"-w 0 goes with --exact", {"--exact", "-w0", "x"}, "Ruvo", false, {}, "x", 0},
         // where options stand
         {"options after TEXT", {"a", "-v", "b"}, "Ruvo", true, {}, "a b"},
         {"-- ends the options", {"--", "-v", "--chars=x"}, "Ruvo", false, {}, "-v --chars=x"},
+        {"TEXT before and after --", {"a", "--", "-v"}, "Ruvo", false, {}, "a -v"},
         {"a lone - is TEXT", {"-"}, "Ruvo", false, {}, "-"},
         {"unambiguous abbreviations", {"--vert", "--ch=#", "--panel=5", "x"}, "#", true, 5, "x"},
+        {"abbreviated width", {"--wid=3", "x"}, "Ruvo", false, {}, "x", 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -53,9 +72,20 @@ TEST(OptionsTest, GnuStyleCommandLines) {
         EXPECT_EQ(p.options.vertical, row.vertical);
         EXPECT_EQ(p.options.panelWidth, row.panelWidth);
         EXPECT_EQ(p.options.text, row.text);
+        EXPECT_EQ(columnsOf(p.options), row.columns);
     }
     const Options flags = parse({"--exact", "--gbk", "-hV"}).options;
     EXPECT_TRUE(flags.exact && flags.gbk && flags.help && flags.version);
+
+    const Options html = parse({"--format", "html", "--trim", "--blank=　", "-c田", "x"}).options;
+    EXPECT_EQ(html.format, Format::Html);
+    EXPECT_TRUE(html.trim);
+    EXPECT_FALSE(html.fragment);
+    EXPECT_EQ(html.blank, "　");
+    const Options fragment = parse({"--frag", "x"}).options;
+    EXPECT_TRUE(fragment.fragment);
+    EXPECT_EQ(fragment.format, Format::Html) << "--fragment is HTML";
+    EXPECT_EQ(parse({"--format=text", "x"}).options.format, Format::Text);
 }
 
 TEST(OptionsTest, ErrorsSayWhatIsWrong) {
@@ -65,34 +95,74 @@ TEST(OptionsTest, ErrorsSayWhatIsWrong) {
         std::string error;  // a part of the message
     };
     const Row rows[] = {
-        {"unknown long option", {"--bogus", "x"}, "unknown option '--bogus'"},
-        {"unknown short option in a bundle", {"-vq", "x"}, "unknown option '-q'"},
-        {"nameless long option", {"--=x"}, "unknown option '--'"},
-        {"ambiguous abbreviation", {"--ver"}, "ambiguous; it could be --vertical --version"},
-        {"flag with a value", {"--exact=yes", "x"}, "--exact takes no value"},
-        {"missing value at the end", {"x", "-c"}, "--chars (-c) needs a value"},
-        {"missing long value", {"x", "--panel-width"}, "--panel-width needs a value"},
-        {"negative width", {"--panel-width=-5", "x"}, "not '-5'"},
-        {"signed width", {"--panel-width=+5", "x"}, "not '+5'"},
-        {"width with a unit", {"--panel-width=12px", "x"}, "not '12px'"},
-        {"empty width", {"--panel-width=", "x"}, "whole number of pixels"},
-        {"width beyond an int", {"--panel-width=2147483648", "x"}, "from 0 to 2147483647"},
-        {"width far beyond", {"--panel-width=99999999999999999999", "x"}, "whole number"},
+        // getopt_long's own messages
+        {"unknown long option", {"--bogus", "x"}, "unrecognized option '--bogus'"},
+        {"unknown short option in a bundle", {"-vq", "x"}, "invalid option -- 'q'"},
+        {"ambiguous abbreviation",
+         {"--ver"},
+         "option '--ver' is ambiguous; possibilities: '--vertical' '--version'"},
+        {"ambiguous among the new ones", {"--t", "x"}, "'--terminal' '--trim'"},
+        {"nameless long option", {"--=x"}, "option '--=x' is ambiguous"},
+        {"flag with a value", {"--exact=yes", "x"}, "option '--exact' doesn't allow an argument"},
+        // ... with a hint what the value is
+        {"missing value at the end",
+         {"x", "-c"},
+         "option requires an argument -- 'c': the display characters, e.g. -c '#'"},
+        {"missing long value",
+         {"x", "--panel-width"},
+         "option '--panel-width' requires an argument: a width in pixels"},
+        {"missing width", {"x", "-w"}, "-- 'w': a width in terminal columns"},
+        // values
+        {"negative panel width", {"--panel-width=-5", "x"}, "not '-5'"},
+        {"signed panel width", {"--panel-width=+5", "x"}, "not '+5'"},
+        {"panel width with a unit", {"--panel-width=12px", "x"}, "not '12px'"},
+        {"empty panel width", {"--panel-width=", "x"}, "whole number of pixels"},
+        {"panel width beyond an int", {"--panel-width=2147483648", "x"}, "from 0 to 2147483647"},
+        {"panel width far beyond", {"--panel-width=99999999999999999999", "x"}, "whole number"},
+        {"negative width", {"-w", "-1", "x"}, "whole number of terminal columns"},
+        {"width with a unit", {"--width=80cols", "x"}, "not '80cols'"},
+        {"unknown format", {"--format=pdf", "x"}, "--format is text or html, not 'pdf'"},
+        {"fragment of text", {"--format=text", "--fragment", "x"}, "goes with --format=html"},
+        // display characters
         {"empty display characters", {"-c", "", "x"}, "display characters are empty"},
+        {"display characters of no UTF-8", {"-c", "\xFF", "x"}, "are no UTF-8 text"},
+        {"a control character", {"-c", "#\t", "x"}, "hold a control character"},
+        {"only a combining mark", {"-c", "\xCC\x81", "x"}, "take no column on the screen"},
+        {"blank narrower than D", {"-c", "田", "--blank", " ", "x"}, "is 1 column(s) wide"},
+        {"blank wider than D", {"-c", "#", "--blank=　", "x"}, "must be equally wide"},
+        {"empty blank", {"-c", "#", "--blank=", "x"}, "is 0 column(s) wide"},
+        // what --exact and --gbk keep
+        {"--exact and a width", {"--exact", "-w", "80", "x"}, "--width would change"},
+        {"--gbk and the terminal", {"--gbk", "-t", "x"}, "--terminal would change"},
+        {"--exact and --blank", {"--exact", "--blank=x", "x"}, "--blank would change"},
+        {"--gbk and html", {"--gbk", "--format=html", "x"}, "--format=html would change"},
+        {"--exact and a fragment", {"--exact", "--fragment", "x"}, "--fragment would change"},
+        {"--gbk and --trim",
+         {"--gbk", "--trim", "x"},
+         "--trim would change the picture, and --gbk"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_NE(parse(row.args).error.find(row.error), std::string::npos)
-            << parse(row.args).error;
+        const std::string error = parse(row.args).error;
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
     }
+    // --exact and --gbk take D in code page 936 as before, characters it lacks included.
+    EXPECT_EQ(parse({"--gbk", "-c", "😀", "x"}).error, "");
+    EXPECT_EQ(parse({"--exact", "-c", "\xFF", "x"}).error, "");
 }
 
-TEST(OptionsTest, HelpNamesEveryOption) {
+TEST(OptionsTest, HelpAndReadmeNameEveryOption) {
+    std::ifstream file(CHARPIC_README);
+    std::stringstream readme;
+    readme << file.rdbuf();
+    ASSERT_FALSE(readme.str().empty()) << CHARPIC_README;
     const std::string help = cli::helpText();
-    for (const char* name : {"--chars", "-c,", "--vertical", "-v,", "--panel-width", "--exact",
-                             "--gbk", "--help", "--version", "Exit status", "glyphs.bin"})
+    for (const char* name : {"--chars", "-c", "--vertical", "-v", "--width", "-w", "--terminal",
+                             "-t", "--blank", "--format", "--fragment", "--trim", "--panel-width",
+                             "--exact", "--gbk", "--help", "-h", "--version", "-V"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
-    EXPECT_EQ(cli::versionText().rfind("charpic-cli ", 0), 0u);
+        EXPECT_NE(readme.str().find(name), std::string::npos) << "README: " << name;
+    }
 }
 
 }  // namespace
