@@ -39,6 +39,8 @@ if [ "${1:-}" = --window ]; then
     sleep 0.05
   done
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] || fail "the window never took the focus"
+  # The icon of the title bar and the task bar, which the window manager reads from here.
+  xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
   xdotool key Escape
   for ((i = 0; i < 200; i++)); do
     kill -0 "$app_pid" 2>/dev/null || break
