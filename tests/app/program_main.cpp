@@ -8,10 +8,14 @@
 //   bad-definition   the built-in definitions do not check out
 //   no-main-window   there is no definition of MainWindow
 //   allocation       the width table cannot be allocated
+//   conversion-allocation  a click on the start button, and the first large allocation of the
+//                    conversion (the picture's) fails
+//   input-allocation the same with 100,000 letters in the input box, whose reading fails
 //   probe FILE       nothing forced: the window's and every control's geometry, and the ink on
 //                    the panel, are kept in FILE (rewritten whenever they change), for the
 //                    end-to-end tests under a window manager
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +43,10 @@
 namespace {
 
 bool g_failTableAllocation = false;
+// While set, the first allocation of at least this many bytes fails: larger than anything a
+// conversion of the start text asks for but its picture.
+std::size_t g_failFrom = 0;
+constexpr std::size_t kLargeAllocation = 16384;
 bool g_closeDuringError = false;
 
 void markExitAction() {
@@ -141,6 +149,20 @@ void probeInto(const std::string& file) {
 
 }  // namespace
 
+// Every plain allocation comes here, so that one can be made to fail; freed by the matching
+// delete below.
+void* operator new(std::size_t size) {
+    if (g_failFrom && size >= g_failFrom) {
+        g_failFrom = 0;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
 // The width table is the only allocation of its size made with nothrow new at start-up.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (g_failTableAllocation && size == sizeof(app::CharWidthTable)) {
@@ -182,6 +204,18 @@ int main(int argc, char** argv) {
         definitions[0].name = "OtherWindow";
     } else if (mode == "allocation") {
         g_failTableAllocation = true;
+    } else if (mode == "conversion-allocation") {
+        whenShown([](ui::Window& w) {
+            g_failFrom = kLargeAllocation;
+            static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+        });
+    } else if (mode == "input-allocation") {
+        whenShown([](ui::Window& w) {
+            static_cast<QLineEdit*>(w.control("编辑框_文字").widget())
+                ->setText(QString(100000, 'a'));
+            g_failFrom = 50000;
+            static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+        });
     } else if (mode == "probe" && argc > 2) {
         probeInto(argv[2]);
     } else {

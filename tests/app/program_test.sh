@@ -47,6 +47,10 @@ check bad-definition 255 "运行时出错!" "错误信息：载入窗口模板�
   "!returned 0"
 check no-main-window 255 "错误信息：载入启动窗口失败" "windows loaded: 0" "!returned 0"
 check allocation 255 "错误信息：分配 204 字节内存失败!" "windows loaded: 0" "!returned 0"
+# The start text's picture in the box: 2 bytes × (4 + 12 × (6 × 33 × 4 + 1)) UTF-16 units.
+check conversion-allocation 255 "title: 错误" "错误信息：分配 19040 字节内存失败!" \
+  "output after click: 0" "!exit action ran" "!returned 0"
+check input-allocation 255 "title: 错误" "错误信息：分配内存失败!" "!exit action ran" "!returned 0"
 
 # Missing font files, reported before the window is shown. FONTS-PROGRAM finds the fonts only
 # in the XDG data folders, which hold the files named here.
