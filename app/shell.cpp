@@ -84,11 +84,13 @@ bool loadWindow(const ui::WindowDefinition& definition) {
     raiseEventHold();
     ui::Window* window = ui::Window::create(definition);
     if (window) {
-        // Centred on the primary screen by its outer size, halves truncated.
+        // Centred on the primary screen by its outer size, halves truncated; a window larger
+        // than the screen's free area starts at its corner, so that the title bar can be reached.
         const ui::ScreenSize screen = ui::primaryScreenSize();
+        const ui::ScreenArea area = ui::primaryScreenAvailableArea();
         const ui::ControlDefinition& self = definition.items[0];
-        window->setLeft((screen.width - self.width) / 2);
-        window->setTop((screen.height - self.height) / 2);
+        window->setLeft(self.width > area.width ? area.left : (screen.width - self.width) / 2);
+        window->setTop(self.height > area.height ? area.top : (screen.height - self.height) / 2);
     }
     lowerEventHold();
     if (!window) return false;

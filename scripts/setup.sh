@@ -13,10 +13,10 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libfreetype-dev
-  xfonts-base xfonts-wqy
+  xfonts-base xfonts-wqy fonts-wqy-zenhei
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool xclip x11-utils xauth
+  xvfb xdotool xclip x11-utils xauth openbox wmctrl
 )
 
 missing=()

@@ -83,7 +83,7 @@ std::unique_ptr<Control> makeControl(Window& window, ControlDefinition& item, QW
             return std::unique_ptr<Control>(new EditBox(window, item, w));
         }
         case ControlKind::Button: {
-            auto* button = new QPushButton(text, parent);
+            auto* button = new ButtonWidget(text, parent);
             button->setDefault(false);
             button->setAutoDefault(false);
             std::unique_ptr<Control> control(new Button(window, item, button));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -22,11 +23,20 @@ char g_argv0[] = "charpic";
 char* g_argv[] = {g_argv0, nullptr};
 }  // namespace
 
+// The icon of the title bar and the task bar: the installed theme icon "charpic" (the desktop
+// file of that name lets the desktop find it too), else a stock one.
+void setApplicationIcon() {
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("charpic"), QIcon::fromTheme(QStringLiteral("accessories-character-map"))));
+}
+
 void startToolkit() {
     if (g_app || QApplication::instance()) return;
     g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(defaultGuiFont());
+    setApplicationIcon();
 }
 
 void stopToolkit() {
@@ -43,6 +53,13 @@ ScreenSize primaryScreenSize() {
     if (!screen) return {0, 0};
     const QSize size = screen->geometry().size();
     return {size.width(), size.height()};
+}
+
+ScreenArea primaryScreenAvailableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0, 0, 0};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 void showMessageBox(const raster::Text& text, const raster::Text& title, MessageIcon icon,

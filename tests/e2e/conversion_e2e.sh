@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A person converts the start text, copies the output box and reads the clipboard; then chooses
-# the vertical layout and does the same again; then types Chinese into both boxes.
+# the vertical layout and does the same again; then enters Chinese into both boxes.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 
@@ -29,11 +29,9 @@ wait_for 10 clipboard_longer_than $((${#expected} - 1)) || fail "nothing copied"
 # Chinese typed into both boxes, back to the horizontal layout: the new picture is the one
 # charpic-cli makes of the same text with the window's bytes.
 click 300 18
-keys ctrl+a
-xdotool type --delay 40 '中文 Ab'
+enter_text '中文 Ab'
 click 630 20
-keys ctrl+a
-xdotool type --delay 40 '田'
+enter_text '田'
 click 540 59
 click 733 39
 before=$expected

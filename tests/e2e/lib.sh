@@ -91,6 +91,19 @@ keys() {
   xdotool key --clearmodifiers --delay 30 "$@"
 }
 
+# enter_text TEXT: replaces the focused box's text by TEXT. xdotool types a character that is
+# not on the keyboard by remapping a spare key, and a window manager (openbox) takes a new
+# mapping a moment later, losing the keys typed meanwhile; there the text is pasted instead.
+enter_text() {
+  keys ctrl+a
+  if wmctrl -m >/dev/null 2>&1; then
+    printf '%s' "$1" | xclip -selection clipboard
+    keys ctrl+v
+  else
+    xdotool type --delay 40 "$1"
+  fi
+}
+
 # The clipboard's text, or nothing.
 clipboard() {
   xclip -selection clipboard -o 2>/dev/null || true
