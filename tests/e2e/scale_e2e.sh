@@ -16,15 +16,17 @@ within() {
   awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { exit !(b > 0 && a / b >= lo && a / b <= hi) }'
 }
 
+panel_drawn() {
+  shot_stats 10 44 498 30 | grep -qv 'dark 0 '
+}
+
 declare -A label panel
 for SCALE in 1 2; do
-  export SCALE
   start_app
   label[$SCALE]=$(shot_stats 8 8 72 24)
   # 开始转换 by the keyboard: at scale 2 the button lies beyond the screen's edge.
   keys Tab space
-  wait_for 10 bash -c "$(declare -f px shot_stats); SCALE=$SCALE XSHOT=$XSHOT WIN=$WIN; shot_stats 10 44 498 30 | grep -qv 'dark 0 '" ||
-    fail "nothing drawn on the panel at scale $SCALE"
+  wait_for 10 panel_drawn || fail "nothing drawn on the panel at scale $SCALE"
   panel[$SCALE]=$(shot_stats 10 44 498 30)
   if [ "$SCALE" == 2 ]; then
     read_frame
