@@ -38,6 +38,14 @@ QIcon installedIcon() {
 
 }  // namespace
 
+// The icon of the title bar and the task bar: the installed theme icon "charpic" (the desktop
+// file of that name lets the desktop find it too), else a stock one.
+void setApplicationIcon() {
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("charpic"), QIcon::fromTheme(QStringLiteral("accessories-character-map"))));
+}
+
 void startToolkit() {
     if (g_app || QApplication::instance()) return;
     g_app = new QApplication(g_argc, g_argv);
@@ -47,6 +55,7 @@ void startToolkit() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
     QApplication::setFont(defaultGuiFont());
+    setApplicationIcon();
 }
 
 void stopToolkit() {
@@ -63,6 +72,13 @@ ScreenSize primaryScreenSize() {
     if (!screen) return {0, 0};
     const QSize size = screen->geometry().size();
     return {size.width(), size.height()};
+}
+
+ScreenArea primaryScreenAvailableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0, 0, 0};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 void showMessageBox(const raster::Text& text, const raster::Text& title, MessageIcon icon,
