@@ -38,14 +38,6 @@ QIcon installedIcon() {
 
 }  // namespace
 
-// The icon of the title bar and the task bar: the installed theme icon "charpic" (the desktop
-// file of that name lets the desktop find it too), else a stock one.
-void setApplicationIcon() {
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("charpic"), QIcon::fromTheme(QStringLiteral("accessories-character-map"))));
-}
-
 void startToolkit() {
     if (g_app || QApplication::instance()) return;
     g_app = new QApplication(g_argc, g_argv);
@@ -55,7 +47,6 @@ void startToolkit() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
     QApplication::setFont(defaultGuiFont());
-    setApplicationIcon();
 }
 
 void stopToolkit() {
