@@ -260,7 +260,9 @@ TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
             EXPECT_EQ(run.errors().rfind("charpic-cli: ", 0), 0u) << run.errors();
         EXPECT_LT(status, 128) << run.errors();
     }
-    // None left while running, before the first line that needs iconv.
+    // None left while running, before the first line that needs iconv. (Not under the
+    // sanitizers: their run-time needs descriptors of its own to check and to report.)
+#ifndef __SANITIZE_ADDRESS__
     CliRun run(setup(), m_dir / "err");
     run.feed("A\n");
     run.readOutput(expected("A\n").size());
@@ -271,6 +273,7 @@ TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
     EXPECT_EQ(run.finish(), 1);
     EXPECT_NE(run.errors().find("charpic-cli: iconv cannot convert"), std::string::npos)
         << run.errors();
+#endif
 }
 
 TEST_F(CliFaultsTest, TheGlyphCacheChangedOrDamagedGivesTheSamePictures) {
