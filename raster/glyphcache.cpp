@@ -305,11 +305,16 @@ std::string GlyphCache::contents(const std::string& key,
 }
 
 bool GlyphCache::write(const std::string& path, const std::string& key,
-                       const std::function<GlyphCell(std::size_t)>& cellAt) {
+                       const std::function<GlyphCell(std::size_t)>& cellAt,
+                       const std::function<bool()>& complete) {
     if (path.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     removeStaleTemporaries(path);
+    // The check comes before the temporary file is opened, which would take a descriptor that
+    // opening a face may need; a folder that cannot be written costs no face.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 || !complete()) return false;
     const std::string temporary =
         path + std::string(kTemporaryInfix) + std::to_string(static_cast<long>(::getpid()));
     // A file of this name is one that a process of the same pid left: it is ours to replace.

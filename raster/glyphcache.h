@@ -65,9 +65,13 @@ public:
     /// Writes every cell under `key` to `path`, creating its folder: first to a temporary file
     /// beside it named after this process, then renamed over it, so that a reader never sees
     /// half a file. Temporary files left by processes that are gone (or older than a minute)
-    /// are removed first. Returns whether the file was written.
-    static bool write(const std::string& path, const std::string& key,
-                      const std::function<GlyphCell(std::size_t)>& cellAt);
+    /// are removed first. Nothing is written unless the folder is writable and then `complete()`
+    /// holds (the cells cost milliseconds, and are not placed for a folder that cannot be
+    /// written). Returns whether the file was written.
+    static bool write(
+        const std::string& path, const std::string& key,
+        const std::function<GlyphCell(std::size_t)>& cellAt,
+        const std::function<bool()>& complete = [] { return true; });
 
 private:
     GlyphCache(std::string path, std::string key, std::string first);

@@ -72,10 +72,9 @@ bool PanelFont::writeCache(const std::string& cacheFile) const {
     if (cacheFile.empty()) return false;
     // A face that could not be opened (a file missing, or no file descriptor left) would leave
     // its cells empty in a file that later runs trust: such cells are not written.
-    for (std::size_t index = 0; index < kCellCount; ++index) cell(characterOf(index));
-    if (!hasSingleByteFace() || !hasDoubleByteFace()) return false;
-    return GlyphCache::write(cacheFile, cacheKey(),
-                             [this](std::size_t index) { return cell(characterOf(index)); });
+    return GlyphCache::write(
+        cacheFile, cacheKey(), [this](std::size_t index) { return cell(characterOf(index)); },
+        [this] { return hasSingleByteFace() && hasDoubleByteFace(); });
 }
 
 const GlyphCell& PanelFont::cell(std::string_view character) const {
