@@ -242,6 +242,9 @@ TEST_F(CliFaultsTest, ANonBlockingOutputIsWaitedOn) {
 }
 
 TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own to check and report";
+#endif
     const std::string input = "A 你好\n";
     // ulimit -n 4 from the start, with and without a cache (it aborted on an exception).
     for (const bool cached : {false, true}) {
@@ -260,9 +263,7 @@ TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
             EXPECT_EQ(run.errors().rfind("charpic-cli: ", 0), 0u) << run.errors();
         EXPECT_LT(status, 128) << run.errors();
     }
-    // None left while running, before the first line that needs iconv. (Not under the
-    // sanitizers: their run-time needs descriptors of its own to check and to report.)
-#ifndef __SANITIZE_ADDRESS__
+    // None left while running, before the first line that needs iconv.
     CliRun run(setup(), m_dir / "err");
     run.feed("A\n");
     run.readOutput(expected("A\n").size());
@@ -273,7 +274,6 @@ TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
     EXPECT_EQ(run.finish(), 1);
     EXPECT_NE(run.errors().find("charpic-cli: iconv cannot convert"), std::string::npos)
         << run.errors();
-#endif
 }
 
 TEST_F(CliFaultsTest, TheGlyphCacheChangedOrDamagedGivesTheSamePictures) {
