@@ -8,10 +8,18 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <climits>
+#include <ctime>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -176,33 +184,112 @@ void clickAtLimit(benchmark::State& state) {
     s.setInput(s.startText(), "Ruvo");
 }
 
-// The input box with a megabyte pasted into it: the paste, and then one more key typed, each
-// with the repaint.
-void pasteMegabyte(benchmark::State& state, bool thenAKey) {
+// Mixed text of `chars` UTF-16 characters, Latin and Chinese, as a paste brings it.
+QString mixedQString(qsizetype chars) {
+    const QString unit = QString::fromUtf8("Ruvo工作室http://www.ruvo.example字符图");
+    QString text;
+    text.reserve(chars + unit.size());
+    while (text.size() < chars) text += unit;
+    text.truncate(chars);
+    return text;
+}
+
+// What a single-line box costs with `chars` characters of mixed text in it, with the focus: a
+// paste of them into the empty box, the key typed that makes them, or the CPU time of an idle
+// second (the caret blinks twice), each with the repaints it brings. On the window's input box
+// ("input/…"), or on a plain QLineEdit of the same font and size ("qt_line_edit/…"), which has
+// no length limit.
+enum class BoxAction { Paste, Key, IdleSecond };
+void lineEditCost(benchmark::State& state, bool plain, BoxAction action, qsizetype chars) {
     Session& s = session();
     auto* input = static_cast<QLineEdit*>(s.inputBox().widget());
-    input->setFocus();
-    QGuiApplication::clipboard()->setText(QString(1 << 20, QLatin1Char('m')));
+    std::unique_ptr<QLineEdit> own;
+    if (plain) {
+        own = std::make_unique<QLineEdit>(input->parentWidget());
+        own->setFont(input->font());
+        own->setGeometry(input->geometry());
+        own->setMaxLength(INT_MAX);
+        own->show();
+        own->raise();
+    }
+    QLineEdit* edit = plain ? own.get() : input;
+    edit->setFocus();
+    const QString text = mixedQString(chars);
+    if (action == BoxAction::Paste) QGuiApplication::clipboard()->setText(text);
     PaintCounter paints;
-    input->installEventFilter(&paints);
+    edit->installEventFilter(&paints);
+    // A box whose paste is refused says so in a message box, which is dismissed at once.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    if (action == BoxAction::Paste) dismiss.start(1);
     for (auto _ : state) {
         state.PauseTiming();
-        input->clear();
-        if (thenAKey) input->paste();
+        // A key typed makes the box `chars` long.
+        edit->setText(action == BoxAction::Paste ? QString()
+                      : action == BoxAction::Key ? text.left(chars - 1)
+                                                 : text);
+        edit->end(false);
         s.settle();
         const int before = paints.count;
         state.ResumeTiming();
-        if (thenAKey) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-            QApplication::sendEvent(input, &press);
-        } else {
-            input->paste();
+        if (action == BoxAction::IdleSecond) {
+            timespec start{}, end{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+            QEventLoop idle;
+            QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+            idle.exec();
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+            state.SetIterationTime(static_cast<double>(end.tv_sec - start.tv_sec) +
+                                   static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9);
+            continue;
         }
-        while (paints.count == before) QApplication::processEvents();
+        if (action == BoxAction::Key) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+            QApplication::sendEvent(edit, &press);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(edit, &press);
+        }
+        // A refused change repaints nothing; the box answers at once.
+        if (edit->text().size() != (action == BoxAction::Key ? chars - 1 : 0))
+            while (paints.count == before) QApplication::processEvents();
     }
-    input->removeEventFilter(&paints);
-    state.counters["input_chars"] = static_cast<double>(input->text().size());
+    edit->removeEventFilter(&paints);
+    state.counters["box_chars"] = static_cast<double>(edit->text().size());
     s.setInput(s.startText(), "Ruvo");
+}
+
+// Ctrl+C in the output box with all of its `bytes` bytes of pictures selected (Ctrl+A), until
+// the clipboard gives the text back, as a program reading the clipboard asks for it, and the
+// box has handled what the key asked of it.
+void copyOutput(benchmark::State& state, std::size_t bytes) {
+    Session& s = session();
+    s.fillOutput(bytes);
+    QPlainTextEdit* edit = s.outputEdit();
+    edit->setFocus();
+    const auto press = [edit](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &event);
+    };
+    press(Qt::Key_A);
+    s.settle();
+    qsizetype copied = 0;
+    for (auto _ : state) {
+        press(Qt::Key_C);
+        copied = QGuiApplication::clipboard()->text().size();
+        s.settle();
+        state.PauseTiming();
+        QGuiApplication::clipboard()->clear();
+        s.settle();
+        state.ResumeTiming();
+    }
+    if (copied + 1 < s.end()) state.SkipWithError("the clipboard lacks part of the selection");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["copied_chars"] = static_cast<double>(copied);
+    s.fillOutput(0);
 }
 
 // A picture of about `target` bytes appended to the empty output box, and the repaint: in the
@@ -246,12 +333,30 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("click/horizontal/at_the_limit", clickAtLimit)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("input/paste_1MB", pasteMegabyte, false)
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("input/key_after_1MB_paste", pasteMegabyte, true)
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
+    for (const bool plain : {true, false}) {
+        const std::string box = plain ? "qt_line_edit/" : "input/";
+        const std::vector<qsizetype> lengths =
+            plain ? std::vector<qsizetype>{1000,  10000,  20000,  32000,  40000,  50000,
+                                           75000, 100000, 200000, 500000, 1 << 20}
+                  : std::vector<qsizetype>{1000, ui::kLineEditMaxLength, 20 << 20};
+        for (const auto& [name, action] : {std::pair{"paste/", BoxAction::Paste},
+                                           {"key/", BoxAction::Key},
+                                           {"idle_second/", BoxAction::IdleSecond}}) {
+            for (const qsizetype chars : lengths) {
+                if (action != BoxAction::Paste && chars > (1 << 20)) continue;
+                auto* b = benchmark::RegisterBenchmark((box + name + std::to_string(chars)).c_str(),
+                                                       lineEditCost, plain, action, chars);
+                b->Iterations(action == BoxAction::IdleSecond ? 2 : 5)
+                    ->Unit(benchmark::kMillisecond);
+                if (action == BoxAction::IdleSecond) b->UseManualTime();
+            }
+        }
+    }
+    for (const std::size_t megabytes : {1, 3, 10})
+        benchmark::RegisterBenchmark(("copy/" + std::to_string(megabytes) + "MB").c_str(),
+                                     copyOutput, megabytes << 20)
+            ->Iterations(megabytes < 10 ? 3 : 1)
+            ->Unit(benchmark::kMillisecond);
     for (const bool vertical : {false, true}) {
         const std::string layout = vertical ? "append/vertical/" : "append/horizontal/";
         for (const std::size_t megabytes : {1, 2, 4, 8})

@@ -5,13 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/limits.h"
 #include "converter.h"
+#include "input.h"
 #include "options.h"
 #include "output.h"
 #include "raster/fontfiles.h"
@@ -60,13 +62,19 @@ public:
         if (m_options.text) {
             forEachLine(*m_options.text, [this](std::string_view line) { convertLine(line); });
         } else {
-            std::ios::sync_with_stdio(false);
-            std::string line;
-            while (!m_output.error()) {
-                // Show what is made before waiting for more input (a terminal, a slow pipe).
-                if (std::cin.rdbuf()->in_avail() <= 0) m_output.flush();
-                if (!std::getline(std::cin, line)) break;
-                forEachLine(line, [this](std::string_view l) { convertLine(l); });
+            // What is made is shown before a read that may wait (a terminal, a slow pipe).
+            LineReader input(STDIN_FILENO, kLineByteLimit, [this] { m_output.flush(); });
+            Line line;
+            while (!m_output.error() && input.next(line)) {
+                if (line.kind == Line::Kind::Held)
+                    convertLine(line.text);
+                else
+                    refuseLine(line);
+            }
+            if (input.error()) {
+                std::fprintf(stderr, "%s: cannot read the standard input after line %zu: %s\n",
+                             kProgram, m_line, std::strerror(input.error()));
+                m_status = 1;
             }
         }
         m_converter.end(m_output.buffer());
@@ -108,6 +116,23 @@ private:
                          static_cast<int>(kWindowVerticalLimit),
                          static_cast<int>(kWindowVerticalLimit));
         if (out.size() >= kFlushSize) m_output.flush();
+    }
+
+    // A line of standard input that was not held: told, counted, and left out.
+    void refuseLine(const Line& line) {
+        ++m_line;
+        if (line.kind == Line::Kind::TooLong)
+            std::fprintf(stderr,
+                         "%s: line %zu has more than %zu bytes, too long for any picture within "
+                         "the limit of %zu bytes (%zu MiB), and is left out; split the line\n",
+                         kProgram, m_line, kLineByteLimit, convert::kPictureSizeLimit,
+                         convert::kPictureSizeLimit >> 20);
+        else
+            std::fprintf(stderr,
+                         "%s: line %zu cannot be held: out of memory after %zu bytes; it is "
+                         "left out\n",
+                         kProgram, m_line, line.bytes);
+        m_status = 1;
     }
 
     void warnAboutChars() const {
@@ -177,7 +202,9 @@ int writeText(const std::string& text) {
 }  // namespace
 }  // namespace cli
 
-int main(int argc, char** argv) {
+// No exception leaves main: too few file descriptors for iconv, or no memory, is told and is
+// exit status 1, like any other failure of the run.
+int main(int argc, char** argv) try {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const cli::Parsed parsed = cli::parseArguments(args);
     if (!parsed.error.empty()) {
@@ -197,4 +224,13 @@ int main(int argc, char** argv) {
 
     const auto font = raster::PanelFont::installed(raster::defaultCacheFile());
     return cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
+} catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", cli::kProgram);
+    return 1;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", cli::kProgram, e.what());
+    return 1;
+} catch (...) {
+    std::fprintf(stderr, "%s: the run failed\n", cli::kProgram);
+    return 1;
 }

@@ -1,33 +1,53 @@
-// The glyph cache file: its format, reading and writing.
+// The glyph cache file: its format, its checksum, reading and writing.
 
 #include "glyphcache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace raster {
 namespace {
 
-// Cache file: magic, cell count, key length, key, then one record per cell index.
+// Cache file: magic, the checksum of its first part and that of the whole, cell count, key
+// length, key, then one record per cell index. The first part is the header from the cell
+// count on, the key and the single-byte records; the whole is all from the cell count on.
 constexpr char kCacheMagic[8] = {'c', 'h', 'a', 'r', 'p', 'i', 'c', 'G'};
-constexpr std::size_t kCacheHeader = sizeof kCacheMagic + 2 * sizeof(std::uint32_t);
+constexpr std::size_t kFirstSumAt = sizeof kCacheMagic;
+constexpr std::size_t kWholeSumAt = kFirstSumAt + sizeof(std::uint64_t);
+constexpr std::size_t kChecked = kWholeSumAt + sizeof(std::uint64_t);
+constexpr std::size_t kCacheHeader = kChecked + 2 * sizeof(std::uint32_t);
 // A record: the 12 rows, then a flags word (bit 0: found) and the clipped pixel count.
 constexpr std::size_t kRecordWords = kCellRows + 2;
 constexpr std::size_t kRecordSize = kRecordWords * sizeof(std::uint16_t);
+// A temporary file is named after the cache file and the process writing it.
+constexpr std::string_view kTemporaryInfix = ".tmp.";
+// Older than this, a temporary file is left over whoever made it.
+constexpr std::time_t kStaleSeconds = 60;
 
+std::size_t firstSize(const std::string& key) {
+    return kCacheHeader + key.size() + kSingleCells * kRecordSize;
+}
+std::size_t fileSize(const std::string& key) {
+    return kCacheHeader + key.size() + kCellCount * kRecordSize;
+}
+
+// The header, its checksum fields zeros until the rest is known.
 std::string header(const std::string& key) {
     const std::uint32_t fields[2] = {static_cast<std::uint32_t>(kCellCount),
                                      static_cast<std::uint32_t>(key.size())};
     std::string out(kCacheMagic, sizeof kCacheMagic);
+    out.append(2 * sizeof(std::uint64_t), '\0');
     out.append(reinterpret_cast<const char*>(fields), sizeof fields);
     return out + key;
 }
@@ -51,6 +71,109 @@ bool writeAll(int fd, const std::string& data) {
     }
     return true;
 }
+
+// Memory for a file's bytes: anonymous pages, all made in one call. Memory touched page by page
+// costs a fault each; for the 700 KB of a cache that was a third of charpic-cli's start-up.
+char* newContents(std::size_t size) {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+void deleteContents(char* contents, std::size_t size) {
+    if (contents) ::munmap(contents, size);
+}
+
+// Opens `path` for reading when it is a regular file of `size` bytes; -1 otherwise.
+int openCacheFile(const std::string& path, std::size_t size) {
+    // O_NONBLOCK: a FIFO put at the path must not hold the program up until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) == size)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+std::uint64_t sumAt(const char* contents, std::size_t at) {
+    std::uint64_t sum;
+    std::memcpy(&sum, contents + at, sizeof sum);
+    return sum;
+}
+
+// Whether `first` is the first part of a file of `key`: its header, and its checksum.
+bool firstPartHolds(std::string_view first, const std::string& key) {
+    const std::string expected = header(key);
+    return first.size() == firstSize(key) &&
+           std::memcmp(first.data(), expected.data(), kFirstSumAt) == 0 &&
+           std::memcmp(first.data() + kChecked, expected.data() + kChecked,
+                       expected.size() - kChecked) == 0 &&
+           sumAt(first.data(), kFirstSumAt) == cacheChecksum(first.substr(kChecked));
+}
+
+GlyphCell recordAt(const char* records, std::size_t index) {
+    std::uint16_t words[kRecordWords];
+    std::memcpy(words, records + index * kRecordSize, sizeof words);
+    GlyphCell cell;
+    std::copy(words, words + kCellRows, cell.rows.begin());
+    cell.found = (words[kCellRows] & 1) != 0;
+    cell.clippedPixels = words[kCellRows + 1];
+    return cell;
+}
+
+// Reads `size` bytes of `fd` into `out`; false on an error, when the file holds fewer, or, with
+// `toTheEnd`, more.
+bool readExactly(int fd, char* out, std::size_t size, bool toTheEnd) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, out + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    if (!toTheEnd) return true;
+    char more;
+    ssize_t n;
+    while ((n = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+    }
+    return n == 0;
+}
+
+// Removes the temporary files beside `path` that no running writer will rename: those of
+// processes that are gone, and any older than a minute (a writer takes milliseconds), the
+// random-named ones of earlier versions among them.
+void removeStaleTemporaries(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string dir = file.parent_path().empty() ? "." : file.parent_path().string();
+    const std::string prefix = file.filename().string() + '.';
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string full = dir + '/' + std::string(name);
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        bool stale = now - st.st_mtime > kStaleSeconds;
+        const std::string_view rest = name.substr(prefix.size() - 1);
+        if (!stale && rest.substr(0, kTemporaryInfix.size()) == kTemporaryInfix) {
+            const std::string pid(rest.substr(kTemporaryInfix.size()));
+            char* end = nullptr;
+            const long n = std::strtol(pid.c_str(), &end, 10);
+            stale = end && *end == '\0' && n > 0 && ::kill(static_cast<pid_t>(n), 0) != 0 &&
+                    errno == ESRCH;
+        }
+        if (stale) ::unlink(full.c_str());
+    }
+    ::closedir(d);
+}
+
+std::uint64_t rotl(std::uint64_t v, int s) { return (v << s) | (v >> (64 - s)); }
 
 }  // namespace
 
@@ -76,53 +199,130 @@ std::string fontFileKey(const std::string& path) {
     return path + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(mtime) + '\n';
 }
 
-std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std::string& key) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    const std::size_t expected = kCacheHeader + key.size() + kCellCount * kRecordSize;
-    void* map = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == expected)
-        map = ::mmap(nullptr, expected, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) return nullptr;
-    auto cache =
-        std::unique_ptr<GlyphCache>(new GlyphCache(static_cast<const char*>(map), expected));
-    const std::string expectedHeader = header(key);
-    if (std::memcmp(cache->m_data, expectedHeader.data(), expectedHeader.size()) != 0)
-        return nullptr;
-    return cache;
+// Eight lanes of 8-byte words: each word is xored in, rotated and multiplied by an odd number,
+// a step that cannot map two states to one, so any change of one word changes its lane; then
+// the lanes and the tail are folded together and mixed. One multiply a word, in eight
+// independent chains, keeps pace with reading the file, which the start-up of charpic-cli
+// does whole.
+std::uint64_t cacheChecksum(std::string_view bytes) {
+    constexpr std::uint64_t p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL;
+    constexpr std::size_t kLanes = 8;
+    const auto word = [&bytes](std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + at, sizeof w);
+        return w;
+    };
+    const auto step = [](std::uint64_t acc, std::uint64_t w) { return rotl(acc ^ w, 29) * p1; };
+    std::uint64_t lanes[kLanes];
+    for (std::size_t i = 0; i < kLanes; ++i) lanes[i] = p2 * (i + 1);
+    std::size_t at = 0;
+    for (; at + 8 * kLanes <= bytes.size(); at += 8 * kLanes)
+        for (std::size_t i = 0; i < kLanes; ++i) lanes[i] = step(lanes[i], word(at + 8 * i));
+    std::uint64_t h = bytes.size() * p2;
+    for (const std::uint64_t lane : lanes) h = step(h, lane);
+    for (; at + 8 <= bytes.size(); at += 8) h = step(h, word(at));
+    for (; at < bytes.size(); ++at) h = step(h, static_cast<unsigned char>(bytes[at]));
+    h ^= h >> 33;
+    h *= p2;
+    h ^= h >> 29;
+    h *= p1;
+    return h ^ (h >> 32);
 }
 
-GlyphCache::GlyphCache(const char* data, std::size_t size)
-    : m_data(data), m_size(size), m_records(data + size - kCellCount * kRecordSize) {}
+std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std::string& key) {
+    const int fd = openCacheFile(path, fileSize(key));
+    if (fd < 0) return nullptr;
+    std::string first(firstSize(key), '\0');
+    const bool read = readExactly(fd, first.data(), first.size(), false);
+    ::close(fd);
+    if (!read || !firstPartHolds(first, key)) return nullptr;
+    return std::unique_ptr<GlyphCache>(new GlyphCache(path, key, std::move(first)));
+}
 
-GlyphCache::~GlyphCache() { ::munmap(const_cast<char*>(m_data), m_size); }
+std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents, const std::string& key) {
+    if (contents.size() != fileSize(key)) return nullptr;
+    const std::string_view first = contents.substr(0, firstSize(key));
+    if (!firstPartHolds(first, key)) return nullptr;
+    std::unique_ptr<GlyphCache> cache(new GlyphCache({}, key, std::string(first)));
+    cache->m_wholeTried = true;
+    char* whole = newContents(contents.size());
+    if (!whole) return nullptr;
+    std::memcpy(whole, contents.data(), contents.size());
+    return cache->takeWhole(whole) ? std::move(cache) : nullptr;
+}
 
-GlyphCell GlyphCache::cell(std::size_t index) const {
-    std::uint16_t words[kRecordWords];
-    std::memcpy(words, m_records + index * kRecordSize, sizeof words);
-    GlyphCell cell;
-    std::copy(words, words + kCellRows, cell.rows.begin());
-    cell.found = (words[kCellRows] & 1) != 0;
-    cell.clippedPixels = words[kCellRows + 1];
-    return cell;
+GlyphCache::GlyphCache(std::string path, std::string key, std::string first)
+    : m_path(std::move(path)), m_key(std::move(key)), m_first(std::move(first)) {}
+
+GlyphCache::~GlyphCache() { deleteContents(m_whole, fileSize(m_key)); }
+
+bool GlyphCache::loadWhole() const {
+    m_wholeTried = true;
+    const std::size_t size = fileSize(m_key);
+    const int fd = openCacheFile(m_path, size);
+    if (fd < 0) return false;
+    char* whole = newContents(size);
+    const bool read = whole && readExactly(fd, whole, size, true);
+    ::close(fd);
+    if (read) return takeWhole(whole);
+    deleteContents(whole, size);
+    return false;
+}
+
+// Keeps `contents` as the whole file when it begins with the very first part that was read
+// (so both parts are of one file) and its checksum holds; frees it otherwise.
+bool GlyphCache::takeWhole(char* contents) const {
+    const std::size_t size = fileSize(m_key);
+    if (std::memcmp(contents, m_first.data(), m_first.size()) == 0 &&
+        sumAt(contents, kWholeSumAt) ==
+            cacheChecksum(std::string_view(contents + kChecked, size - kChecked))) {
+        m_whole = contents;
+        return true;
+    }
+    deleteContents(contents, size);
+    return false;
+}
+
+std::optional<GlyphCell> GlyphCache::cell(std::size_t index) const {
+    const std::size_t records = kCacheHeader + m_key.size();
+    if (index < kSingleCells) return recordAt(m_first.data() + records, index);
+    if (!m_wholeTried) loadWhole();
+    if (!m_whole) return std::nullopt;
+    return recordAt(m_whole + records, index);
+}
+
+std::string GlyphCache::contents(const std::string& key,
+                                 const std::function<GlyphCell(std::size_t)>& cellAt) {
+    std::string data = header(key);
+    data.reserve(fileSize(key));
+    for (std::size_t index = 0; index < kCellCount; ++index) putRecord(data, cellAt(index));
+    const std::string_view all(data);
+    const std::uint64_t first = cacheChecksum(all.substr(kChecked, firstSize(key) - kChecked));
+    const std::uint64_t whole = cacheChecksum(all.substr(kChecked));
+    std::memcpy(data.data() + kFirstSumAt, &first, sizeof first);
+    std::memcpy(data.data() + kWholeSumAt, &whole, sizeof whole);
+    return data;
 }
 
 bool GlyphCache::write(const std::string& path, const std::string& key,
-                       const std::function<GlyphCell(std::size_t)>& cellAt) {
+                       const std::function<GlyphCell(std::size_t)>& cellAt,
+                       const std::function<bool()>& complete) {
     if (path.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    removeStaleTemporaries(path);
+    // The check comes before the temporary file is opened, which would take a descriptor that
+    // opening a face may need; a folder that cannot be written costs no face.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 || !complete()) return false;
+    const std::string temporary =
+        path + std::string(kTemporaryInfix) + std::to_string(static_cast<long>(::getpid()));
+    // A file of this name is one that a process of the same pid left: it is ours to replace.
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
-
-    std::string data = header(key);
-    data.reserve(data.size() + kCellCount * kRecordSize);
-    for (std::size_t index = 0; index < kCellCount; ++index) putRecord(data, cellAt(index));
-
-    const bool written = writeAll(fd, data);
+    const bool written = writeAll(fd, contents(key, cellAt));
     const bool closed = ::close(fd) == 0;
     if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
     ::unlink(temporary.c_str());

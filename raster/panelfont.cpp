@@ -4,6 +4,10 @@
 
 #include <gnu/libc-version.h>
 
+#include <cstdio>
+#include <optional>
+#include <utility>
+
 #include "faces.h"
 #include "glyphcache.h"
 #include "placement.h"
@@ -38,6 +42,7 @@ std::unique_ptr<PanelFont> PanelFont::installed(const std::string& cacheFile) {
     const std::string dbl = findDoubleByteFile();
     auto font = std::make_unique<PanelFont>(single, dbl, cacheFile);
     if (!cacheFile.empty() && !font->cellsFromCache()) font->writeCache(cacheFile);
+    if (font->cellsFromCache()) font->m_remakeCache = cacheFile;
     return font;
 }
 
@@ -52,7 +57,7 @@ bool PanelFont::hasDoubleByteFace() const { return m_faces->dbl() != nullptr; }
 // What a cache file is made from: its format, the source of the cell placement and the code
 // page table it relies on, and each font file as it is now. Any change makes the file stale.
 std::string PanelFont::cacheKey() const {
-    return "format 1\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
+    return "format 2\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
            std::string(gnu_get_libc_version()) + "\nfreetype " + std::to_string(FREETYPE_MAJOR) +
            '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) +
            "\nsingle " + fontFileKey(m_faces->singlePath()) + "double " +
@@ -61,8 +66,11 @@ std::string PanelFont::cacheKey() const {
 
 bool PanelFont::writeCache(const std::string& cacheFile) const {
     if (cacheFile.empty()) return false;
-    return GlyphCache::write(cacheFile, cacheKey(),
-                             [this](std::size_t index) { return cell(characterOf(index)); });
+    // A face that could not be opened (a file missing, or no file descriptor left) would leave
+    // its cells empty in a file that later runs trust: such cells are not written.
+    return GlyphCache::write(
+        cacheFile, cacheKey(), [this](std::size_t index) { return cell(characterOf(index)); },
+        [this] { return hasSingleByteFace() && hasDoubleByteFace(); });
 }
 
 const GlyphCell& PanelFont::cell(std::string_view character) const {
@@ -75,7 +83,15 @@ const GlyphCell& PanelFont::cell(std::string_view character) const {
     if (!page) page = std::make_unique<Page>();
     const std::size_t slot = index % kPageCells;
     if (!page->ready[slot]) {
-        page->cells[slot] = m_cache ? m_cache->cell(index) : placeGlyph(*m_faces, character);
+        std::optional<GlyphCell> cached;
+        if (m_cache) cached = m_cache->cell(index);
+        // A cache whose double-byte part is found damaged when first needed: FreeType places
+        // the cells, and the file is made anew (once) for the runs after this one.
+        if (m_cache && !cached && !m_remakeCache.empty()) {
+            const std::string file = std::exchange(m_remakeCache, {});
+            writeCache(file);
+        }
+        page->cells[slot] = cached ? *cached : placeGlyph(*m_faces, character);
         page->ready[slot] = true;
     }
     return page->cells[slot];

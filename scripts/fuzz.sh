@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
-# runs it for a bounded time. Usage: scripts/fuzz.sh [seconds]   (default 60)
-# The corpus it grows is kept in build-fuzz/corpus; fuzz/seeds holds the starting inputs.
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
+# runs them for a bounded time, half of it each. Usage: scripts/fuzz.sh [seconds]   (default 60)
+# The corpora they grow are kept in build-fuzz/corpus and build-fuzz/corpus-glyphcache;
+# fuzz/seeds and fuzz/glyphcache_seeds hold the starting inputs.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,9 +13,12 @@ build="$here/build-fuzz"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCHARPIC_FUZZ=ON -DCHARPIC_SANITIZE=address,undefined \
   -DCHARPIC_WIDGETS=OFF -DCHARPIC_TESTS=OFF -DCHARPIC_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pictures_fuzz
+cmake --build "$build" -j"$(nproc)" --target pictures_fuzz glyphcache_fuzz
 
-mkdir -p "$build/corpus"
+mkdir -p "$build/corpus" "$build/corpus-glyphcache"
 cd "$build"
-./fuzz/pictures_fuzz -max_total_time="$seconds" -max_len=600 -timeout=10 -print_final_stats=1 \
+half=$(((seconds + 1) / 2))
+./fuzz/pictures_fuzz -max_total_time="$half" -max_len=600 -timeout=10 -print_final_stats=1 \
   corpus "$here/fuzz/seeds"
+./fuzz/glyphcache_fuzz -max_total_time="$half" -max_len=4096 -timeout=10 -print_final_stats=1 \
+  corpus-glyphcache "$here/fuzz/glyphcache_seeds"

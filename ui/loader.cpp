@@ -7,9 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <climits>
-
 #include "internal.h"
+#include "outputedit.h"
 #include "qtbridge.h"
 #include "raster/codepage.h"
 #include "ui/runtimeerror.h"
@@ -65,7 +64,7 @@ std::unique_ptr<Control> makeControl(Window& window, ControlDefinition& item, QW
         case ControlKind::EditBox: {
             QWidget* w;
             if (item.multiLine) {
-                auto* edit = new QPlainTextEdit(parent);
+                auto* edit = new OutputEdit(parent);
                 edit->setLineWrapMode(QPlainTextEdit::NoWrap);
                 edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
                 edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -73,8 +72,7 @@ std::unique_ptr<Control> makeControl(Window& window, ControlDefinition& item, QW
                 edit->document()->clearUndoRedoStacks();
                 w = edit;
             } else {
-                auto* edit = new QLineEdit(parent);
-                edit->setMaxLength(INT_MAX);
+                auto* edit = new LineEdit(kLineEditMaxLength, parent);
                 edit->setText(text);
                 edit->setCursorPosition(0);
                 w = edit;

@@ -1,11 +1,25 @@
+// The widgets behind the label, the single-line edit box and the drawing panel.
+
 #include "widgets.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 #include <algorithm>
+#include <string>
+
+#include "raster/codepage.h"
+#include "ui/toolkit.h"
 
 namespace ui {
 
@@ -101,6 +115,77 @@ QStringList wrapCaption(const QString& text, const QFontMetrics& metrics, int wi
         w = narrowerWidth;
     }
     return best;
+LineEdit::LineEdit(int maxLength, QWidget* parent) : QLineEdit(parent) { setMaxLength(maxLength); }
+
+bool LineEdit::takesPaste(const QString& pasted, qsizetype replaced) {
+    const qsizetype after = text().size() - replaced + pasted.size();
+    if (after <= maxLength()) return true;
+    const std::string limit = std::to_string(maxLength());
+    const std::string message =
+        pasted.size() > maxLength()
+            ? "粘贴的文字有 " + std::to_string(pasted.size()) + " 个字符，超过了输入框的上限 " +
+                  limit + " 个字符，没有粘贴。"
+            : "粘贴后输入框里的文字将有 " + std::to_string(after) + " 个字符，超过了输入框的上限 " +
+                  limit + " 个字符，没有粘贴。";
+    showMessageBox(raster::toCp936(message), raster::toCp936("提示"), MessageIcon::Information,
+                   BoxModality::BlocksWindows);
+    return false;
+}
+
+void LineEdit::pasteChecked(QClipboard::Mode mode) {
+    if (isReadOnly() || !takesPaste(QGuiApplication::clipboard()->text(mode),
+                                    mode == QClipboard::Clipboard ? selectedText().size() : 0))
+        return;
+    if (mode == QClipboard::Clipboard) {
+        paste();
+    } else {
+        // What QLineEdit does with the middle button: the selection goes in at the caret.
+        deselect();
+        insert(QGuiApplication::clipboard()->text(mode));
+    }
+}
+
+void LineEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteChecked(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        pasteChecked(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void LineEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt 6.4 names none of the menu's actions: the paste is the one of QLineEdit's own text.
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste")) continue;
+        QObject::disconnect(action, nullptr, this, nullptr);
+        QObject::connect(action, &QAction::triggered, this,
+                         [this] { pasteChecked(QClipboard::Clipboard); });
+    }
+    menu->popup(event->globalPos());
+}
+
+void LineEdit::dropEvent(QDropEvent* event) {
+    // A drop goes in at the point dropped on, beside the selection; text moved within the box
+    // leaves its length as it was.
+    const bool moveWithin = event->source() == this && event->dropAction() == Qt::MoveAction;
+    if (!isReadOnly() && event->mimeData()->hasText() && !moveWithin &&
+        !takesPaste(event->mimeData()->text(), 0)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
 }
 
 PanelWidget::PanelWidget(QWidget* parent) : QWidget(parent) {

@@ -2,8 +2,10 @@
 
 // The Qt widgets behind the control kinds that are not plain Qt widgets.
 
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
@@ -43,6 +45,29 @@ protected:
 /// as they can be, each broken after a space where it has one, else between two characters. A
 /// single character wider than `width` stands on a line of its own.
 QStringList wrapCaption(const QString& text, const QFontMetrics& metrics, int width);
+
+/// A single-line edit box of at most `maxLength` characters (UTF-16 code units). Qt's box lays
+/// out all of its line again for every change and every blink of the caret, so a long one
+/// freezes the window. A key typed beyond the limit does nothing, as with QLineEdit's own
+/// maxLength; a paste (keys, context menu, middle button, drop) that would take the box beyond
+/// it is refused whole with a message box, and the box stays as it was.
+class LineEdit : public QLineEdit {
+public:
+    LineEdit(int maxLength, QWidget* parent);
+
+    /// Whether `pasted` may go in for `replaced` characters of the box; when not, says so in a
+    /// message box.
+    bool takesPaste(const QString& pasted, qsizetype replaced);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void pasteChecked(QClipboard::Mode mode);
+};
 
 /// The drawing panel: a 1-pixel frame and a raster of exactly the client size, shown through a
 /// QImage over the same memory.

@@ -202,8 +202,10 @@ TEST_F(CommandTest, PictureOverTheSizeLimitIsRefusedAndChangesNothing) {
     const raster::Raster panelBefore = panel();
     const std::size_t limit = convert::kPictureSizeLimit;
 
-    // One byte of text and D as long as the limit allows: 32 + 72·|D| bytes.
-    const std::size_t longest = (limit - 32) / 72;
+    // Three bytes of text and D as long as the limit allows: 32 + 216·|D| bytes. (The boxes
+    // hold ui::kLineEditMaxLength characters, fewer than one byte of text would allow.)
+    const std::size_t longest = (limit - 32) / 216;
+    const std::size_t longText = ui::kLineEditMaxLength;
     struct Row {
         const char* name;
         std::string text;
@@ -212,8 +214,9 @@ TEST_F(CommandTest, PictureOverTheSizeLimitIsRefusedAndChangesNothing) {
         std::size_t size;  // separator included
     };
     const Row rows[] = {
-        {"D one byte too long", "A", std::string(longest + 1, '#'), false, 32 + 72 * (longest + 1)},
-        {"long text", std::string(limit / 72 + 1, 'x'), "R", false, 32 + 72 * (limit / 72 + 1)},
+        {"D one byte too long", "ABC", std::string(longest + 1, '#'), false,
+         32 + 216 * (longest + 1)},
+        {"long text", std::string(longText, 'x'), "RRR", false, 32 + 216 * longText},
         {"vertical: 50 characters of long D", std::string(60, 'a'), std::string(limit / 360, '#'),
          true, 8 + 50 * 12 * (6 * (limit / 360) + 2)},
     };
@@ -234,20 +237,20 @@ TEST_F(CommandTest, PictureOverTheSizeLimitIsRefusedAndChangesNothing) {
         EXPECT_EQ(w().chars.text(), Text(row.chars));
     }
 
-    // The largest picture that one byte of text makes is within the limit, and is made.
-    setInput("A");
+    // The largest picture that three bytes of text make is within the limit, and is made.
+    setInput("ABC");
     setChars(std::string(longest, '#'));
     chooseVertical(false);
     EXPECT_EQ(convertAndDismissBox().title, QString());
-    EXPECT_EQ(output().length(), outputBefore.length() + 32 + 72 * longest);
+    EXPECT_EQ(output().length(), outputBefore.length() + 32 + 216 * longest);
 }
 
-TEST_F(CommandTest, AMegabytePasteIsTakenAndConvertsWithinTheLimits) {
-    const QString megabyte = QString(1 << 20, QLatin1Char('m'));
-    QGuiApplication::clipboard()->setText(megabyte);
+TEST_F(CommandTest, APasteAsLongAsTheInputBoxTakesConvertsWithinTheLimits) {
+    const QString longest = QString(ui::kLineEditMaxLength, QLatin1Char('m'));
+    QGuiApplication::clipboard()->setText(longest);
     inputEdit()->clear();
     inputEdit()->paste();
-    EXPECT_EQ(w().input.text().length(), std::size_t{1} << 20);
+    EXPECT_EQ(w().input.text().length(), std::size_t{ui::kLineEditMaxLength});
 
     // Horizontal: 72 · 4 bytes a byte of text, far over the limit.
     const Box refused = convertAndDismissBox();

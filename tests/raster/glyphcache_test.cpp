@@ -117,6 +117,44 @@ TEST_F(GlyphCacheTest, AStaleOrDamagedFileIsPassedOverAndMadeAnew) {
     }
 }
 
+// A record damaged in place, the file's size and header as they were: it gave wrong glyphs on
+// every later run. Now a single-byte one is found when the file is opened, a double-byte one
+// when the first double-byte cell is asked for; FreeType's cell is given, and the installed
+// font makes the file anew.
+TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
+    const PanelFont freeType(raster::findSingleByteFile(), raster::findDoubleByteFile());
+    const std::string zhong = "\xD6\xD0";  // 中
+    struct Row {
+        const char* name;
+        std::string character;
+        bool openedFromCache;
+    };
+    const Row rows[] = {{"single-byte A", "A", false}, {"double-byte 中", zhong, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(m_cache);
+        ASSERT_TRUE(PanelFont::installed(m_cache)->cellsFromCache() == false);
+        const auto size = fs::file_size(m_cache);
+        const std::size_t index = row.character.size() == 1
+                                      ? 0x41
+                                      : 256 + (0xD6 - 0x81) * (0xFE - 0x40 + 1) + (0xD0 - 0x40);
+        {
+            std::fstream f(m_cache, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(size - (24322 - index) * 28));
+            f.write("\x55\x55\x55\x55", 4);
+        }
+        const auto damaged = fs::last_write_time(m_cache);
+        const auto font = PanelFont::installed(m_cache);
+        EXPECT_EQ(font->cellsFromCache(), row.openedFromCache);
+        EXPECT_TRUE(sameCell(font->cell(row.character), freeType.cell(row.character)));
+        EXPECT_TRUE(sameCell(font->cell("B"), freeType.cell("B")));
+        EXPECT_NE(fs::last_write_time(m_cache), damaged) << "not made anew";
+        const auto again = PanelFont::installed(m_cache);
+        EXPECT_TRUE(again->cellsFromCache());
+        EXPECT_TRUE(sameCell(again->cell(row.character), freeType.cell(row.character)));
+    }
+}
+
 TEST_F(GlyphCacheTest, AFolderThatCannotBeMadeLeavesTheCacheOut) {
     std::ofstream(m_dir / "file") << "in the way";
     const std::string blocked = (m_dir / "file" / "glyphs.bin").string();

@@ -154,9 +154,9 @@ TEST_F(ControlsTest, EditBoxTextCrossesAsCodePage936) {
             EXPECT_EQ(static_cast<QLineEdit*>(line.widget())->text(), row.shown);
         }
     }
-    // No length limit.
-    line.setText(raster::Text(std::string(100000, 'x')));
-    EXPECT_EQ(line.text().length(), 100000u);
+    // Up to the single-line limit; setText keeps the first characters of a longer text.
+    line.setText(raster::Text(std::string(ui::kLineEditMaxLength + 1, 'x')));
+    EXPECT_EQ(line.text().length(), std::size_t{ui::kLineEditMaxLength});
 }
 
 TEST_F(ControlsTest, AppendGoesToTheVeryEndAndCannotBeUndone) {

@@ -78,6 +78,8 @@ private:
 
     std::unique_ptr<Faces> m_faces;
     std::unique_ptr<GlyphCache> m_cache;
+    // installed(): the cache file to make anew if its double-byte part turns out damaged.
+    mutable std::string m_remakeCache;
     // Placed cells in pages of 256, made when first touched: making all 24,000 up front would
     // cost a short run more than it draws.
     mutable std::vector<std::unique_ptr<Page>> m_pages;

@@ -79,6 +79,13 @@ public:
     void setChecked(bool checked);
 };
 
+/// The most characters (UTF-16 code units) a single-line edit box holds: a paste that would make
+/// it longer is refused with a message box, a key typed beyond it does nothing, and setText
+/// keeps the first ones. Qt's box lays its whole line out again for each change and each blink
+/// of the caret; this is the longest line of mixed text for which a paste, a key and an idle
+/// second each stay under a frame (16 ms) of work (bench/click_bench, qt_line_edit/…).
+inline constexpr int kLineEditMaxLength = 32000;
+
 class EditBox final : public Control {
 public:
     using Control::Control;

@@ -1,0 +1,148 @@
+// The line reader of charpic-cli's standard input: where lines end, how long a line is held,
+// and the input's errors.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "input.h"
+#include "raster/codepage.h"
+
+namespace {
+
+using cli::Line;
+
+struct Read {
+    std::vector<std::string> lines;  // "<too long>" for a line not held
+    int error = 0;
+};
+
+// Every line of `input`, written into a pipe in pieces of `chunk` bytes.
+Read readAll(const std::string& input, std::size_t limit, std::size_t chunk = 1 << 20) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < input.size(); at += chunk)
+            if (::write(fds[1], input.data() + at, std::min(chunk, input.size() - at)) < 0) break;
+        ::close(fds[1]);
+    });
+    cli::LineReader reader(fds[0], limit);
+    Read read;
+    Line line;
+    while (reader.next(line)) {
+        if (line.kind != Line::Kind::Held) {
+            EXPECT_GT(line.bytes, limit);
+        }
+        read.lines.push_back(line.kind == Line::Kind::Held ? std::string(line.text) : "<too long>");
+    }
+    read.error = reader.error();
+    writer.join();
+    ::close(fds[0]);
+    return read;
+}
+
+TEST(LineReaderTest, LinesEndAtLfCrLfAndCrAndLongOnesAreNotHeld) {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"nothing", "", {}},
+        {"one empty line", "\n", {""}},
+        {"no break at the end", "a\nb", {"a", "b"}},
+        {"LF, CR LF and CR", "a\r\nb\rc\n", {"a", "b", "c"}},
+        {"CR, then an empty line", "a\r\rb", {"a", "", "b"}},
+        {"empty lines", "\n\n\r\n", {"", "", ""}},
+        {"at the limit", std::string(10, 'x') + "\n", {std::string(10, 'x')}},
+        {"one over the limit, told once, the next line still read",
+         std::string(11, 'x') + "\nok\n",
+         {"<too long>", "ok"}},
+        {"far over, without a break", std::string(1000, 'y'), {"<too long>"}},
+    };
+    for (const Row& row : rows) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+            SCOPED_TRACE(std::string(row.name) + ", written " + std::to_string(chunk) + " at once");
+            const Read read = readAll(row.input, 10, chunk);
+            EXPECT_EQ(read.lines, row.lines);
+            EXPECT_EQ(read.error, 0);
+        }
+    }
+}
+
+TEST(LineReaderTest, ALineOfManyReadsIsHeldWholeAndABreakAcrossReadsIsOne) {
+    std::string input;
+    for (int i = 0; i < 200000; ++i) input += static_cast<char>('a' + i % 26);
+    const Read read = readAll(input + "\r\n" + "tail", 300000, 4093);
+    ASSERT_EQ(read.lines.size(), 2u);
+    EXPECT_TRUE(read.lines[0] == input);
+    EXPECT_EQ(read.lines[1], "tail");
+}
+
+TEST(LineReaderTest, AReadErrorIsKeptAndANonBlockingInputIsWaitedOn) {
+    const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    cli::LineReader fromDirectory(dir, 10);
+    Line line;
+    EXPECT_FALSE(fromDirectory.next(line));
+    EXPECT_EQ(fromDirectory.error(), EISDIR);
+    ::close(dir);
+
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+    std::thread writer([&] {
+        ::usleep(50000);  // the reader meets an empty pipe first
+        EXPECT_EQ(::write(fds[1], "late\n", 5), 5);
+        ::close(fds[1]);
+    });
+    cli::LineReader slow(fds[0], 10);
+    ASSERT_TRUE(slow.next(line));
+    EXPECT_EQ(line.text, "late");
+    EXPECT_FALSE(slow.next(line));
+    EXPECT_EQ(slow.error(), 0);
+    writer.join();
+    ::close(fds[0]);
+}
+
+// The bound in bytes of UTF-8 rests on this: every character of the input, or "?" in its place,
+// comes of at most 4 bytes of it, so no line within the picture limit is longer. The one
+// exception: iconv drops the 128 tag characters, U+E0000–U+E007F, altogether.
+TEST(LineReaderTest, NoCharacterTakesMoreThanFourBytesOfUtf8PerByteOfCodePage936) {
+    EXPECT_EQ(cli::kLongestPictureText, 72817u);
+    std::size_t worst = 0, dropped = 0;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 = std::string(1, static_cast<char>(c));
+        } else if (c < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        } else if (c < 0x10000) {
+            utf8 = {static_cast<char>(0xE0 | (c >> 12)),
+                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            utf8 = {
+                static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        const std::size_t bytes = raster::toCp936(utf8).length();
+        if (c >= 0xE0000 && c <= 0xE007F) {
+            dropped += bytes == 0;
+            continue;
+        }
+        ASSERT_GE(bytes, 1u) << "U+" << std::hex << static_cast<unsigned>(c);
+        worst = std::max(worst, (utf8.size() + bytes - 1) / bytes);
+    }
+    EXPECT_LE(worst, 4u);
+    EXPECT_EQ(dropped, 128u);
+    // Bytes that are no UTF-8 become one "?" each.
+    EXPECT_EQ(raster::toCp936("\xFF\xF0\x80").length(), 3u);
+}
+
+}  // namespace
