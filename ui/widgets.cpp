@@ -115,6 +115,8 @@ QStringList wrapCaption(const QString& text, const QFontMetrics& metrics, int wi
         w = narrowerWidth;
     }
     return best;
+}
+
 LineEdit::LineEdit(int maxLength, QWidget* parent) : QLineEdit(parent) { setMaxLength(maxLength); }
 
 bool LineEdit::takesPaste(const QString& pasted, qsizetype replaced) {

@@ -10,7 +10,7 @@
 //   allocation       the width table cannot be allocated
 //   conversion-allocation  a click on the start button, and the first large allocation of the
 //                    conversion (the picture's) fails
-//   input-allocation the same with 100,000 letters in the input box, whose reading fails
+//   input-allocation the same with 30,000 letters in the input box, whose reading fails
 //   probe FILE       nothing forced: the window's and every control's geometry, and the ink on
 //                    the panel, are kept in FILE (rewritten whenever they change), for the
 //                    end-to-end tests under a window manager
@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
     } else if (mode == "input-allocation") {
         whenShown([](ui::Window& w) {
             static_cast<QLineEdit*>(w.control("编辑框_文字").widget())
-                ->setText(QString(100000, 'a'));
-            g_failFrom = 50000;
+                ->setText(QString(30000, 'a'));  // within the box's limit
+            g_failFrom = 20000;
             static_cast<QPushButton*>(w.control("开始转换").widget())->click();
         });
     } else if (mode == "probe" && argc > 2) {
