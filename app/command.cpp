@@ -39,9 +39,9 @@ bool holdsLineBreak(const raster::Text& chars) {
     return chars.bytes().find_first_of("\r\n") != std::string::npos;
 }
 
-}  // namespace
-
-void convertText(ui::Window& window) {
+// The conversion itself; `asked` is set to the size of the allocation under way where that size
+// is known, for the report of an allocation that fails.
+void convert(ui::Window& window, std::size_t& asked) {
     const MainWindow w = MainWindow::of(window);
     const raster::Text text = w.input.text();
     const raster::Text chars = w.chars.text();
@@ -68,26 +68,37 @@ void convertText(ui::Window& window) {
     w.panel.clear();
     w.panel.drawTextAt(1, 1, text);
 
-    std::size_t asked = 0;
-    try {
-        if (holdsLineBreak(chars)) {
-            std::string picture(convert::kPictureSeparator);
-            asked = size;
-            convert::writePicture(plan, w.panel.raster(), windowStyle, picture);
-            w.output.appendText(raster::Text(std::move(picture)));
-        } else {
-            const convert::PictureStyle style = boxStyle(chars);
-            std::string picture = bytesOf(u"\n\n\n\n");
-            asked = picture.size() + convert::pictureSize(plan, style);
-            convert::writePicture(plan, w.panel.raster(), style, picture);
-            w.output.appendUtf16({reinterpret_cast<const char16_t*>(picture.data()),
-                                  picture.size() / sizeof(char16_t)});
-        }
-    } catch (const std::bad_alloc&) {
-        reportRuntimeError(("分配 " + std::to_string(asked) + " 字节内存失败!").c_str());
+    if (holdsLineBreak(chars)) {
+        std::string picture(convert::kPictureSeparator);
+        asked = size;
+        convert::writePicture(plan, w.panel.raster(), windowStyle, picture);
+        asked = 0;
+        w.output.appendText(raster::Text(std::move(picture)));
+    } else {
+        const convert::PictureStyle style = boxStyle(chars);
+        std::string picture = bytesOf(u"\n\n\n\n");
+        asked = picture.size() + convert::pictureSize(plan, style);
+        convert::writePicture(plan, w.panel.raster(), style, picture);
+        asked = 0;
+        w.output.appendUtf16(
+            {reinterpret_cast<const char16_t*>(picture.data()), picture.size() / sizeof(char16_t)});
     }
 
     if (!complete) tell("纵向显示最多支持50个字符，只转换了前50个字符。");
+}
+
+}  // namespace
+
+// Every allocation of a conversion (the boxes' text, the plan, the panel's glyphs, the picture,
+// the append) can fail; the failure goes to the run-time error report, never out through Qt.
+void convertText(ui::Window& window) {
+    std::size_t asked = 0;
+    try {
+        convert(window, asked);
+    } catch (const std::bad_alloc&) {
+        reportRuntimeError(asked ? ("分配 " + std::to_string(asked) + " 字节内存失败!").c_str()
+                                 : "分配内存失败!");
+    }
 }
 
 }  // namespace app

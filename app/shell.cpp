@@ -9,6 +9,7 @@
 #include "charwidths.h"
 #include "errorreport.h"
 #include "mainwindow.h"
+#include "raster/fontfiles.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
 
@@ -26,6 +27,16 @@ std::vector<ui::WindowDefinition> g_definitions;
 // itself once its box is dismissed; a quit request then would only close the box early.
 void onLastWindowGone() {
     if (g_loopStarted && g_eventHold == 0) ui::postQuit(0);
+}
+
+// The panel's font files: without them every picture would be blank, so the program does not
+// go on. Reported before any window is shown.
+void checkFontFiles() {
+    std::string message;
+    for (const raster::FontFile& file : raster::missingFontFiles())
+        message += std::string(message.empty() ? "" : "\r\n") + "找不到字体文件 " + file.fileName +
+                   "，请安装软件包 " + file.package + "。";
+    if (!message.empty()) reportRuntimeError(message.c_str());
 }
 
 void runEventLoop() {
@@ -73,11 +84,13 @@ bool loadWindow(const ui::WindowDefinition& definition) {
     raiseEventHold();
     ui::Window* window = ui::Window::create(definition);
     if (window) {
-        // Centred on the primary screen by its outer size, halves truncated.
+        // Centred on the primary screen by its outer size, halves truncated; a window larger
+        // than the screen's free area starts at its corner, so that the title bar can be reached.
         const ui::ScreenSize screen = ui::primaryScreenSize();
+        const ui::ScreenArea area = ui::primaryScreenAvailableArea();
         const ui::ControlDefinition& self = definition.items[0];
-        window->setLeft((screen.width - self.width) / 2);
-        window->setTop((screen.height - self.height) / 2);
+        window->setLeft(self.width > area.width ? area.left : (screen.width - self.width) / 2);
+        window->setTop(self.height > area.height ? area.top : (screen.height - self.height) / 2);
     }
     lowerEventHold();
     if (!window) return false;
@@ -127,6 +140,7 @@ int startProgram(std::span<const ui::WindowDefinition> definitions) {
     for (const ui::WindowDefinition& d : definitions)
         if (!checkDefinition(d).empty()) reportRuntimeError("载入窗口模板数据段出错!");
     g_definitions.assign(definitions.begin(), definitions.end());
+    checkFontFiles();
 
     // 2. Floating point: round to nearest, every exception masked.
     std::fesetenv(FE_DFL_ENV);

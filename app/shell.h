@@ -12,9 +12,10 @@
 namespace app {
 
 /// The program from its first step to its exit code: reads and checks the window definitions,
-/// sets floating-point arithmetic to its defaults, creates the width table, registers its
-/// release as the exit action, loads MainWindow and runs the event loop. Returns 0 once the
-/// loop has ended; a failure on the way is a run-time error report, which does not return.
+/// makes sure the panel's font files are there, sets floating-point arithmetic to its defaults,
+/// creates the width table, registers its release as the exit action, loads MainWindow and runs
+/// the event loop. Returns 0 once the loop has ended; a failure on the way is a run-time error
+/// report, which does not return.
 int startProgram(std::span<const ui::WindowDefinition> definitions);
 
 /// The end of a normal run: events held for good, definitions released, the exit action run

@@ -188,6 +188,13 @@ int main(int argc, char** argv) {
     if (parsed.options.help) return cli::writeText(cli::helpText());
     if (parsed.options.version) return cli::writeText(cli::versionText());
 
+    // Without its font files every picture would come out blank.
+    const std::vector<raster::FontFile> missing = raster::missingFontFiles();
+    for (const raster::FontFile& file : missing)
+        std::fprintf(stderr, "%s: font file %s not found; install the Debian package %s\n",
+                     cli::kProgram, file.fileName, file.package);
+    if (!missing.empty()) return 1;
+
     const auto font = raster::PanelFont::installed(raster::defaultCacheFile());
     return cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
 }

@@ -44,6 +44,13 @@ std::string findSingleByteFile() { return findFont(CHARPIC_FONT_SINGLE, kSingleB
 
 std::string findDoubleByteFile() { return findFont(CHARPIC_FONT_DOUBLE, kDoubleByteFont.fileName); }
 
+std::vector<FontFile> missingFontFiles() {
+    std::vector<FontFile> missing;
+    if (findSingleByteFile().empty()) missing.push_back(kSingleByteFont);
+    if (findDoubleByteFile().empty()) missing.push_back(kDoubleByteFont);
+    return missing;
+}
+
 std::string defaultCacheFile() {
     std::filesystem::path root;
     if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c == '/')

@@ -4,8 +4,6 @@
 
 #include <gnu/libc-version.h>
 
-#include <cstdio>
-
 #include "faces.h"
 #include "glyphcache.h"
 #include "placement.h"
@@ -38,10 +36,6 @@ PanelFont::~PanelFont() = default;
 std::unique_ptr<PanelFont> PanelFont::installed(const std::string& cacheFile) {
     const std::string single = findSingleByteFile();
     const std::string dbl = findDoubleByteFile();
-    for (const auto& [path, file] : {std::pair{single, kSingleByteFont}, {dbl, kDoubleByteFont}})
-        if (path.empty())
-            std::fprintf(stderr, "charpic: font %s not found; install the package %s\n",
-                         file.fileName, file.package);
     auto font = std::make_unique<PanelFont>(single, dbl, cacheFile);
     if (!cacheFile.empty() && !font->cellsFromCache()) font->writeCache(cacheFile);
     return font;

@@ -39,6 +39,8 @@ if [ "${1:-}" = --window ]; then
     sleep 0.05
   done
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] || fail "the window never took the focus"
+  # The icon of the title bar and the task bar, which the window manager reads from here.
+  xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
   xdotool key Escape
   for ((i = 0; i < 200; i++)); do
     kill -0 "$app_pid" 2>/dev/null || break
@@ -159,6 +161,31 @@ done <<<"$options"
 bash -n "$prefix/share/bash-completion/completions/charpic-cli"
 if command -v zsh >/dev/null; then zsh -n "$prefix/share/zsh/vendor-completions/_charpic-cli"; fi
 if command -v fish >/dev/null; then fish -n "$prefix/share/fish/vendor_completions.d/charpic-cli.fish"; fi
+# And the other way round: no completion and no entry of the man page offers an option that
+# the program has not (any more), nor a value of --format that it refuses.
+known=" $(awk '{ if (NF == 2) print "-" $1; print $NF }' <<<"$options" | tr '\n' ' ') -- "
+offered() { # WHERE, then the options it offers
+  local where=$1 o
+  shift
+  for o in "$@"; do
+    [[ $known == *" $o "* ]] || fail "$where offers $o, which charpic-cli --help does not know"
+  done
+}
+# shellcheck disable=SC2046,SC2016 # the lists are words, $_charpic_cli_* the sourced file's
+offered "the bash completion" $(bash -c 'source "$1"; echo $_charpic_cli_valued $_charpic_cli_flags' - "$bash_file")
+# shellcheck disable=SC2046
+offered "the zsh completion" $(grep -v '^ *#' "$zsh_file" | grep -o -- '--[a-z][a-z-]*\|{-[A-Za-z]' | tr -d '{' | sort -u)
+# shellcheck disable=SC2046
+offered "the fish completion" $(grep -o -- ' -[sl] [A-Za-z][a-z-]*' "$fish_file" | sed 's/^ -s /-/; s/^ -l /--/')
+# The tags of the man page's OPTIONS, the lines after .TP: ".BR \-w ", " \-\-width=\fIn\fR".
+# shellcheck disable=SC2046
+offered "charpic-cli(1)" $(zcat "$prefix/share/man/man1/charpic-cli.1.gz" |
+  awk '/^\.SH/ { inside = ($2 == "OPTIONS") } inside && tag { print } { tag = inside && /^\.TP/ }' |
+  sed 's/\\-/-/g; s/\\f[A-Z]//g' | grep -o -- '--\{0,1\}[A-Za-z][a-z-]*')
+# shellcheck disable=SC2016
+for value in $(bash -c 'source "$1"; _charpic_cli_values --format' - "$bash_file"); do
+  cli --format="$value" -c '#' A >/dev/null || fail "the bash completion offers --format=$value, which charpic-cli refuses"
+done
 echo "options: $(awk '{ print $NF }' <<<"$options" | tr "\n" " ")"
 
 step "the installed charpic-cli makes the build tree's pictures"

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Makes docs/window.png: the window after one conversion of its start text, under Xvfb.
-# Run after scripts/setup.sh has built the program.
+# Makes the screenshots in docs/, each of the window after one conversion of its start text,
+# under Xvfb: window.png on a bare server at scale 1, window-scale2-openbox.png at a screen
+# scale of 2 under openbox. Run after scripts/setup.sh has built the program.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CHARPIC="$here/build/app/charpic" XSHOT="$here/build/tests/e2e/xshot"
-export GOLDEN="$here/tests/data/golden" OUT="$here/docs/window.png"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
-  source "'"$here"'/tests/e2e/lib.sh"
-  start_app
-  click 733 39
-  sleep 0.5
-  "$XSHOT" "$OUT" "$WIN"
-  keys Escape
-  app_status'
-echo "wrote $OUT"
+export GOLDEN="$here/tests/data/golden" LIB="$here/tests/e2e/lib.sh"
+shoot() {
+  OUT=$1 CHARPIC_SCALE=$2 xvfb-run -a -s "-screen 0 $3x24 -nolisten tcp" "${@:4}" bash -c '
+    source "$LIB"
+    start_app
+    click 733 39
+    sleep 0.5
+    # Under a window manager the frame is the client'"'"'s outermost ancestor below the root.
+    shot=$WIN
+    root=$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")
+    while parent=$(xwininfo -children -id "$shot" | sed -n "s/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p") &&
+      [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+      shot=$parent
+    done
+    "$XSHOT" "$OUT" "$shot"
+    keys Escape
+    app_status'
+  echo "wrote $1"
+}
+shoot "$here/docs/window.png" 1 1280x1024
+shoot "$here/docs/window-scale2-openbox.png" 2 2048x1536 "$here/tests/e2e/with_openbox.sh"

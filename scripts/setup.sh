@@ -13,10 +13,10 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libfreetype-dev libutf8proc-dev
-  xfonts-base xfonts-wqy
+  xfonts-base xfonts-wqy fonts-wqy-zenhei
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool xclip x11-utils xauth
+  xvfb xdotool xclip x11-utils xauth openbox wmctrl
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
   chromium python3
 )

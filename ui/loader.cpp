@@ -32,6 +32,15 @@ Window::~Window() {
 
 namespace {
 
+// An edit box shows its selection only while it has the focus, as a desktop user expects of
+// several boxes side by side: without it the selection is drawn as plain text.
+void hideSelectionWithoutFocus(QWidget* edit) {
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
+    edit->setPalette(palette);
+}
+
 // The widget and control for one definition item, in the window's top-level widget for now.
 std::unique_ptr<Control> makeControl(Window& window, ControlDefinition& item, QWidget* parent) {
     const QString text = QString::fromStdString(item.text);
@@ -70,10 +79,11 @@ std::unique_ptr<Control> makeControl(Window& window, ControlDefinition& item, QW
                 edit->setCursorPosition(0);
                 w = edit;
             }
+            hideSelectionWithoutFocus(w);
             return std::unique_ptr<Control>(new EditBox(window, item, w));
         }
         case ControlKind::Button: {
-            auto* button = new QPushButton(text, parent);
+            auto* button = new ButtonWidget(text, parent);
             button->setDefault(false);
             button->setAutoDefault(false);
             std::unique_ptr<Control> control(new Button(window, item, button));

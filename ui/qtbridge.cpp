@@ -1,6 +1,7 @@
 #include "qtbridge.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include "raster/codepage.h"
@@ -23,8 +24,29 @@ raster::Text fromQString(const QString& string, bool crlf) {
     return raster::toCp936(s.toStdString());
 }
 
+namespace {
+
+// At a device pixel ratio other than 1 Qt cannot scale the bitmap faces: it keeps their
+// 12-pixel glyphs and spaces them out. This scalable face (fonts-wqy-zenhei) draws a double-byte
+// character exactly twice as wide as a single-byte one, so the output box keeps its columns.
+constexpr const char* kScalableFace = "WenQuanYi Zen Hei Mono";
+
+bool screenIsScaled() {
+    const auto* app = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+    return app && !qFuzzyCompare(app->devicePixelRatio(), 1.0);
+}
+
+}  // namespace
+
 const QFont& defaultGuiFont() {
     static const QFont font = [] {
+        if (screenIsScaled() && QFontDatabase::hasFamily(QString::fromLatin1(kScalableFace))) {
+            QFont f(QString::fromLatin1(kScalableFace));
+            f.setPixelSize(12);
+            f.setStyleStrategy(QFont::PreferNoShaping);
+            f.setKerning(false);
+            return f;
+        }
         QStringList families;
         for (const std::string& path :
              {raster::findSingleByteFile(), raster::findDoubleByteFile()}) {

@@ -15,7 +15,8 @@ QString toQString(const raster::Text& text);
 /// QString to code page 936; "\n" and paragraph separators become CR LF when `crlf` is set.
 raster::Text fromQString(const QString& string, bool crlf = false);
 
-/// Registers the two bitmap faces with Qt; once. Returns the default GUI font of the controls.
+/// The default GUI font of the controls, made once: the two bitmap faces (registered with Qt)
+/// at 12 pixels, or at a screen scale other than 1 a scalable face of the same cell widths.
 const QFont& defaultGuiFont();
 /// A font made from a description; Qt's substitution applies where the face is missing.
 QFont fontFrom(const FontDescription& description);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -21,6 +22,20 @@ QApplication* g_app = nullptr;
 int g_argc = 1;
 char g_argv0[] = "charpic";
 char* g_argv[] = {g_argv0, nullptr};
+
+// The icon installed beside the program, for a prefix that no icon theme looks in: its PNG
+// sizes (Qt reads SVG only with a plugin that Debian ships apart).
+QIcon installedIcon() {
+    QIcon icon;
+    const QString icons =
+        QApplication::applicationDirPath() + QStringLiteral("/../share/icons/hicolor");
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral("%1/%2x%2/apps/charpic.png").arg(icons).arg(size);
+        if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
 }  // namespace
 
 void startToolkit() {
@@ -30,7 +45,7 @@ void startToolkit() {
     // The installed desktop entry and icon, so that the window and its task-bar button show
     // the program's icon and a Wayland compositor finds the entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic")));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
     QApplication::setFont(defaultGuiFont());
 }
 
@@ -48,6 +63,13 @@ ScreenSize primaryScreenSize() {
     if (!screen) return {0, 0};
     const QSize size = screen->geometry().size();
     return {size.width(), size.height()};
+}
+
+ScreenArea primaryScreenAvailableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0, 0, 0};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 void showMessageBox(const raster::Text& text, const raster::Text& title, MessageIcon icon,

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -18,6 +20,87 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
     p.setPen(Qt::black);
     p.setClipRect(rect());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+}
+
+ButtonWidget::ButtonWidget(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent) {}
+
+QRect ButtonWidget::captionRect() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
+QStringList ButtonWidget::captionLines() const {
+    return wrapCaption(text(), fontMetrics(), captionRect().width());
+}
+
+void ButtonWidget::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);  // the bevel and the focus frame
+
+    const QStringList lines = captionLines();
+    const QRect r = captionRect();
+    const int lineHeight = fontMetrics().height();
+    int y = r.top() + (r.height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const QString& line : lines) {
+        p.drawItemText(QRect(r.left(), y, r.width(), lineHeight),
+                       Qt::AlignCenter | Qt::TextSingleLine, palette(), isEnabled(), line,
+                       QPalette::ButtonText);
+        y += lineHeight;
+    }
+}
+
+namespace {
+
+// Each line as long as fits.
+QStringList fillLines(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size();) {
+        // One character: a surrogate pair stays whole.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        i += n;
+        if (line.isEmpty() || metrics.horizontalAdvance(line + c) <= width) {
+            if (!(line.isEmpty() && c == QLatin1String(" "))) line += c;
+            continue;
+        }
+        const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+        if (space > 0 && c != QLatin1String(" ")) {
+            lines << line.left(space);
+            line = line.mid(space + 1) + c;
+        } else {
+            lines << line.trimmed();
+            line = c == QLatin1String(" ") ? QString() : c;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line.trimmed();
+    return lines;
+}
+
+int widest(const QStringList& lines, const QFontMetrics& metrics) {
+    int w = 0;
+    for (const QString& line : lines) w = std::max(w, metrics.horizontalAdvance(line));
+    return w;
+}
+
+}  // namespace
+
+QStringList wrapCaption(const QString& text, const QFontMetrics& metrics, int width) {
+    // As few lines as fit, then as even as they go: narrowed while the count stays the same.
+    QStringList best = fillLines(text, metrics, width);
+    for (int w = widest(best, metrics); best.size() > 1 && w > 1;) {
+        const QStringList narrower = fillLines(text, metrics, w - 1);
+        const int narrowerWidth = widest(narrower, metrics);
+        if (narrower.size() != best.size() || narrowerWidth >= w) break;
+        best = narrower;
+        w = narrowerWidth;
+    }
+    return best;
 }
 
 PanelWidget::PanelWidget(QWidget* parent) : QWidget(parent) {

@@ -2,14 +2,24 @@
 #
 # An option added to charpic-cli goes into one of the two lists below: _charpic_cli_valued
 # for an option that takes a value (its value then gets no completion, or a case of its own
-# in _charpic_cli), _charpic_cli_flags for one that takes none.
+# in _charpic_cli_values), _charpic_cli_flags for one that takes none.
 
-_charpic_cli_valued='-c --chars --panel-width'
-_charpic_cli_flags='-v --vertical --exact --gbk -h --help -V --version'
+_charpic_cli_valued='-c --chars -w --width --blank --format --panel-width'
+_charpic_cli_flags='-v --vertical -t --terminal --fragment --trim --exact --gbk -h --help -V --version'
+
+# The values that can be listed for option $1: a format, and for a width no limit and the
+# common terminal's.
+_charpic_cli_values() {
+    case $1 in
+        --format) echo 'text html' ;;
+        -w | --width) echo '0 80' ;;
+    esac
+}
 
 _charpic_cli() {
-    local cur prev words cword
-    _init_completion -n = || return
+    local cur prev words cword split
+    # -s: "--format=ht" is the option --format and the value "ht".
+    _init_completion -s || return
 
     # After "--" every word is text.
     local i
@@ -17,16 +27,17 @@ _charpic_cli() {
         [[ ${words[i]} == -- ]] && return
     done
 
-    # The value of an option given as the word before; none of today's values can be listed.
+    # The value of an option, given as the word before or after "=".
     local opt
     for opt in $_charpic_cli_valued; do
-        [[ $prev == "$opt" ]] && return
+        if [[ $prev == "$opt" ]]; then
+            COMPREPLY=($(compgen -W "$(_charpic_cli_values "$opt")" -- "$cur"))
+            return
+        fi
     done
+    $split && return
 
     case $cur in
-        --*=*)
-            return
-            ;;
         -*)
             local names='' o
             for o in $_charpic_cli_valued; do

@@ -6,6 +6,12 @@
 complete -c charpic-cli -f
 complete -c charpic-cli -s c -l chars -x -d 'Display characters of an inked pixel (default Ruvo)'
 complete -c charpic-cli -s v -l vertical -d 'Vertical picture: one 12-line block per character'
+complete -c charpic-cli -s w -l width -x -a '0\t"no limit" 80\t"columns"' -d 'No output line wider than N terminal columns (0: no limit)'
+complete -c charpic-cli -s t -l terminal -d 'No output line wider than the terminal'
+complete -c charpic-cli -l blank -x -d 'A white cell, as wide as the display characters'
+complete -c charpic-cli -l format -x -a 'text\t"text picture (default)" html\t"HTML page"' -d 'Write text or an HTML page'
+complete -c charpic-cli -l fragment -d 'Write HTML <pre> elements only, to paste into a page'
+complete -c charpic-cli -l trim -d 'Leave out the blank margins of every picture'
 complete -c charpic-cli -l panel-width -x -d 'Draw on a raster this many pixels wide'
 complete -c charpic-cli -l exact -d 'Write the bytes the window appends'
 complete -c charpic-cli -l gbk -d 'Write code page 936 (GBK) instead of UTF-8'

@@ -8,7 +8,14 @@
 //   bad-definition   the built-in definitions do not check out
 //   no-main-window   there is no definition of MainWindow
 //   allocation       the width table cannot be allocated
+//   conversion-allocation  a click on the start button, and the first large allocation of the
+//                    conversion (the picture's) fails
+//   input-allocation the same with 100,000 letters in the input box, whose reading fails
+//   probe FILE       nothing forced: the window's and every control's geometry, and the ink on
+//                    the panel, are kept in FILE (rewritten whenever they change), for the
+//                    end-to-end tests under a window manager
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,13 +25,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "charwidths.h"
 #include "mainwindow.h"
+#include "raster/colour.h"
+#include "raster/raster.h"
 #include "shell.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
@@ -32,6 +43,10 @@
 namespace {
 
 bool g_failTableAllocation = false;
+// While set, the first allocation of at least this many bytes fails: larger than anything a
+// conversion of the start text asks for but its picture.
+std::size_t g_failFrom = 0;
+constexpr std::size_t kLargeAllocation = 16384;
 bool g_closeDuringError = false;
 
 void markExitAction() {
@@ -96,7 +111,57 @@ void answerErrorBox() {
     timer->start(20);
 }
 
+// What the probe mode writes: "window L T W H", then "NAME L T W H" for every control, then
+// "panel ink N" with the number of black pixels in the panel's raster.
+std::string geometryReport(ui::Window& w) {
+    std::string s;
+    const auto line = [&s](const std::string& name, int l, int t, int wd, int h) {
+        s += name + ' ' + std::to_string(l) + ' ' + std::to_string(t) + ' ' + std::to_string(wd) +
+             ' ' + std::to_string(h) + '\n';
+    };
+    line("window", w.left(), w.top(), w.width(), w.height());
+    for (const auto& c : w.controls())
+        line(c->name(), c->left(), c->top(), c->width(), c->height());
+    const raster::Raster& r = w.drawPanel("画板_小").raster();
+    long ink = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) ink += r.pixelAt(x, y) == raster::kBlack;
+    s += "panel ink " + std::to_string(ink) + '\n';
+    return s;
+}
+
+void probeInto(const std::string& file) {
+    auto* timer = new QTimer(qApp);
+    auto last = std::make_shared<std::string>();
+    QObject::connect(timer, &QTimer::timeout, [file, last] {
+        ui::Window* w = ui::Window::findLoaded("MainWindow");
+        if (!w) return;
+        const std::string now = geometryReport(*w);
+        if (now == *last) return;
+        *last = now;
+        // Whole or not at all: a reader never sees half a report.
+        const std::string part = file + ".part";
+        std::ofstream(part) << now;
+        std::rename(part.c_str(), file.c_str());
+    });
+    timer->start(20);
+}
+
 }  // namespace
+
+// Every plain allocation comes here, so that one can be made to fail; freed by the matching
+// delete below.
+void* operator new(std::size_t size) {
+    if (g_failFrom && size >= g_failFrom) {
+        g_failFrom = 0;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 // The width table is the only allocation of its size made with nothrow new at start-up.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
@@ -139,6 +204,20 @@ int main(int argc, char** argv) {
         definitions[0].name = "OtherWindow";
     } else if (mode == "allocation") {
         g_failTableAllocation = true;
+    } else if (mode == "conversion-allocation") {
+        whenShown([](ui::Window& w) {
+            g_failFrom = kLargeAllocation;
+            static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+        });
+    } else if (mode == "input-allocation") {
+        whenShown([](ui::Window& w) {
+            static_cast<QLineEdit*>(w.control("编辑框_文字").widget())
+                ->setText(QString(100000, 'a'));
+            g_failFrom = 50000;
+            static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+        });
+    } else if (mode == "probe" && argc > 2) {
+        probeInto(argv[2]);
     } else {
         std::fprintf(stderr, "usage: program MODE\n");
         return 2;

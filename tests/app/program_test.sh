@@ -2,8 +2,11 @@
 # The program as a whole process: exit status, the error box's text, and whether the exit
 # action ran, for each forced fault or user action.
 set -u
-program=${1:?usage: program_test.sh PROGRAM}
+program=${1:?usage: program_test.sh PROGRAM [FONTS-PROGRAM SINGLE-BYTE-FONT DOUBLE-BYTE-FONT]}
 failures=0
+# What check runs: the program, with these variables set.
+run=$program
+environment=()
 
 # check MODE STATUS PATTERN…: runs the mode and expects its status and every pattern (a line
 # of its output, matched whole) — a pattern starting with "!" must not appear.
@@ -11,7 +14,7 @@ check() {
   local mode=$1 want=$2
   shift 2
   local out status
-  out=$(timeout 60 "$program" "$mode" 2>/dev/null)
+  out=$(env ${environment[@]+"${environment[@]}"} timeout 60 "$run" "$mode" 2>/dev/null)
   status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $mode: status $status, want $want"
@@ -44,6 +47,32 @@ check bad-definition 255 "运行时出错!" "错误信息：载入窗口模板�
   "!returned 0"
 check no-main-window 255 "错误信息：载入启动窗口失败" "windows loaded: 0" "!returned 0"
 check allocation 255 "错误信息：分配 204 字节内存失败!" "windows loaded: 0" "!returned 0"
+# The start text's picture in the box: 2 bytes × (4 + 12 × (6 × 33 × 4 + 1)) UTF-16 units.
+check conversion-allocation 255 "title: 错误" "错误信息：分配 19040 字节内存失败!" \
+  "output after click: 0" "!exit action ran" "!returned 0"
+check input-allocation 255 "title: 错误" "错误信息：分配内存失败!" "!exit action ran" "!returned 0"
+
+# Missing font files, reported before the window is shown. FONTS-PROGRAM finds the fonts only
+# in the XDG data folders, which hold the files named here.
+if [ $# -ge 4 ]; then
+  run=$2
+  data=$(mktemp -d)
+  trap 'rm -rf "$data"' EXIT
+  environment=(XDG_DATA_HOME="$data" XDG_DATA_DIRS="$data")
+  offer() {
+    rm -rf "$data/fonts" && mkdir -p "$data/fonts" && { [ $# -eq 0 ] || cp "$@" "$data/fonts/"; }
+  }
+  m1="找不到字体文件 6x12.pcf.gz，请安装软件包 xfonts-base。"
+  m2="找不到字体文件 wenquanyi_9pt.pcf，请安装软件包 xfonts-wqy。"
+  offer "$4"
+  check close 255 "title: 错误" "错误信息：$m1" "windows loaded: 0" "!returned 0"
+  offer "$3"
+  check close 255 "错误信息：$m2" "windows loaded: 0" "!exit action ran"
+  offer
+  check close 255 "错误信息：$m1" "$m2" "windows loaded: 0"
+  offer "$3" "$4"
+  check close 0 "exit action ran" "returned 0"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "program test: passed"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include "ui/controls.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
+#include "widgets.h"
 
 namespace {
 
@@ -336,6 +339,59 @@ TEST_F(ShellTest, MinimiseAndRestoreLeaveEveryControlInPlace) {
         SCOPED_TRACE(c->name());
         EXPECT_EQ((std::array<int, 4>{c->left(), c->top(), c->width(), c->height()}), before[i++]);
     }
+}
+
+// Run at screen scales 1, 1.5 and 2: the output box keeps a picture's columns, 6 pixels a byte.
+TEST_F(ShellTest, OutputBoxKeepsThePictureColumnsAtTheScreenScale) {
+    ui::Window& w = loadMain();
+    QWidget* out = w.control("编辑框_字符图").widget();
+    const QFontInfo face(out->font());
+    if (qFuzzyCompare(qApp->devicePixelRatio(), 1.0))
+        EXPECT_EQ(face.family().toStdString(), "Fixed");
+    else
+        EXPECT_EQ(face.family().toStdString(), "WenQuanYi Zen Hei Mono");
+    EXPECT_EQ(face.pixelSize(), 12);
+
+    const QFontMetrics metrics(out->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("田")), 12);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral(" ")), 6);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("a")), 6);
+
+    w.editBox("编辑框_文字").setText(raster::toCp936("中A"));
+    w.editBox("编辑框_字符").setText(raster::toCp936("田"));
+    static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+    const QStringList lines =
+        static_cast<QPlainTextEdit*>(out)->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4 + 12 + 1)
+        << "four line breaks, then twelve lines, each ending in one";
+    for (int i = 4; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t bytes = raster::toCp936(lines[i].toStdString()).length();
+        EXPECT_EQ(bytes, 3u * 2 * 6) << "three 6-pixel cells a byte of 中A, two bytes a cell";
+        EXPECT_EQ(metrics.horizontalAdvance(lines[i]), static_cast<int>(6 * bytes));
+    }
+}
+
+// The start button's own face (汉仪菱心体简, 29 pixels) is not on Debian; whatever Qt takes in
+// its place, the caption stays inside the button, on two lines where one does not fit.
+TEST_F(ShellTest, StartButtonCaptionFitsItsButton) {
+    ui::Window& w = loadMain();
+    const auto* button = dynamic_cast<const ui::ButtonWidget*>(w.control("开始转换").widget());
+    ASSERT_NE(button, nullptr);
+    const QRect room = button->captionRect();
+    const QFontMetrics metrics = button->fontMetrics();
+    const QStringList lines = button->captionLines();
+    EXPECT_EQ(lines.join(QString()), "开始转换");
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(line), room.width());
+    }
+    EXPECT_LE(metrics.height() * lines.size(), room.height() + 4)
+        << "lines stand out of the button";
+    if (metrics.horizontalAdvance(QStringLiteral("开始转换")) > room.width())
+        EXPECT_EQ(lines, QStringList({"开始", "转换"}));
+    else
+        EXPECT_EQ(lines.size(), 1);
 }
 
 }  // namespace

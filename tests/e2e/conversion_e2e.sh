@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A person converts the start text, copies the output box and reads the clipboard; then chooses
-# the vertical layout and does the same again; then types Chinese into both boxes.
+# the vertical layout and does the same again; then enters Chinese into both boxes.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 

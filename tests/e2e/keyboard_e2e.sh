@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# A person starts the program on a 1280 × 1024 screen, tabs to the start button, presses
-# Space, checks the picture, and ends the program with Escape.
+# A person starts the program, tabs to the start button, presses Space, checks the picture, and
+# ends the program with Escape.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 
 start_app
 
-# Centred: ((1280 − 800) / 2, (1024 − 600) / 2) on a bare X server, which adds no frame.
-geometry=$(xdotool getwindowgeometry "$WIN")
-grep -q 'Position: 240,212' <<<"$geometry" || fail "not centred: $geometry"
-grep -q 'Geometry: 800x600' <<<"$geometry" || fail "not 800 x 600: $geometry"
+# Centred by its outer size of 800 × 600, frame included (a bare X server adds none), in the
+# program's own pixels: ((1280 − 800) / 2, (1024 − 600) / 2) on a 1280 × 1024 screen at scale 1.
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+logical_w=$(awk -v w="$screen_w" -v s="$SCALE" 'BEGIN { printf "%d", w / s }')
+logical_h=$(awk -v h="$screen_h" -v s="$SCALE" 'BEGIN { printf "%d", h / s }')
+want_x=$(px $(((logical_w - 800) / 2)))
+want_y=$(px $(((logical_h - 600) / 2)))
+read_frame
+[ "$((CLIENT_X - FRAME_L)),$((CLIENT_Y - FRAME_T))" == "$want_x,$want_y" ] ||
+  fail "not centred: client at $CLIENT_X,$CLIENT_Y, frame $FRAME_L,$FRAME_R,$FRAME_T,$FRAME_B"
+if [ "$SCALE" == 1 ]; then
+  [ "$((CLIENT_W + FRAME_L + FRAME_R))x$((CLIENT_H + FRAME_T + FRAME_B))" == 800x600 ] ||
+    fail "not 800 x 600: client ${CLIENT_W}x$CLIENT_H, frame $FRAME_L,$FRAME_R,$FRAME_T,$FRAME_B"
+else
+  [ "${CLIENT_W}x$CLIENT_H" == "$(px 800)x$(px 600)" ] || fail "not 800 x 600: ${CLIENT_W}x$CLIENT_H"
+fi
 
 # The focus starts in the input box; Enter there converts nothing; one Tab reaches the button.
 keys Return Tab space

@@ -1,6 +1,9 @@
 # Helpers for the end-to-end tests: a real X server, the real program, xdotool as the user.
 # Sourced by the test scripts; expects CHARPIC (the program) and XSHOT (screenshot tool).
+# CHARPIC_SCALE (default 1) is the screen scale the program runs at; coordinates given to the
+# helpers are the program's own (logical) pixels.
 set -euo pipefail
+SCALE=${CHARPIC_SCALE:-1}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -25,11 +28,12 @@ stop_app() {
 }
 trap stop_app EXIT
 
-# Starts the program in the background on Qt's X11 platform (never offscreen or Wayland,
-# whatever the environment says); sets APP_PID and WIN.
+# Starts the program (with these arguments, for a test build of it) in the background on Qt's
+# X11 platform (never offscreen or Wayland, whatever the environment says), at the scale
+# CHARPIC_SCALE; sets APP_PID and WIN.
 start_app() {
   APP_LOG=$(mktemp)
-  QT_QPA_PLATFORM=xcb "$CHARPIC" >"$APP_LOG" 2>&1 &
+  QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$SCALE "$CHARPIC" "$@" >"$APP_LOG" 2>&1 &
   APP_PID=$!
   wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' || fail "window did not appear"
   WIN=$(xdotool search --onlyvisible --name 'Ruvo字符图生成器' | head -n 1)
@@ -55,26 +59,55 @@ app_status() {
   wait "$APP_PID" || APP_STATUS=$?
 }
 
+# px N: N logical pixels in screen pixels.
+px() {
+  awk -v n="$1" -v s="$SCALE" 'BEGIN { printf "%d", n * s }'
+}
+
 # click X Y: a click at window-relative client coordinates.
 click() {
-  xdotool mousemove --sync --window "$WIN" "$1" "$2" click 1
+  xdotool mousemove --sync --window "$WIN" "$(px "$1")" "$(px "$2")" click 1
+}
+
+# Sets FRAME_L FRAME_R FRAME_T FRAME_B (the window manager's frame, 0 on a bare server) and
+# CLIENT_X CLIENT_Y CLIENT_W CLIENT_H (the client area on the screen), in screen pixels.
+read_frame() {
+  local extents info
+  extents=$(xprop -id "$WIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  IFS=, read -r FRAME_L FRAME_R FRAME_T FRAME_B <<<"${extents:-0,0,0,0}"
+  info=$(xwininfo -id "$WIN")
+  CLIENT_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  CLIENT_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  CLIENT_W=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  CLIENT_H=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# shot_stats X Y W H: xshot's description of a rectangle of the window (logical pixels).
+shot_stats() {
+  "$XSHOT" --stats "$(px "$1")" "$(px "$2")" "$(px "$3")" "$(px "$4")" "$WIN"
 }
 
 keys() {
   xdotool key --clearmodifiers --delay 30 "$@"
 }
 
-# type_into X Y TEXT: replaces the text of the box at window-relative (X, Y) by TEXT, typed.
-# xdotool types a character that the keyboard map lacks by mapping a spare key to it for a
-# moment; on a loaded machine the program can read that key after the map has moved on to the
-# next character. So the box's text is copied back and checked, and typed again, slower, when
-# it came out wrong.
+# type_into X Y TEXT: replaces the text of the box at window-relative (X, Y) by TEXT. xdotool
+# types a character that is not on the keyboard by mapping a spare key to it for a moment; on a
+# loaded machine the program can read that key after the map has moved on, and a window manager
+# (openbox) takes a new mapping only a moment later, losing the keys typed meanwhile. So under a
+# window manager the text is pasted; on a bare server it is typed, then copied back and checked,
+# and typed again, slower, when it came out wrong.
 type_into() {
   local x=$1 y=$2 text=$3 delay
   for delay in 40 120 300; do
     click "$x" "$y"
     keys ctrl+a
-    xdotool type --delay "$delay" "$text"
+    if wmctrl -m >/dev/null 2>&1; then
+      printf '%s' "$text" | xclip -selection clipboard
+      keys ctrl+v
+    else
+      xdotool type --delay "$delay" "$text"
+    fi
     keys ctrl+a ctrl+c
     wait_for 5 clipboard_is "$text" && return 0
   done

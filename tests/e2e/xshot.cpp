@@ -1,18 +1,62 @@
-// Saves the whole X screen (or one window, by id) as a PNG: xshot FILE [WINDOW-ID]
+// Screenshots for the end-to-end tests, of the whole X screen or of one window (by id):
+//   xshot FILE [WINDOW-ID]                  saves it as a PNG
+//   xshot --stats X Y W H [WINDOW-ID]       describes a rectangle of it, in screen pixels:
+//     "colours N dark N bluish N ink X Y W H" — how many distinct colours, how many dark pixels
+//     (grey level below 128), how many blue ones (a selection's highlight), and the bounding
+//     box of every pixel that differs from the rectangle's commonest colour (its background).
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+QImage grab(int argc, char** argv, int idArg) {
+    const WId id = argc > idArg ? static_cast<WId>(std::strtoull(argv[idArg], nullptr, 0)) : 0;
+    return QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+int stats(const QImage& image, QRect rect) {
+    rect &= image.rect();
+    if (rect.isEmpty()) return 1;
+    QHash<QRgb, int> counts;
+    int dark = 0, bluish = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+            ++counts[c];
+            dark += qGray(c) < 128;
+            bluish += qBlue(c) > qRed(c) + 60;
+        }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), background = it.key();
+    QRect ink;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != background) ink |= QRect(x, y, 1, 1);
+    std::printf("colours %d dark %d bluish %d ink %d %d %d %d\n", int(counts.size()), dark, bluish,
+                ink.x() - rect.x(), ink.y() - rect.y(), ink.width(), ink.height());
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("usage: xshot FILE [WINDOW-ID]\n", stderr);
+    QGuiApplication app(argc, argv);
+    if (argc >= 6 && std::strcmp(argv[1], "--stats") == 0)
+        return stats(grab(argc, argv, 6), QRect(std::atoi(argv[2]), std::atoi(argv[3]),
+                                                std::atoi(argv[4]), std::atoi(argv[5])));
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs("usage: xshot FILE [WINDOW-ID] | xshot --stats X Y W H [WINDOW-ID]\n", stderr);
         return 2;
     }
-    QGuiApplication app(argc, argv);
-    const WId id = argc > 2 ? static_cast<WId>(std::strtoull(argv[2], nullptr, 0)) : 0;
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(id);
-    return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    return grab(argc, argv, 2).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // Where the panel's two font files are, and where this user's glyph cache lives.
 
 #include <string>
+#include <vector>
 
 namespace raster {
 
@@ -18,6 +19,10 @@ inline constexpr FontFile kDoubleByteFont{"wenquanyi_9pt.pcf", "xfonts-wqy"};
 /// the XDG data folders. Empty when the file is nowhere.
 std::string findSingleByteFile();
 std::string findDoubleByteFile();
+
+/// The font files that are nowhere (single-byte first); empty when both are installed. Without
+/// them the panel draws nothing, so a program reports them instead of making blank pictures.
+std::vector<FontFile> missingFontFiles();
 
 /// The glyph cache of this user: $XDG_CACHE_HOME/charpic/glyphs.bin, by default under
 /// ~/.cache. Empty when neither variable gives an absolute folder.

@@ -49,8 +49,8 @@ public:
     PanelFont(const PanelFont&) = delete;
     PanelFont& operator=(const PanelFont&) = delete;
 
-    /// The font made of the installed font files, opened on first use. A missing file is named,
-    /// with its Debian package, in one line on standard error.
+    /// The font made of the installed font files, opened on first use. A missing file leaves its
+    /// face out; a program asks missingFontFiles() first and reports them.
     static const PanelFont& standard();
 
     /// The installed font as standard() makes it, but with its cells from `cacheFile`; when that

@@ -32,6 +32,14 @@ struct ScreenSize {
     std::int32_t height;
 };
 ScreenSize primaryScreenSize();
+/// The part of the primary screen that windows may take (the screen less panels and docks).
+struct ScreenArea {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t width;
+    std::int32_t height;
+};
+ScreenArea primaryScreenAvailableArea();
 
 enum class MessageIcon { Information, Critical };
 /// Whether the program's windows take input while a message box is shown.
