@@ -60,7 +60,8 @@ std::string PanelFont::cacheKey() const {
 }
 
 bool PanelFont::writeCache(const std::string& cacheFile) const {
-    if (cacheFile.empty()) return false;
+    // Without FreeType every cell would be blank, and the file would outlast its installation.
+    if (cacheFile.empty() || m_faces->freeTypeMissing()) return false;
     return GlyphCache::write(cacheFile, cacheKey(),
                              [this](std::size_t index) { return cell(characterOf(index)); });
 }
