@@ -68,7 +68,7 @@ private:
     std::string m_doublePath;
     std::string m_freeTypeFile;
     FreeType m_ft;
-    void* m_handle = nullptr;  // the loaded library, with CHARPIC_FREETYPE_DLOPEN
+    [[maybe_unused]] void* m_handle = nullptr;  // the loaded library, with CHARPIC_FREETYPE_DLOPEN
     FT_Library m_library = nullptr;
     FT_Face m_single = nullptr;
     FT_Face m_double = nullptr;
