@@ -2,8 +2,10 @@
 # charpic-cli against FIGlet: the whole process time for one 82-character ASCII text and for
 # a 20-character Chinese text against FIGlet's 20 ASCII characters, the throughput for 10,000
 # lines of mixed text on standard input (also cut to 80 columns with -w 80), and the peak
-# memory for 1,000 against 10,000 lines. Installs figlet (and hyperfine, when Debian has it) if missing.
+# memory for 1,000 against 10,000 lines, beside the time of an empty process. Installs figlet
+# (and hyperfine, when Debian has it) if missing.
 # Usage: bench/cli_bench.sh [build-dir]   (default: build; builds charpic-cli there if missing)
+#   CHARPIC_BENCH_ROUNDS=n   rounds of the whole set (default 3); CHARPIC_BENCH_TIMER=loop
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -57,27 +59,37 @@ head -n 1000 "$work/10000.txt" >"$work/1000.txt"
 "$cli" -- "$text" >/dev/null  # makes the glyph cache
 [ -f "$XDG_CACHE_HOME/charpic/glyphs.bin" ] || { echo "no glyph cache was made" >&2; exit 1; }
 
-declare -A mean_ms
+# Each figure is the median of its runs; the machine may be shared and noisy, so the whole set
+# is timed CHARPIC_BENCH_ROUNDS times (default 3) and each figure is the median of those rounds'
+# medians, each ratio the median of the rounds' ratios with their range beside it.
+rounds=${CHARPIC_BENCH_ROUNDS:-3}
+declare -A round_ms  # name -> the rounds' medians in ms, space-separated
+add_ms() { round_ms[$1]="${round_ms[$1]:-} $2"; }
 # CHARPIC_BENCH_TIMER=loop times with the plain loop even where hyperfine is installed.
 if [ "${CHARPIC_BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null; then
-  timer="hyperfine"
-  hyperfine -N --warmup 20 --runs 300 --export-csv "$work/start.csv" \
-    -n cli-start "$cli -- '$text'" \
-    -n figlet-start "figlet -w 100000 '$text'" \
-    -n cli-zh20 "$cli -- '$zh'" \
-    -n figlet-20 "figlet -w 100000 '$ascii20'" >/dev/null 2>&1
-  # A cache folder that cannot be made: every run opens the font files with FreeType.
-  XDG_CACHE_HOME=/dev/null hyperfine -N --warmup 20 --runs 300 --export-csv "$work/nocache.csv" \
-    -n cli-nocache "$cli -- '$text'" >/dev/null 2>&1
-  hyperfine --warmup 2 --runs 10 --export-csv "$work/stream.csv" \
-    -n cli-10000 "$cli < $work/10000.txt > /dev/null" \
-    -n cli-10000-w80 "$cli -w 80 < $work/10000.txt > /dev/null" \
-    -n figlet-10000 "figlet -w 100000 < $work/10000.txt > /dev/null" >/dev/null 2>&1
-  while IFS=, read -r name mean _; do
-    mean_ms[$name]=$(awk -v s="$mean" 'BEGIN { printf "%.3f", s * 1000 }')
-  done < <(tail -q -n +2 "$work/start.csv" "$work/nocache.csv" "$work/stream.csv")
+  timer="hyperfine, medians of $rounds rounds"
+  for ((r = 0; r < rounds; ++r)); do
+    # -N runs each command without a shell; it would take a '#' in one for a comment.
+    hyperfine -N --warmup 20 --runs 300 --export-csv "$work/start.csv" \
+      -n floor "/bin/true" \
+      -n cli-start "$cli -- '$text'" \
+      -n figlet-start "figlet -w 100000 '$text'" \
+      -n cli-zh20 "$cli -- '$zh'" \
+      -n figlet-20 "figlet -w 100000 '$ascii20'" >/dev/null 2>&1
+    # A cache folder that cannot be made: every run opens the font files with FreeType.
+    XDG_CACHE_HOME=/dev/null hyperfine -N --warmup 20 --runs 100 --export-csv "$work/nocache.csv" \
+      -n cli-nocache "$cli -- '$text'" >/dev/null 2>&1
+    hyperfine --warmup 2 --runs 10 --export-csv "$work/stream.csv" \
+      -n cli-10000 "$cli < $work/10000.txt > /dev/null" \
+      -n cli-10000-w80 "$cli -w 80 < $work/10000.txt > /dev/null" \
+      -n figlet-10000 "figlet -w 100000 < $work/10000.txt > /dev/null" >/dev/null 2>&1
+    # command,mean,stddev,median,…
+    while IFS=, read -r name _ _ median _; do
+      add_ms "$name" "$(awk -v s="$median" 'BEGIN { printf "%.3f", s * 1000 }')"
+    done < <(tail -q -n +2 "$work/start.csv" "$work/nocache.csv" "$work/stream.csv")
+  done
 else
-  timer="a loop of runs"
+  timer="a loop of runs (means)"
   loop_ms() {  # runs the command n times; prints the mean in ms
     local n=$1
     shift
@@ -87,15 +99,31 @@ else
     t1=$(date +%s%N)
     awk -v d=$((t1 - t0)) -v n="$n" 'BEGIN { printf "%.3f", d / n / 1e6 }'
   }
-  mean_ms[cli-start]=$(loop_ms 300 "$cli" -- "$text")
-  mean_ms[cli-nocache]=$(XDG_CACHE_HOME=/dev/null loop_ms 300 "$cli" -- "$text")
-  mean_ms[figlet-start]=$(loop_ms 300 figlet -w 100000 "$text")
-  mean_ms[cli-zh20]=$(loop_ms 300 "$cli" -- "$zh")
-  mean_ms[figlet-20]=$(loop_ms 300 figlet -w 100000 "$ascii20")
-  mean_ms[cli-10000-w80]=$(loop_ms 10 sh -c "'$cli' -w 80 < '$work/10000.txt'")
-  mean_ms[cli-10000]=$(loop_ms 10 sh -c "'$cli' < '$work/10000.txt'")
-  mean_ms[figlet-10000]=$(loop_ms 10 sh -c "figlet -w 100000 < '$work/10000.txt'")
+  for ((r = 0; r < rounds; ++r)); do
+    add_ms floor "$(loop_ms 300 /bin/true)"
+    add_ms cli-start "$(loop_ms 300 "$cli" -- "$text")"
+    add_ms cli-nocache "$(XDG_CACHE_HOME=/dev/null loop_ms 100 "$cli" -- "$text")"
+    add_ms figlet-start "$(loop_ms 300 figlet -w 100000 "$text")"
+    add_ms cli-zh20 "$(loop_ms 300 "$cli" -- "$zh")"
+    add_ms figlet-20 "$(loop_ms 300 figlet -w 100000 "$ascii20")"
+    add_ms cli-10000-w80 "$(loop_ms 10 sh -c "'$cli' -w 80 < '$work/10000.txt'")"
+    add_ms cli-10000 "$(loop_ms 10 sh -c "'$cli' < '$work/10000.txt'")"
+    add_ms figlet-10000 "$(loop_ms 10 sh -c "figlet -w 100000 < '$work/10000.txt'")"
+  done
 fi
+median_of() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+declare -A ms
+for name in "${!round_ms[@]}"; do ms[$name]=$(median_of <<<"${round_ms[$name]}"); done
+# ratio A B: the median of the rounds' A/B, and their range.
+ratio() {
+  local rs
+  rs=$(paste -d' ' <(tr ' ' '\n' <<<"${round_ms[$1]}" | sed '/^$/d') <(tr ' ' '\n' <<<"${round_ms[$2]}" | sed '/^$/d') |
+    awk '{ printf "%.4f ", $1 / $2 }')
+  local lo hi
+  lo=$(tr ' ' '\n' <<<"$rs" | sed '/^$/d' | sort -g | head -n 1)
+  hi=$(tr ' ' '\n' <<<"$rs" | sed '/^$/d' | sort -g | tail -n 1)
+  printf "%.2f (%.2f-%.2f)" "$(median_of <<<"$rs")" "$lo" "$hi"
+}
 
 rss_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 rss_1000=$(rss_kb sh -c "exec '$cli' < '$work/1000.txt'")
@@ -107,30 +135,30 @@ read -r lines pictures out_bytes < <("$cli" <"$work/10000.txt" |
   awk '{ bytes += length($0) + 1 } length($0) == 0 { gaps++ } END { print NR, gaps + 1, bytes }')
 [ "$lines" -eq $((13 * pictures - 1)) ] || { echo "unexpected output: $lines lines" >&2; exit 1; }
 
-ratio=$(awk -v a="${mean_ms[cli-start]}" -v b="${mean_ms[figlet-start]}" 'BEGIN { printf "%.2f", a / b }')
-zh_ratio=$(awk -v a="${mean_ms[cli-zh20]}" -v b="${mean_ms[figlet-20]}" 'BEGIN { printf "%.2f", a / b }')
-w80_ratio=$(awk -v a="${mean_ms[cli-10000-w80]}" -v b="${mean_ms[cli-10000]}" 'BEGIN { printf "%.2f", a / b }')
-lines_per_s=$(awk -v ms="${mean_ms[cli-10000]}" 'BEGIN { printf "%.0f", 10000 / (ms / 1000) }')
-mb_per_s=$(awk -v ms="${mean_ms[cli-10000]}" -v b="$out_bytes" 'BEGIN { printf "%.0f", b / 1e6 / (ms / 1000) }')
+lines_per_s=$(awk -v ms="${ms[cli-10000]}" 'BEGIN { printf "%.0f", 10000 / (ms / 1000) }')
+mb_per_s=$(awk -v ms="${ms[cli-10000]}" -v b="$out_bytes" 'BEGIN { printf "%.0f", b / 1e6 / (ms / 1000) }')
 
 cat <<REPORT
 
 Timed with $timer on $(nproc) CPUs ($(uname -m)); text: "$text"
 
-| What | Mean |
+| What | Median |
 |---|---|
-| charpic-cli, 82 characters, glyph cache | ${mean_ms[cli-start]} ms |
-| charpic-cli, 82 characters, no glyph cache | ${mean_ms[cli-nocache]} ms |
-| figlet -w 100000, 82 characters | ${mean_ms[figlet-start]} ms |
-| charpic-cli / figlet | ${ratio} |
-| charpic-cli, 20 Chinese characters, glyph cache | ${mean_ms[cli-zh20]} ms |
-| figlet -w 100000, 20 ASCII characters | ${mean_ms[figlet-20]} ms |
-| charpic-cli 20 Chinese / figlet 20 ASCII | ${zh_ratio} |
-| charpic-cli, 10,000 mixed lines on stdin | ${mean_ms[cli-10000]} ms (${lines_per_s} lines/s, ${mb_per_s} MB/s out) |
-| charpic-cli -w 80, the same 10,000 lines | ${mean_ms[cli-10000-w80]} ms (${w80_ratio} of without) |
-| figlet -w 100000, the same 10,000 lines | ${mean_ms[figlet-10000]} ms |
+| an empty process (/bin/true) | ${ms[floor]} ms |
+| charpic-cli, 82 characters, glyph cache | ${ms[cli-start]} ms |
+| charpic-cli, 82 characters, no glyph cache | ${ms[cli-nocache]} ms |
+| figlet -w 100000, 82 characters | ${ms[figlet-start]} ms |
+| charpic-cli / figlet | $(ratio cli-start figlet-start) |
+| charpic-cli, 20 Chinese characters, glyph cache | ${ms[cli-zh20]} ms |
+| figlet -w 100000, 20 ASCII characters | ${ms[figlet-20]} ms |
+| charpic-cli 20 Chinese / figlet 20 ASCII | $(ratio cli-zh20 figlet-20) |
+| charpic-cli, 10,000 mixed lines on stdin | ${ms[cli-10000]} ms (${lines_per_s} lines/s, ${mb_per_s} MB/s out) |
+| charpic-cli -w 80, the same 10,000 lines | ${ms[cli-10000-w80]} ms |
+| charpic-cli -w 80 / without | $(ratio cli-10000-w80 cli-10000) |
+| figlet -w 100000, the same 10,000 lines | ${ms[figlet-10000]} ms |
 | charpic-cli peak memory, 1,000 / 10,000 lines | ${rss_1000} KiB / ${rss_10000} KiB |
 | the same with -w 80 | ${rss_1000_w80} KiB / ${rss_10000_w80} KiB |
 
+Ratios: the median of $rounds rounds, their range in brackets.
 10,000 lines in, ${pictures} pictures out (${lines} lines, ${out_bytes} bytes).
 REPORT

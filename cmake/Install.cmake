@@ -124,8 +124,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # recommend but not depend on; apt installs recommended packages by default. Without them
 # both programs say which package to install.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xfonts-wqy")
+# FreeType, which the programs load with dlopen when a glyph-cache miss needs it (see
+# raster/CMakeLists.txt), is named here: dpkg-shlibdeps sees only the linked libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6")
 if(TARGET charpic)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", fonts-wqy-zenhei")
 endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)

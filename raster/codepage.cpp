@@ -1,51 +1,15 @@
+// UTF-8 and code page 936 over tables generated at build time from glibc's iconv ("CP936", see
+// cp936gen.cpp): the conversions iconv would make, without loading its GBK module at run time.
+
 #include "raster/codepage.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <stdexcept>
+#include <cstdint>
+
+#include "cp936_tables.inc"
 
 namespace raster {
 namespace {
-
-// One converter per direction, opened on first use and kept for the process.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
-        if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~Converter() { iconv_close(m_cd); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts as much as it can; stops at the first byte it cannot take. Returns false there.
-    bool convert(const char*& in, std::size_t& inLeft, std::string& out) {
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char buffer[1024];
-        while (inLeft > 0) {
-            char* outPtr = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t r = iconv(m_cd, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-            if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-        }
-        return true;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-Converter& toGbk() {
-    static Converter c("CP936", "UTF-8");
-    return c;
-}
-Converter& fromGbk() {
-    static Converter c("UTF-8", "CP936");
-    return c;
-}
 
 // Length of the UTF-8 sequence starting at `s` (at least 1, so that a bad byte is skipped alone).
 std::size_t utf8Length(const unsigned char* s, std::size_t left) {
@@ -79,6 +43,53 @@ bool wellFormedUtf8(const unsigned char* s, std::size_t left) {
     return false;
 }
 
+// The code point of the well-formed sequence of `n` bytes at `s`.
+char32_t decodeUtf8(const unsigned char* s, std::size_t n) {
+    if (n == 1) return s[0];
+    char32_t cp = s[0] & (0xFF >> (n + 1));
+    for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (s[i] & 0x3F);
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The bytes of a code point from U+0080: lead << 8 | trail, one byte as itself, 0 for none.
+unsigned encode(char32_t cp) {
+    if (cp > 0xFFFF) return 0;
+    return cp936::kEncode[cp936::kEncodeBlock[cp >> cp936::kBlockBits] << cp936::kBlockBits |
+                          (cp & ((1u << cp936::kBlockBits) - 1))];
+}
+
+// Whether iconv takes the code point without writing anything (the Unicode tag characters).
+bool silent(char32_t cp) {
+    return std::any_of(cp936::kSilent.begin(), cp936::kSilent.end(),
+                       [cp](const auto& r) { return cp >= r[0] && cp <= r[1]; });
+}
+
+// The code point of the character at `s` from 0x80, and its bytes in `length`; 0 when those
+// bytes form no character.
+char32_t decodeCp936(const unsigned char* s, std::size_t left, std::size_t& length) {
+    length = 1;
+    if (const char32_t cp = cp936::kDecodeSingle[s[0] - 0x80]) return cp;
+    if (left < 2 || s[0] < cp936::kLeadFirst || s[0] > cp936::kLeadLast ||
+        s[1] < cp936::kTrailFirst || s[1] > cp936::kTrailLast)
+        return 0;
+    length = 2;
+    return cp936::kDecodePair[(s[0] - cp936::kLeadFirst) * cp936::kTrails +
+                              (s[1] - cp936::kTrailFirst)];
+}
+
 bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
 }
@@ -88,23 +99,38 @@ bool isAscii(std::string_view s) {
 Text toCp936(std::string_view utf8, std::size_t* replaced, std::size_t* invalid) {
     if (replaced) *replaced = 0;
     if (invalid) *invalid = 0;
-    // ASCII is the same in both, and the converter need not even be opened for it.
     if (isAscii(utf8)) return Text(utf8);
     std::string out;
     out.reserve(utf8.size());
-    const char* in = utf8.data();
-    std::size_t left = utf8.size();
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
     std::size_t bad = 0;
     std::size_t malformed = 0;
-    while (!toGbk().convert(in, left, out)) {
-        // A character the code page lacks, or a byte that is no UTF-8: one "?" for it.
-        const auto* s = reinterpret_cast<const unsigned char*>(in);
-        const std::size_t skip = utf8Length(s, left);
-        malformed += !wellFormedUtf8(s, left);
-        out += '?';
-        ++bad;
-        in += skip;
-        left -= skip;
+    for (std::size_t i = 0; i < size;) {
+        if (s[i] < 0x80) {
+            out += static_cast<char>(s[i++]);
+            continue;
+        }
+        const std::size_t left = size - i;
+        const std::size_t n = utf8Length(s + i, left);
+        if (!wellFormedUtf8(s + i, left)) {
+            // A byte that is no UTF-8: one "?" for the bytes it seems to start.
+            out += '?';
+            ++bad;
+            ++malformed;
+            i += n;
+            continue;
+        }
+        const char32_t cp = decodeUtf8(s + i, n);
+        i += n;
+        if (const unsigned bytes = encode(cp)) {
+            if (bytes > 0xFF) out += static_cast<char>(bytes >> 8);
+            out += static_cast<char>(bytes & 0xFF);
+        } else if (!silent(cp)) {
+            // A character the code page lacks.
+            out += '?';
+            ++bad;
+        }
     }
     if (replaced) *replaced = bad;
     if (invalid) *invalid = malformed;
@@ -115,30 +141,33 @@ std::string fromCp936(const Text& text) {
     if (isAscii(text.bytes())) return text.bytes();
     std::string out;
     out.reserve(text.length() * 3 / 2);
-    const char* in = text.data();
-    std::size_t left = text.length();
-    while (!fromGbk().convert(in, left, out)) {
-        out += "\xEF\xBF\xBD";
-        const std::size_t skip =
-            Text::charLength(std::string_view(in, left), 0) == 2 && left >= 2 ? 2 : 1;
-        in += skip;
-        left -= skip;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.length();
+    for (std::size_t i = 0; i < size;) {
+        if (s[i] < 0x80) {
+            out += static_cast<char>(s[i++]);
+            continue;
+        }
+        std::size_t length = 1;
+        if (const char32_t cp = decodeCp936(s + i, size - i, length)) {
+            appendUtf8(out, cp);
+        } else {
+            // Bytes that form no character: a lead and trail go together, anything else alone.
+            out += "\xEF\xBF\xBD";
+            length = text.charLengthAt(i);
+        }
+        i += length;
     }
     return out;
 }
 
 long codePointOf(std::string_view bytes) {
-    std::string utf8;
-    const char* in = bytes.data();
-    std::size_t left = bytes.size();
-    if (!fromGbk().convert(in, left, utf8) || utf8.empty()) return -1;
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8Length(s, utf8.size());
-    if (n != utf8.size()) return -1;  // more than one character
-    if (n == 1) return s[0];
-    long cp = s[0] & (0xFF >> (n + 1));
-    for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (s[i] & 0x3F);
-    return cp;
+    if (bytes.empty() || bytes.size() > 2) return -1;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (s[0] < 0x80) return bytes.size() == 1 ? s[0] : -1;
+    std::size_t length = 1;
+    const char32_t cp = decodeCp936(s, bytes.size(), length);
+    return cp != 0 && length == bytes.size() ? static_cast<long>(cp) : -1;
 }
 
 }  // namespace raster

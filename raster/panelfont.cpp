@@ -66,7 +66,7 @@ std::string PanelFont::cacheKey() const {
 
 bool PanelFont::writeCache(const std::string& cacheFile) const {
     if (cacheFile.empty()) return false;
-    // A face that could not be opened (a file missing, or no file descriptor left) would leave
+    // A face that could not be opened (a file missing, FreeType missing, or no file descriptor left) would leave
     // its cells empty in a file that later runs trust: such cells are not written.
     return GlyphCache::write(
         cacheFile, cacheKey(), [this](std::size_t index) { return cell(characterOf(index)); },

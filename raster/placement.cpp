@@ -23,12 +23,12 @@ GlyphCell placeGlyph(Faces& faces, std::string_view character) {
     FT_UInt glyph = 0;
     for (const bool single : {character.size() == 1, character.size() != 1}) {
         FT_Face f = single ? faces.single() : faces.dbl();
-        if (f && (glyph = FT_Get_Char_Index(f, static_cast<FT_ULong>(codePoint))) != 0) {
+        if (f && (glyph = faces.charIndex(f, static_cast<FT_ULong>(codePoint))) != 0) {
             face = f;
             break;
         }
     }
-    if (!face || FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return cell;
+    if (!face || faces.loadGlyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return cell;
 
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;

@@ -208,6 +208,15 @@ done
 [ -f "$run/cache/charpic/glyphs.bin" ] || fail "the installed charpic-cli made no glyph cache"
 echo "${#cases[@]} pictures match byte for byte, with and without the glyph cache"
 
+step "the installed charpic-cli loads FreeType only when the glyph cache lacks the cells"
+# The dynamic loader names each library it loads under LD_DEBUG=files.
+loads() { XDG_CACHE_HOME="$run/cache-freetype" LD_DEBUG=files "$prefix/bin/charpic-cli" A 2>&1 >/dev/null; }
+miss=$(loads)
+grep -q 'file=libfreetype\.so' <<<"$miss" || fail "a run that makes the glyph cache loaded no FreeType"
+hit=$(loads)
+grep -q 'file=libfreetype\.so' <<<"$hit" && fail "a run from the glyph cache loaded FreeType"
+echo "FreeType is loaded on a glyph-cache miss only"
+
 step "the installed charpic opens its window under Xvfb and closes on Escape"
 XDG_RUNTIME_DIR="$run/xdg-runtime" timeout 120 \
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" --window "$prefix/bin/charpic"

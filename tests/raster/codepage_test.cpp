@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <string>
 
 #include "raster/codepage.h"
 #include "raster/text.h"
@@ -6,6 +11,167 @@
 namespace {
 
 using raster::Text;
+
+// The conversions as glibc's iconv makes them at run time, which the code page's tables were
+// made from: every answer of the tables must be iconv's.
+namespace byIconv {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much as it can; stops at the first byte it cannot take. Returns false there.
+    bool convert(const char*& in, std::size_t& inLeft, std::string& out) {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t r = iconv(m_cd, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& toGbk() {
+    static Converter c("CP936", "UTF-8");
+    return c;
+}
+Converter& fromGbk() {
+    static Converter c("UTF-8", "CP936");
+    return c;
+}
+
+std::size_t utf8Length(const unsigned char* s, std::size_t left) {
+    const unsigned char b = s[0];
+    std::size_t n = b < 0x80           ? 1
+                    : (b >> 5) == 0x6  ? 2
+                    : (b >> 4) == 0xE  ? 3
+                    : (b >> 3) == 0x1E ? 4
+                                       : 1;
+    if (n > left) return 1;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((s[i] & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+bool wellFormedUtf8(const unsigned char* s, std::size_t left) {
+    const unsigned char b = s[0];
+    const auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return i < left && s[i] >= lo && s[i] <= hi;
+    };
+    if (b < 0x80) return true;
+    if (b >= 0xC2 && b <= 0xDF) return cont(1);
+    if (b == 0xE0) return cont(1, 0xA0) && cont(2);
+    if (b == 0xED) return cont(1, 0x80, 0x9F) && cont(2);
+    if (b >= 0xE1 && b <= 0xEF) return cont(1) && cont(2);
+    if (b == 0xF0) return cont(1, 0x90) && cont(2) && cont(3);
+    if (b >= 0xF1 && b <= 0xF3) return cont(1) && cont(2) && cont(3);
+    if (b == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3);
+    return false;
+}
+
+struct Converted {
+    std::string bytes;
+    std::size_t replaced = 0;
+    std::size_t invalid = 0;
+};
+
+Converted toCp936(std::string_view utf8) {
+    Converted c;
+    const char* in = utf8.data();
+    std::size_t left = utf8.size();
+    while (!toGbk().convert(in, left, c.bytes)) {
+        const auto* s = reinterpret_cast<const unsigned char*>(in);
+        const std::size_t skip = utf8Length(s, left);
+        c.invalid += !wellFormedUtf8(s, left);
+        c.bytes += '?';
+        ++c.replaced;
+        in += skip;
+        left -= skip;
+    }
+    return c;
+}
+
+std::string fromCp936(std::string_view bytes) {
+    std::string out;
+    const char* in = bytes.data();
+    std::size_t left = bytes.size();
+    while (!fromGbk().convert(in, left, out)) {
+        out += "\xEF\xBF\xBD";
+        const std::size_t skip =
+            Text::charLength(std::string_view(in, left), 0) == 2 && left >= 2 ? 2 : 1;
+        in += skip;
+        left -= skip;
+    }
+    return out;
+}
+
+long codePointOf(std::string_view bytes) {
+    std::string utf8;
+    const char* in = bytes.data();
+    std::size_t left = bytes.size();
+    if (!fromGbk().convert(in, left, utf8) || utf8.empty()) return -1;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8Length(s, utf8.size());
+    if (n != utf8.size()) return -1;
+    if (n == 1) return s[0];
+    long cp = s[0] & (0xFF >> (n + 1));
+    for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (s[i] & 0x3F);
+    return cp;
+}
+
+}  // namespace byIconv
+
+std::string utf8Of(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) return s += static_cast<char>(cp);
+    if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    return s += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+std::string hexBytes(std::string_view bytes) {
+    std::string s;
+    char b[4];
+    for (const char c : bytes) {
+        std::snprintf(b, sizeof b, "%02X ", static_cast<unsigned char>(c));
+        s += b;
+    }
+    return s;
+}
+
+// Whether toCp936 gives iconv's bytes and counts for `utf8`.
+testing::AssertionResult convertsAsIconv(std::string_view utf8) {
+    std::size_t replaced = 99, invalid = 99;
+    const Text got = raster::toCp936(utf8, &replaced, &invalid);
+    const byIconv::Converted want = byIconv::toCp936(utf8);
+    if (got.bytes() == want.bytes && replaced == want.replaced && invalid == want.invalid)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "UTF-8 " << hexBytes(utf8) << "gives " << hexBytes(got.bytes()) << "(" << replaced
+           << " replaced, " << invalid << " invalid), iconv " << hexBytes(want.bytes) << "("
+           << want.replaced << ", " << want.invalid << ")";
+}
 
 TEST(TextTest, CharacterSplitFollowsLeadAndTrailBytes) {
     struct Row {
@@ -64,6 +230,9 @@ TEST(CodePageTest, WhatTheCodePageLacksBecomesAQuestionMark) {
         {"emoji beyond the BMP", "a\xF0\x9F\x98\x80z", "a?z", 1, 0},
         {"Korean", "\xED\x95\x9C", "?", 1, 0},
         {"two in a row", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??", 2, 0},
+        // a tag character (U+E0061) is dropped, as iconv drops it, so that an emoji's tag
+        // sequence becomes one "?"
+        {"tag character", "a\xF3\xA0\x81\xA1z", "az", 0, 0},
         // bytes that are no UTF-8
         {"invalid UTF-8 byte", "a\xFFz", "a?z", 1, 1},
         {"encoded surrogate", "\xED\xA0\x80", "?", 1, 1},
@@ -103,6 +272,57 @@ TEST(CodePageTest, BytesThatFormNoCharacterDecodeAsReplacement) {
     EXPECT_EQ(raster::codePointOf("\xFF"), -1);
     EXPECT_EQ(raster::codePointOf("\x80"), 0x20AC);
     EXPECT_EQ(raster::codePointOf("\xD6\xD0"), 0x4E2D);
+}
+
+TEST(CodePageTableTest, EveryCodePointConvertsAsIconvConvertsIt) {
+    // In runs of 256 code points (surrogates have no UTF-8); a run that differs is taken one
+    // code point at a time, so that the failure names it.
+    const auto isSurrogate = [](char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; };
+    for (char32_t first = 0; first <= 0x10FFFF; first += 256) {
+        std::string run;
+        for (char32_t cp = first; cp < first + 256; ++cp)
+            if (!isSurrogate(cp)) run += utf8Of(cp);
+        if (run.empty() || convertsAsIconv(run)) continue;
+        for (char32_t cp = first; cp < first + 256; ++cp) {
+            if (isSurrogate(cp)) continue;
+            EXPECT_TRUE(convertsAsIconv(utf8Of(cp)));
+        }
+    }
+}
+
+TEST(CodePageTableTest, MalformedUtf8IsReplacedAsWithIconv) {
+    // Every two bytes; three and four bytes with every lead from 0xE0 and every second byte,
+    // the rest at the edges of the continuation range.
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            ASSERT_TRUE(convertsAsIconv(std::string{static_cast<char>(a), static_cast<char>(b)}));
+    const unsigned char edges[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    for (int a = 0xE0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            for (const unsigned char c : edges) {
+                const std::string three{static_cast<char>(a), static_cast<char>(b),
+                                        static_cast<char>(c)};
+                ASSERT_TRUE(convertsAsIconv(three));
+                ASSERT_TRUE(convertsAsIconv(three + "\x80"));
+                ASSERT_TRUE(convertsAsIconv(three + "A"));
+            }
+}
+
+TEST(CodePageTableTest, EveryByteAndBytePairDecodesAsIconvDecodesIt) {
+    std::vector<std::string> sequences;
+    for (int a = 0; a < 256; ++a) {
+        sequences.push_back(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b)
+            sequences.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+    }
+    int characters = 0;
+    for (const std::string& s : sequences) {
+        const long cp = raster::codePointOf(s);
+        ASSERT_EQ(cp, byIconv::codePointOf(s)) << hexBytes(s);
+        ASSERT_EQ(raster::fromCp936(Text(s)), byIconv::fromCp936(s)) << hexBytes(s);
+        characters += cp >= 0;
+    }
+    EXPECT_GT(characters, 20000) << "the two-byte characters of GBK";
 }
 
 }  // namespace
