@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "errorreport.h"
 #include "mainwindow.h"
 #include "raster/codepage.h"
+#include "raster/panelfont.h"
 #include "ui/toolkit.h"
 
 namespace app {
@@ -67,6 +69,15 @@ void convert(ui::Window& window, std::size_t& asked) {
 
     w.panel.clear();
     w.panel.drawTextAt(1, 1, text);
+    // A face whose file could not be opened now (no file descriptor left, say) drew nothing,
+    // and a picture of it would lie.
+    int error = 0;
+    if (const std::string file = raster::PanelFont::standard().failedFontFile(&error);
+        !file.empty())
+        reportRuntimeError(("打开字体文件 " + file + " 失败" +
+                            (error ? "：" + std::string(std::strerror(error)) : std::string()) +
+                            "，无法画出这段文字。")
+                               .c_str());
 
     if (holdsLineBreak(chars)) {
         std::string picture(convert::kPictureSeparator);

@@ -122,6 +122,7 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
         return;
     }
 
+    const std::size_t mark = out.size();
     if (m_options.exact)
         out += convert::kPictureSeparator;
     else if (m_pictures > 0 && !m_html)
@@ -141,6 +142,12 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
         convert::writePicture(plan, m_pieceRaster, style, target);
     } else {
         convert::drawAndWrite(text, plan, style, m_font, rasterWidth, target);
+    }
+    // A face that could not be opened drew nothing: such a picture would lie.
+    report.failedFontFile = m_font.failedFontFile(&report.fontError);
+    if (!report.failedFontFile.empty()) {
+        out.resize(mark);
+        return;
     }
     if (m_byCells) {
         Cells cells(m_cells);

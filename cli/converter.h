@@ -35,6 +35,10 @@ struct LineReport {
     std::size_t characters = 0;
     /// Characters wider on their own than the width, each drawn alone.
     std::size_t tooWide = 0;
+    /// A font file that could not be opened to draw the line (its picture is left out), and
+    /// errno then.
+    std::string failedFontFile;
+    int fontError = 0;
 };
 
 /// Makes the pictures of lines of text as the window does, with its raster, its font and its

@@ -65,7 +65,7 @@ public:
             // What is made is shown before a read that may wait (a terminal, a slow pipe).
             LineReader input(STDIN_FILENO, kLineByteLimit, [this] { m_output.flush(); });
             Line line;
-            while (!m_output.error() && input.next(line)) {
+            while (!m_output.error() && !m_fontFailed && input.next(line)) {
                 if (line.kind == Line::Kind::Held)
                     convertLine(line.text);
                 else
@@ -91,10 +91,22 @@ public:
 private:
     // One line in, its pictures out.
     void convertLine(std::string_view line) {
-        if (m_output.error()) return;
+        if (m_output.error() || m_fontFailed) return;
         ++m_line;
         std::string& out = m_output.buffer();
         const LineReport report = m_converter.appendPictures(line, out);
+        if (!report.failedFontFile.empty()) {
+            // Every later glyph of that face would come out blank as well: the run ends here.
+            std::fprintf(stderr,
+                         "%s: line %zu: cannot open the font file %s%s%s; no picture of it or of "
+                         "the lines after it is made\n",
+                         kProgram, m_line, report.failedFontFile.c_str(),
+                         report.fontError ? ": " : "",
+                         report.fontError ? std::strerror(report.fontError) : "");
+            m_fontFailed = true;
+            m_status = 1;
+            return;
+        }
         m_notInCodePage.add(report.replaced - report.invalid, m_line);
         m_invalid.add(report.invalid, m_line);
         m_tooWide.add(report.tooWide, m_line);
@@ -180,6 +192,7 @@ private:
     Tally m_invalid;
     Tally m_tooWide;
     int m_status = 0;
+    bool m_fontFailed = false;
 };
 
 // The widest an output line may be, in terminal columns; 0 is no limit. By default a terminal

@@ -45,6 +45,14 @@ public:
         return m_ft.loadGlyph(face, glyph, flags);
     }
 
+    /// A face whose file could not be opened when it was needed, with errno then (0 when
+    /// FreeType itself is missing); empty `path` when there was none.
+    struct Failure {
+        std::string path;
+        int error = 0;
+    };
+    const Failure& failure() const { return m_failure; }
+
     const std::string& singlePath() const { return m_singlePath; }
     const std::string& doublePath() const { return m_doublePath; }
 
@@ -76,6 +84,7 @@ private:
     bool m_freeTypeMissing = false;
     bool m_singleTried = false;
     bool m_doubleTried = false;
+    Failure m_failure;
 };
 
 }  // namespace raster

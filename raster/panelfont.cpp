@@ -51,6 +51,11 @@ const PanelFont& PanelFont::standard() {
     return *font;
 }
 
+std::string PanelFont::failedFontFile(int* error) const {
+    if (error) *error = m_faces->failure().error;
+    return m_faces->failure().path;
+}
+
 bool PanelFont::hasSingleByteFace() const { return m_faces->single() != nullptr; }
 bool PanelFont::hasDoubleByteFace() const { return m_faces->dbl() != nullptr; }
 
@@ -66,8 +71,9 @@ std::string PanelFont::cacheKey() const {
 
 bool PanelFont::writeCache(const std::string& cacheFile) const {
     if (cacheFile.empty()) return false;
-    // A face that could not be opened (a file missing, FreeType missing, or no file descriptor left) would leave
-    // its cells empty in a file that later runs trust: such cells are not written.
+    // A face that could not be opened (a file missing, FreeType missing, or no file descriptor
+    // left) would leave its cells empty in a file that later runs trust: such cells are not
+    // written.
     return GlyphCache::write(
         cacheFile, cacheKey(), [this](std::size_t index) { return cell(characterOf(index)); },
         [this] { return hasSingleByteFace() && hasDoubleByteFace(); });

@@ -263,7 +263,8 @@ TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
             EXPECT_EQ(run.errors().rfind("charpic-cli: ", 0), 0u) << run.errors();
         EXPECT_LT(status, 128) << run.errors();
     }
-    // None left while running, before the first line that needs iconv.
+    // None left while running, before the first double-byte line: the code page needs no
+    // file, so the run either makes the picture from its glyph cache or says why it cannot.
     CliRun run(setup(), m_dir / "err");
     run.feed("A\n");
     run.readOutput(expected("A\n").size());
@@ -271,9 +272,12 @@ TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
     ASSERT_EQ(::prlimit(run.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
     run.feed("你好\n");
     run.endInput();
-    EXPECT_EQ(run.finish(), 1);
-    EXPECT_NE(run.errors().find("charpic-cli: iconv cannot convert"), std::string::npos)
-        << run.errors();
+    const int status = run.finish();
+    if (status == 0)
+        EXPECT_TRUE(run.output() == expected("A\n你好\n")) << run.errors();
+    else
+        EXPECT_EQ(run.errors().rfind("charpic-cli: ", 0), 0u) << run.errors();
+    EXPECT_LT(status, 128) << run.errors();
 }
 
 TEST_F(CliFaultsTest, TheGlyphCacheChangedOrDamagedGivesTheSamePictures) {

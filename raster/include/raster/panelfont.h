@@ -60,6 +60,11 @@ public:
     bool hasSingleByteFace() const;
     bool hasDoubleByteFace() const;
 
+    /// The font file that could not be opened when one of its glyphs was first needed (its
+    /// glyphs then come out blank), and errno then; an empty path when every face needed so far
+    /// opened. A caller that drew text checks this before it trusts the picture.
+    std::string failedFontFile(int* error = nullptr) const;
+
     /// The cell of the one character in `character` (1 or 2 code-page-936 bytes). Bytes that
     /// form no character give an empty cell.
     const GlyphCell& cell(std::string_view character) const;
