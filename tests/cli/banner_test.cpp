@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "process.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,18 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using clitest::Ran;
+using clitest::readFile;
 
 std::string replaceAll(const std::string& s, std::string_view from, std::string_view to) {
     std::string result;
@@ -104,25 +96,10 @@ protected:
     // charpic-cli with these arguments, standard input and environment; output to files.
     static Ran run(const std::vector<std::string>& args, const std::string& input = {},
                    const std::vector<std::pair<std::string, std::string>>& env = {}) {
-        const fs::path in = s_dir / "stdin", out = s_dir / "stdout", err = s_dir / "stderr";
-        std::ofstream(in, std::ios::binary) << input;
-        std::vector<char*> argv = argvOf(args);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(::open(in.c_str(), O_RDONLY), 0);
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            childEnvironment(env);
-            ::execv(CHARPIC_CLI, argv.data());
-            ::_exit(127);
-        }
-        Ran ran;
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid) return ran;
-        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ran.out = readFile(out);
-        ran.err = readFile(err);
-        return ran;
+        std::vector<clitest::Setting> settings{{"XDG_CACHE_HOME", (s_dir / "cache").string()},
+                                               {"COLUMNS", std::nullopt}};
+        for (const auto& [name, value] : env) settings.emplace_back(name, value);
+        return clitest::run(CHARPIC_CLI, args, input, s_dir, settings);
     }
 
     // charpic-cli with its standard output on a pseudo-terminal of `columns` columns; what it

@@ -19,25 +19,15 @@
 #include "convert/limits.h"
 #include "golden.h"
 #include "options.h"
+#include "process.h"
 #include "raster/codepage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-    long maxRssKiB = 0;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using clitest::Ran;
+using clitest::readFile;
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
     for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
@@ -68,29 +58,7 @@ protected:
     // (by default one folder for the whole suite).
     static Ran run(const std::vector<std::string>& args, const std::string& input = {},
                    const std::string& cacheHome = (s_dir / "cache").string()) {
-        const fs::path in = s_dir / "stdin", out = s_dir / "stdout", err = s_dir / "stderr";
-        std::ofstream(in, std::ios::binary) << input;
-        std::vector<char*> argv{const_cast<char*>(CHARPIC_CLI)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(::open(in.c_str(), O_RDONLY), 0);
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-            ::execv(CHARPIC_CLI, argv.data());
-            ::_exit(127);
-        }
-        Ran ran;
-        int status = 0;
-        rusage usage{};
-        if (::wait4(pid, &status, 0, &usage) != pid) return ran;
-        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ran.out = readFile(out);
-        ran.err = readFile(err);
-        ran.maxRssKiB = usage.ru_maxrss;
-        return ran;
+        return clitest::run(CHARPIC_CLI, args, input, s_dir, {{"XDG_CACHE_HOME", cacheHome}});
     }
 
     static fs::path s_dir;

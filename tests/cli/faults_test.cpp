@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "process.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -26,12 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using clitest::readFile;
 
 // A run of charpic-cli: its standard input is `stdinFd` (or a pipe, fed with feed()), its
 // standard output a pipe that is read as the run goes, its errors a file.

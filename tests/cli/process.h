@@ -1,0 +1,31 @@
+#pragma once
+
+// Running charpic-cli as a whole process in the tests: its arguments, standard input and
+// environment in, its status, output and errors out.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace clitest {
+
+struct Ran {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+    long maxRssKiB = 0;
+};
+
+std::string readFile(const std::filesystem::path& path);
+
+/// An environment variable set to a value, or unset (no value).
+using Setting = std::pair<std::string, std::optional<std::string>>;
+
+/// Runs `program` with `args`, `input` on its standard input and its output and errors in
+/// files of `dir`, with `env` applied to this process's environment.
+Ran run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+        const std::filesystem::path& dir, const std::vector<Setting>& env = {});
+
+}  // namespace clitest
