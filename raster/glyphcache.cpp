@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,14 +18,15 @@
 namespace raster {
 namespace {
 
-// Cache file: magic, the checksum of its first part and that of the whole, cell count, key
-// length, key, then one record per cell index. The first part is the header from the cell
-// count on, the key and the single-byte records; the whole is all from the cell count on.
+// Cache file: magic, the checksum of its first part, cell count, key length, key, the checksum
+// of each row of double-byte records, then one record per cell index. The first part is all
+// from the cell count to the end of the single-byte records; a row is the records of one lead
+// byte, 0x81 … 0xFE, each with its 191 trail bytes.
 constexpr char kCacheMagic[8] = {'c', 'h', 'a', 'r', 'p', 'i', 'c', 'G'};
 constexpr std::size_t kFirstSumAt = sizeof kCacheMagic;
-constexpr std::size_t kWholeSumAt = kFirstSumAt + sizeof(std::uint64_t);
-constexpr std::size_t kChecked = kWholeSumAt + sizeof(std::uint64_t);
+constexpr std::size_t kChecked = kFirstSumAt + sizeof(std::uint64_t);
 constexpr std::size_t kCacheHeader = kChecked + 2 * sizeof(std::uint32_t);
+constexpr std::size_t kRowSums = kLeadCount * sizeof(std::uint64_t);
 // A record: the 12 rows, then a flags word (bit 0: found) and the clipped pixel count.
 constexpr std::size_t kRecordWords = kCellRows + 2;
 constexpr std::size_t kRecordSize = kRecordWords * sizeof(std::uint16_t);
@@ -35,11 +35,15 @@ constexpr std::string_view kTemporaryInfix = ".tmp.";
 // Older than this, a temporary file is left over whoever made it.
 constexpr std::time_t kStaleSeconds = 60;
 
+std::size_t recordsAt(const std::string& key) { return kCacheHeader + key.size() + kRowSums; }
 std::size_t firstSize(const std::string& key) {
-    return kCacheHeader + key.size() + kSingleCells * kRecordSize;
+    return recordsAt(key) + kSingleCells * kRecordSize;
 }
-std::size_t fileSize(const std::string& key) {
-    return kCacheHeader + key.size() + kCellCount * kRecordSize;
+std::size_t fileSize(const std::string& key) { return recordsAt(key) + kCellCount * kRecordSize; }
+constexpr std::size_t kRowSize = kTrailCount * kRecordSize;
+// Where row `row` of double-byte records begins in the file.
+std::size_t rowAt(const std::string& key, std::size_t row) {
+    return firstSize(key) + row * kRowSize;
 }
 
 // The header, its checksum fields zeros until the rest is known.
@@ -47,9 +51,9 @@ std::string header(const std::string& key) {
     const std::uint32_t fields[2] = {static_cast<std::uint32_t>(kCellCount),
                                      static_cast<std::uint32_t>(key.size())};
     std::string out(kCacheMagic, sizeof kCacheMagic);
-    out.append(2 * sizeof(std::uint64_t), '\0');
+    out.append(sizeof(std::uint64_t), '\0');
     out.append(reinterpret_cast<const char*>(fields), sizeof fields);
-    return out + key;
+    return out + key + std::string(kRowSums, '\0');
 }
 
 void putRecord(std::string& out, const GlyphCell& cell) {
@@ -70,17 +74,6 @@ bool writeAll(int fd, const std::string& data) {
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Memory for a file's bytes: anonymous pages, all made in one call. Memory touched page by page
-// costs a fault each; for the 700 KB of a cache that was a third of charpic-cli's start-up.
-char* newContents(std::size_t size) {
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-}
-void deleteContents(char* contents, std::size_t size) {
-    if (contents) ::munmap(contents, size);
 }
 
 // Opens `path` for reading when it is a regular file of `size` bytes; -1 otherwise.
@@ -105,10 +98,11 @@ std::uint64_t sumAt(const char* contents, std::size_t at) {
 // Whether `first` is the first part of a file of `key`: its header, and its checksum.
 bool firstPartHolds(std::string_view first, const std::string& key) {
     const std::string expected = header(key);
+    const std::size_t fixed = expected.size() - kRowSums;  // the row sums follow the key
     return first.size() == firstSize(key) &&
            std::memcmp(first.data(), expected.data(), kFirstSumAt) == 0 &&
-           std::memcmp(first.data() + kChecked, expected.data() + kChecked,
-                       expected.size() - kChecked) == 0 &&
+           std::memcmp(first.data() + kChecked, expected.data() + kChecked, fixed - kChecked) ==
+               0 &&
            sumAt(first.data(), kFirstSumAt) == cacheChecksum(first.substr(kChecked));
 }
 
@@ -122,12 +116,11 @@ GlyphCell recordAt(const char* records, std::size_t index) {
     return cell;
 }
 
-// Reads `size` bytes of `fd` into `out`; false on an error, when the file holds fewer, or, with
-// `toTheEnd`, more.
-bool readExactly(int fd, char* out, std::size_t size, bool toTheEnd) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, out + done, size - done);
+// Reads `size` bytes of `fd` at `offset` into `out`; false on an error or when the file holds
+// fewer.
+bool readExactly(int fd, char* out, std::size_t size, std::size_t offset) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -135,12 +128,7 @@ bool readExactly(int fd, char* out, std::size_t size, bool toTheEnd) {
         if (n == 0) return false;
         done += static_cast<std::size_t>(n);
     }
-    if (!toTheEnd) return true;
-    char more;
-    ssize_t n;
-    while ((n = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
-    }
-    return n == 0;
+    return true;
 }
 
 // Removes the temporary files beside `path` that no running writer will rename: those of
@@ -233,62 +221,58 @@ std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std:
     const int fd = openCacheFile(path, fileSize(key));
     if (fd < 0) return nullptr;
     std::string first(firstSize(key), '\0');
-    const bool read = readExactly(fd, first.data(), first.size(), false);
-    ::close(fd);
-    if (!read || !firstPartHolds(first, key)) return nullptr;
-    return std::unique_ptr<GlyphCache>(new GlyphCache(path, key, std::move(first)));
+    if (!readExactly(fd, first.data(), first.size(), 0) || !firstPartHolds(first, key)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<GlyphCache>(new GlyphCache(fd, key, std::move(first)));
 }
 
 std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents, const std::string& key) {
     if (contents.size() != fileSize(key)) return nullptr;
     const std::string_view first = contents.substr(0, firstSize(key));
     if (!firstPartHolds(first, key)) return nullptr;
-    std::unique_ptr<GlyphCache> cache(new GlyphCache({}, key, std::string(first)));
-    cache->m_wholeTried = true;
-    char* whole = newContents(contents.size());
-    if (!whole) return nullptr;
-    std::memcpy(whole, contents.data(), contents.size());
-    return cache->takeWhole(whole) ? std::move(cache) : nullptr;
+    std::unique_ptr<GlyphCache> cache(new GlyphCache(-1, key, std::string(first)));
+    for (std::size_t row = 0; row < kLeadCount; ++row)
+        if (!cache->takeRow(row, contents.substr(rowAt(key, row), kRowSize))) return nullptr;
+    return cache;
 }
 
-GlyphCache::GlyphCache(std::string path, std::string key, std::string first)
-    : m_path(std::move(path)), m_key(std::move(key)), m_first(std::move(first)) {}
+GlyphCache::GlyphCache(int fd, std::string key, std::string first)
+    : m_fd(fd), m_key(std::move(key)), m_first(std::move(first)), m_rows(kLeadCount) {}
 
-GlyphCache::~GlyphCache() { deleteContents(m_whole, fileSize(m_key)); }
-
-bool GlyphCache::loadWhole() const {
-    m_wholeTried = true;
-    const std::size_t size = fileSize(m_key);
-    const int fd = openCacheFile(m_path, size);
-    if (fd < 0) return false;
-    char* whole = newContents(size);
-    const bool read = whole && readExactly(fd, whole, size, true);
-    ::close(fd);
-    if (read) return takeWhole(whole);
-    deleteContents(whole, size);
-    return false;
+GlyphCache::~GlyphCache() {
+    if (m_fd >= 0) ::close(m_fd);
 }
 
-// Keeps `contents` as the whole file when it begins with the very first part that was read
-// (so both parts are of one file) and its checksum holds; frees it otherwise.
-bool GlyphCache::takeWhole(char* contents) const {
-    const std::size_t size = fileSize(m_key);
-    if (std::memcmp(contents, m_first.data(), m_first.size()) == 0 &&
-        sumAt(contents, kWholeSumAt) ==
-            cacheChecksum(std::string_view(contents + kChecked, size - kChecked))) {
-        m_whole = contents;
-        return true;
+bool GlyphCache::takeRow(std::size_t row, std::string_view bytes) const {
+    Row& r = m_rows[row];
+    r.tried = true;
+    const std::uint64_t expected = sumAt(m_first.data(), kCacheHeader + m_key.size() + row * 8);
+    if (bytes.size() != kRowSize || cacheChecksum(bytes) != expected) return false;
+    r.records.assign(bytes);
+    return true;
+}
+
+bool GlyphCache::loadRow(std::size_t row) const {
+    if (m_fd < 0) {
+        m_rows[row].tried = true;
+        return false;
     }
-    deleteContents(contents, size);
-    return false;
+    std::string bytes(kRowSize, '\0');
+    if (!readExactly(m_fd, bytes.data(), bytes.size(), rowAt(m_key, row))) {
+        m_rows[row].tried = true;
+        return false;
+    }
+    return takeRow(row, bytes);
 }
 
 std::optional<GlyphCell> GlyphCache::cell(std::size_t index) const {
-    const std::size_t records = kCacheHeader + m_key.size();
-    if (index < kSingleCells) return recordAt(m_first.data() + records, index);
-    if (!m_wholeTried) loadWhole();
-    if (!m_whole) return std::nullopt;
-    return recordAt(m_whole + records, index);
+    if (index < kSingleCells) return recordAt(m_first.data() + recordsAt(m_key), index);
+    const std::size_t row = (index - kSingleCells) / kTrailCount;
+    if (!m_rows[row].tried) loadRow(row);
+    if (m_rows[row].records.empty()) return std::nullopt;
+    return recordAt(m_rows[row].records.data(), (index - kSingleCells) % kTrailCount);
 }
 
 std::string GlyphCache::contents(const std::string& key,
@@ -297,10 +281,13 @@ std::string GlyphCache::contents(const std::string& key,
     data.reserve(fileSize(key));
     for (std::size_t index = 0; index < kCellCount; ++index) putRecord(data, cellAt(index));
     const std::string_view all(data);
+    // Each row's checksum first, then the first part's, which covers them.
+    for (std::size_t row = 0; row < kLeadCount; ++row) {
+        const std::uint64_t sum = cacheChecksum(all.substr(rowAt(key, row), kRowSize));
+        std::memcpy(data.data() + kCacheHeader + key.size() + row * 8, &sum, sizeof sum);
+    }
     const std::uint64_t first = cacheChecksum(all.substr(kChecked, firstSize(key) - kChecked));
-    const std::uint64_t whole = cacheChecksum(all.substr(kChecked));
     std::memcpy(data.data() + kFirstSumAt, &first, sizeof first);
-    std::memcpy(data.data() + kWholeSumAt, &whole, sizeof whole);
     return data;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "raster/panelfont.h"
 
@@ -35,11 +36,12 @@ std::uint64_t cacheChecksum(std::string_view bytes);
 
 /// A cache file read into memory and checked: later changes to the file do not reach it.
 ///
-/// It is read in two parts, each whole and each checked against a checksum of its own before
-/// any of its cells is given: the header with the single-byte cells (7 KB) when it is opened,
-/// and the whole file, double-byte cells and all (700 KB), when a double-byte cell is first
-/// asked for. A run of Latin text reads only the first: memory of its own for the second costs a
-/// start-up of charpic-cli a third more.
+/// It is read in parts, each into memory of the process's own and checked against its checksum
+/// before any of its cells is given: the header with the single-byte cells (8 KB) when it is
+/// opened, and a row of double-byte cells (the 191 of one lead byte, 5 KB) when a cell of it is
+/// first asked for. The checksums of the rows are in the first part, so a row read later from
+/// a file changed meanwhile is refused. Reading and checking all 700 KB at once cost a run of
+/// Chinese text a third of its start-up; a text of 20 characters reads some 15 rows.
 class GlyphCache {
 public:
     /// The cache at `path` when it is a regular file of the size a file of `key` has, made under
@@ -53,9 +55,9 @@ public:
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
 
-    /// The cell of this number; none when it is a double-byte cell and the whole file, read
-    /// now for the first one, is no longer the file of this key whose first part was read
-    /// (changed, damaged, cut short or gone).
+    /// The cell of this number; none when it is a double-byte cell whose row, read now for the
+    /// first cell of it, is not the row of the file whose first part was read (changed,
+    /// damaged or cut short).
     std::optional<GlyphCell> cell(std::size_t index) const;
 
     /// The contents of a cache file of every cell, `cellAt(index)`, under `key`.
@@ -74,17 +76,23 @@ public:
         const std::function<bool()>& complete = [] { return true; });
 
 private:
-    GlyphCache(std::string path, std::string key, std::string first);
-    bool loadWhole() const;
-    bool takeWhole(char* contents) const;
+    // A row of double-byte records: read and checked once, empty when it did not hold.
+    struct Row {
+        std::string records;
+        bool tried = false;
+    };
 
-    std::string m_path;
+    GlyphCache(int fd, std::string key, std::string first);
+    bool loadRow(std::size_t row) const;
+    bool takeRow(std::size_t row, std::string_view bytes) const;
+
+    // The file, kept open for its rows (-1 for parsed contents): a file put in its place later
+    // is not read, and no descriptor is needed once the process has run out of them.
+    int m_fd;
     std::string m_key;
-    // The header and the single-byte records as read and checked.
+    // The header, the rows' checksums and the single-byte records as read and checked.
     std::string m_first;
-    // The whole file, in memory of the process's own (mapped anonymously), once read.
-    mutable char* m_whole = nullptr;
-    mutable bool m_wholeTried = false;
+    mutable std::vector<Row> m_rows;
 };
 
 }  // namespace raster

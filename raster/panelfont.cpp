@@ -62,7 +62,7 @@ bool PanelFont::hasDoubleByteFace() const { return m_faces->dbl() != nullptr; }
 // What a cache file is made from: its format, the source of the cell placement and the code
 // page table it relies on, and each font file as it is now. Any change makes the file stale.
 std::string PanelFont::cacheKey() const {
-    return "format 2\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
+    return "format 3\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
            std::string(gnu_get_libc_version()) + "\nfreetype " + std::to_string(FREETYPE_MAJOR) +
            '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) +
            "\nsingle " + fontFileKey(m_faces->singlePath()) + "double " +
