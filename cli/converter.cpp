@@ -45,17 +45,9 @@ Converter::Converter(const Options& options, const raster::PanelFont& font, int 
       m_cellStyle(cellStyle()),
       m_byCells(options.trim || options.format == Format::Html) {
     if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
-    // Pieces of a cut line are many and small: they share one raster instead of one each,
-    // of the rows that are scanned. (A panel width is a panel for each piece.)
-    if (columns > 0 && !options.vertical && !options.panelWidth) {
-        const std::size_t maxBytes =
-            static_cast<std::size_t>(columns) /
-            (std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns));
-        // A character wider than the width is a piece of two bytes.
-        const std::size_t pixels = convert::kPixelsPerByte * std::max<std::size_t>(maxBytes, 2) + 1;
-        if (pixels <= kSharedRasterColumns)
-            m_pieceRaster = raster::Raster(static_cast<int>(pixels), kScannedRows);
-    }
+    // Pieces of a cut line are many and small: they share the line's drawing, of the rows
+    // that are scanned. (A panel width is a panel for each piece.)
+    m_sharedRaster = columns > 0 && !options.vertical && !options.panelWidth;
     if (options.format == Format::Html)
         m_html = std::make_unique<HtmlWriter>(m_style.ink, m_style.blank, m_cellColumns,
                                               options.fragment);
@@ -84,18 +76,28 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     }
     const std::vector<Piece> pieces =
         cutText(text, static_cast<std::size_t>(m_columns) / byteColumns);
+    // The line is drawn once and every piece written from its own columns: each character has
+    // a cell of its own, so a piece's cells are where the piece alone would draw them.
+    const std::size_t lineColumns = convert::kPixelsPerByte * text.length() + 1;
+    const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
+    if (shared) {
+        m_lineRaster = raster::Raster(static_cast<int>(lineColumns), kScannedRows);
+        m_lineRaster.drawText(1, 1, text, m_font, raster::kBlack);
+    }
     for (const Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
-        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report);
+        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
+                      shared ? std::optional<std::size_t>(piece.offset) : std::nullopt);
     }
     return report;
 }
 
-void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report) {
+void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report,
+                              std::optional<std::size_t> lineOffset) {
     const auto layout =
         m_options.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
     // --exact takes the window's limit on the characters of a vertical picture.
-    const convert::PicturePlan plan = convert::planPicture(
+    convert::PicturePlan plan = convert::planPicture(
         text, layout, m_style, m_options.exact ? kWindowVerticalLimit : convert::kTooLarge);
     report.cut = report.cut || !plan.complete();
     report.characters = plan.characters;
@@ -134,12 +136,9 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
     const convert::PictureStyle& style = m_byCells ? m_cellStyle : m_style;
     std::string& target = m_byCells ? m_cells : out;
     if (m_byCells) m_cells.clear();
-    if (m_pieceRaster.width() > 0) {
-        // The scans read columns 1 … 6·n of rows 1 … 12 only, so one raster as wide as the
-        // widest piece serves every piece.
-        m_pieceRaster.fill(raster::kWhite);
-        m_pieceRaster.drawText(1, 1, text, m_font, raster::kBlack);
-        convert::writePicture(plan, m_pieceRaster, style, target);
+    if (lineOffset) {
+        plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
+        convert::writePicture(plan, m_lineRaster, style, target);
     } else {
         convert::drawAndWrite(text, plan, style, m_font, rasterWidth, target);
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,10 @@ public:
     int cellColumns() const { return m_cellColumns; }
 
 private:
-    void appendPicture(const raster::Text& text, std::string& out, LineReport& report);
+    /// `lineOffset`: the text is the part of m_lineRaster's line from this byte on, drawn
+    /// there already.
+    void appendPicture(const raster::Text& text, std::string& out, LineReport& report,
+                       std::optional<std::size_t> lineOffset = std::nullopt);
 
     const Options m_options;
     const raster::PanelFont& m_font;
@@ -87,8 +91,9 @@ private:
     bool m_byCells = false;
     std::string m_cells;
     std::unique_ptr<HtmlWriter> m_html;
-    // The raster that the pieces of cut lines are drawn on, when they share one.
-    raster::Raster m_pieceRaster;
+    // A cut line, drawn once for all its pieces, where m_sharedRaster allows.
+    bool m_sharedRaster = false;
+    raster::Raster m_lineRaster;
     std::size_t m_pictures = 0;
 };
 

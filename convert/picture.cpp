@@ -86,8 +86,10 @@ template <class Cells, class End>
 inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells& cells,
                                                             const End& end,
                                                             const raster::Raster& raster,
+                                                            std::int64_t first,
                                                             std::int64_t columns) {
-    for (int y = 1; y <= kGlyphRows; ++y) p = writeRow(p, cells, end, raster, 1, columns, y);
+    for (int y = 1; y <= kGlyphRows; ++y)
+        p = writeRow(p, cells, end, raster, first + 1, first + columns, y);
     return p;
 }
 
@@ -114,9 +116,10 @@ template <class Cells, class End>
 inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
                                                           const End& end,
                                                           const raster::Raster& raster,
+                                                          std::int64_t offset,
                                                           std::span<const std::int32_t> widths) {
     const bool rowsInside = raster.height() > kGlyphRows;
-    std::int64_t x0 = 0;
+    std::int64_t x0 = offset;
     for (const std::int32_t w : widths) {
         const std::int64_t columns = std::int64_t{kPixelsPerByte} * w;
         const bool inside = rowsInside && x0 + columns < raster.width();
@@ -208,9 +211,10 @@ void writePicture(const PicturePlan& plan, const raster::Raster& raster, const P
             return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
                 const Cells cells(style);
                 const End end(style.lineBreak);
+                const auto first = static_cast<std::int64_t>(plan.firstColumn);
                 if (plan.layout == Layout::Vertical)
-                    return writeVertical(p, cells, end, raster, plan.widths);
-                return writeHorizontal(p, cells, end, raster,
+                    return writeVertical(p, cells, end, raster, first, plan.widths);
+                return writeHorizontal(p, cells, end, raster, first,
                                        static_cast<std::int64_t>(kPixelsPerByte * plan.textLength));
             });
         });

@@ -1,16 +1,34 @@
+// The raster of the drawing panel: filling it, and drawing text one cell at a time.
+
 #include "raster/raster.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace raster {
+namespace {
+
+// Four pixels a store: a fill of the raster comes before every picture, and GCC does not
+// vectorise std::fill at -O2 (it was 40% of charpic-cli's work on many short lines).
+void fillPixels(Colour* pixels, std::size_t count, Colour colour) {
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    const Lanes four = Lanes{} + colour;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(pixels + i, &four, sizeof four);
+    for (; i < count; ++i) pixels[i] = colour;
+}
+
+}  // namespace
 
 Raster::Raster(int width, int height, Colour fill)
     : m_width(std::max(width, 0)),
       m_height(std::max(height, 0)),
-      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill) {}
+      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height)) {
+    this->fill(fill);
+}
 
-void Raster::fill(Colour colour) { std::fill(m_pixels.begin(), m_pixels.end(), colour); }
+void Raster::fill(Colour colour) { fillPixels(m_pixels.data(), m_pixels.size(), colour); }
 
 void Raster::drawText(int x, int y, const Text& text, const PanelFont& font, Colour ink) {
     const std::string_view bytes = text.bytes();

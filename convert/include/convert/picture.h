@@ -53,6 +53,10 @@ struct PicturePlan {
     Layout layout = Layout::Horizontal;
     /// Bytes of the text's first line; a horizontal line has 6 cells for each.
     std::size_t textLength = 0;
+    /// Raster columns before the picture's first one, less the one before every text: 0 for a
+    /// text drawn at (1, 1), 6·k for the part of a drawn line that starts at its byte k (from
+    /// 0), whose cells are where that text alone would have them, one cell to a character.
+    std::size_t firstColumn = 0;
     /// The vertical layout: the widths (1 or 2) of the characters that have a block, the first
     /// `characterLimit` of them.
     std::vector<std::int32_t> widths;
