@@ -343,3 +343,34 @@ TEST(PicturesTest, AppendsAfterWhatIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PicturesTest, APartOfADrawnLineIsThePictureOfThatPartAlone) {
+    // Each character has a cell of its own, so the columns of a part of a drawn line are the
+    // part drawn alone: a plan that starts at the part's first column writes the same picture.
+    const Text line = raster::toCp936("Ab中文,x·y田$ z");
+    const Raster drawnLine = drawn(line, static_cast<int>(6 * line.length() + 1), 13);
+    for (const Text& chars : {Text("Ruvo"), Text("#"), raster::toCp936("田")}) {
+        const auto style = convert::PictureStyle::window(chars);
+        for (std::size_t from = 0; from < line.length(); from += line.charLengthAt(from)) {
+            for (std::size_t to = from; to < line.length();) {
+                to += line.charLengthAt(to);
+                SCOPED_TRACE("bytes " + std::to_string(from) + " to " + std::to_string(to));
+                const Text part(line.bytes().substr(from, to - from));
+                for (const auto layout : {convert::Layout::Horizontal, convert::Layout::Vertical}) {
+                    convert::PicturePlan plan = convert::planPicture(part, layout, style);
+                    std::string alone;
+                    convert::drawAndWrite(part, plan, style, raster::PanelFont::standard(),
+                                          std::nullopt, alone);
+                    plan.firstColumn = 6 * from;
+                    std::string fromLine;
+                    convert::writePicture(plan, drawnLine, style, fromLine);
+                    ASSERT_EQ(fromLine, alone);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
