@@ -72,12 +72,17 @@ void convert(ui::Window& window, std::size_t& asked) {
     // A face whose file could not be opened now (no file descriptor left, say) drew nothing,
     // and a picture of it would lie.
     int error = 0;
-    if (const std::string file = raster::PanelFont::standard().failedFontFile(&error);
+    bool freeTypeMissing = false;
+    if (const std::string file =
+            raster::PanelFont::standard().failedFontFile(&error, &freeTypeMissing);
         !file.empty())
-        reportRuntimeError(("打开字体文件 " + file + " 失败" +
-                            (error ? "：" + std::string(std::strerror(error)) : std::string()) +
-                            "，无法画出这段文字。")
-                               .c_str());
+        reportRuntimeError(
+            (freeTypeMissing
+                 ? std::string("无法载入 FreeType（libfreetype.so.6），请安装软件包 libfreetype6。")
+                 : "打开字体文件 " + file + " 失败" +
+                       (error ? "：" + std::string(std::strerror(error)) : std::string()) +
+                       "，无法画出这段文字。")
+                .c_str());
 
     if (holdsLineBreak(chars)) {
         std::string picture(convert::kPictureSeparator);

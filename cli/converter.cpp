@@ -143,7 +143,7 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
         convert::drawAndWrite(text, plan, style, m_font, rasterWidth, target);
     }
     // A face that could not be opened drew nothing: such a picture would lie.
-    report.failedFontFile = m_font.failedFontFile(&report.fontError);
+    report.failedFontFile = m_font.failedFontFile(&report.fontError, &report.freeTypeMissing);
     if (!report.failedFontFile.empty()) {
         out.resize(mark);
         return;

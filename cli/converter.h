@@ -40,6 +40,7 @@ struct LineReport {
     /// errno then.
     std::string failedFontFile;
     int fontError = 0;
+    bool freeTypeMissing = false;
 };
 
 /// Makes the pictures of lines of text as the window does, with its raster, its font and its

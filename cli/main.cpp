@@ -97,12 +97,18 @@ private:
         const LineReport report = m_converter.appendPictures(line, out);
         if (!report.failedFontFile.empty()) {
             // Every later glyph of that face would come out blank as well: the run ends here.
-            std::fprintf(stderr,
-                         "%s: line %zu: cannot open the font file %s%s%s; no picture of it or of "
-                         "the lines after it is made\n",
-                         kProgram, m_line, report.failedFontFile.c_str(),
-                         report.fontError ? ": " : "",
-                         report.fontError ? std::strerror(report.fontError) : "");
+            if (report.freeTypeMissing)
+                std::fprintf(stderr,
+                             "%s: line %zu: cannot load FreeType (libfreetype.so.6) to draw it; "
+                             "install the Debian package libfreetype6\n",
+                             kProgram, m_line);
+            else
+                std::fprintf(stderr,
+                             "%s: line %zu: cannot open the font file %s%s%s; no picture of it "
+                             "or of the lines after it is made\n",
+                             kProgram, m_line, report.failedFontFile.c_str(),
+                             report.fontError ? ": " : "",
+                             report.fontError ? std::strerror(report.fontError) : "");
             m_fontFailed = true;
             m_status = 1;
             return;

@@ -90,7 +90,7 @@ FT_Face Faces::open(const std::string& path) {
     if (!m_library || m_ft.newFace(m_library, path.c_str(), 0, &face)) {
         // A file that was found but cannot be opened now (no descriptor left, say) would draw
         // its glyphs blank: the first such failure is kept for the caller to tell.
-        if (m_failure.path.empty()) m_failure = {path, m_library ? errno : 0};
+        if (m_failure.path.empty()) m_failure = {path, m_library ? errno : 0, !m_library};
         return nullptr;
     }
     // A bitmap face has its one size; select it so that glyphs come at 12 pixels.

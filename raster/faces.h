@@ -45,11 +45,13 @@ public:
         return m_ft.loadGlyph(face, glyph, flags);
     }
 
-    /// A face whose file could not be opened when it was needed, with errno then (0 when
-    /// FreeType itself is missing); empty `path` when there was none.
+    /// A face whose file could not be opened when it was needed, with errno then, or with
+    /// `freeTypeMissing` when FreeType itself could not be loaded; empty `path` when there was
+    /// none.
     struct Failure {
         std::string path;
         int error = 0;
+        bool freeTypeMissing = false;
     };
     const Failure& failure() const { return m_failure; }
 

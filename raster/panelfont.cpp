@@ -51,8 +51,9 @@ const PanelFont& PanelFont::standard() {
     return *font;
 }
 
-std::string PanelFont::failedFontFile(int* error) const {
+std::string PanelFont::failedFontFile(int* error, bool* freeTypeMissing) const {
     if (error) *error = m_faces->failure().error;
+    if (freeTypeMissing) *freeTypeMissing = m_faces->failure().freeTypeMissing;
     return m_faces->failure().path;
 }
 

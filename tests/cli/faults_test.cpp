@@ -277,6 +277,28 @@ TEST_F(CliFaultsTest, TooFewFileDescriptorsAreAMessageNotAnAbort) {
     EXPECT_LT(status, 128) << run.errors();
 }
 
+TEST_F(CliFaultsTest, AFontFileThatCannotBeOpenedWhenNeededIsToldNotDrawnBlank) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own to check and report";
+#endif
+    // No glyph cache, so the glyphs come from the faces; the single-byte face is open once
+    // "A" is drawn, and then no descriptor is left for the double-byte one.
+    CliRun::Setup s = setup();
+    s.cacheHome = "/dev/null";
+    CliRun run(s, m_dir / "err");
+    run.feed("A\n");
+    run.readOutput(expected("A\n").size());
+    const rlimit none{3, 3};
+    ASSERT_EQ(::prlimit(run.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+    run.feed("你好\nB\n");
+    run.endInput();
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_NE(run.errors().find("charpic-cli: line 2: cannot open the font file"),
+              std::string::npos)
+        << run.errors();
+    EXPECT_TRUE(run.output() == expected("A\n")) << "a picture of blank glyphs was written";
+}
+
 TEST_F(CliFaultsTest, TheGlyphCacheChangedOrDamagedGivesTheSamePictures) {
     const std::string input = "A\n中文\n";
     const std::string reference = expected(input);

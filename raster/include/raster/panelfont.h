@@ -62,8 +62,10 @@ public:
 
     /// The font file that could not be opened when one of its glyphs was first needed (its
     /// glyphs then come out blank), and errno then; an empty path when every face needed so far
-    /// opened. A caller that drew text checks this before it trusts the picture.
-    std::string failedFontFile(int* error = nullptr) const;
+    /// opened. `freeTypeMissing` is set when the reason is that FreeType itself could not be
+    /// loaded (kFreeTypeLibrary of faces.h: libfreetype.so.6, Debian package libfreetype6). A
+    /// caller that drew text checks this before it trusts the picture.
+    std::string failedFontFile(int* error = nullptr, bool* freeTypeMissing = nullptr) const;
 
     /// The cell of the one character in `character` (1 or 2 code-page-936 bytes). Bytes that
     /// form no character give an empty cell.
