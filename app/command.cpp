@@ -13,6 +13,7 @@
 #include "errorreport.h"
 #include "mainwindow.h"
 #include "raster/codepage.h"
+#include "raster/fontfiles.h"
 #include "raster/panelfont.h"
 #include "ui/toolkit.h"
 
@@ -78,7 +79,8 @@ void convert(ui::Window& window, std::size_t& asked) {
         !file.empty())
         reportRuntimeError(
             (freeTypeMissing
-                 ? std::string("无法载入 FreeType（libfreetype.so.6），请安装软件包 libfreetype6。")
+                 ? std::string("无法载入 FreeType（") + raster::kFreeTypeLibrary.fileName +
+                       "），请安装软件包 " + raster::kFreeTypeLibrary.package + "。"
                  : "打开字体文件 " + file + " 失败" +
                        (error ? "：" + std::string(std::strerror(error)) : std::string()) +
                        "，无法画出这段文字。")

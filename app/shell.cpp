@@ -33,7 +33,7 @@ void onLastWindowGone() {
 // go on. Reported before any window is shown.
 void checkFontFiles() {
     std::string message;
-    for (const raster::FontFile& file : raster::missingFontFiles())
+    for (const raster::NeededFile& file : raster::missingFontFiles())
         message += std::string(message.empty() ? "" : "\r\n") + "找不到字体文件 " + file.fileName +
                    "，请安装软件包 " + file.package + "。";
     if (!message.empty()) reportRuntimeError(message.c_str());

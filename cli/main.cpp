@@ -99,9 +99,10 @@ private:
             // Every later glyph of that face would come out blank as well: the run ends here.
             if (report.freeTypeMissing)
                 std::fprintf(stderr,
-                             "%s: line %zu: cannot load FreeType (libfreetype.so.6) to draw it; "
-                             "install the Debian package libfreetype6\n",
-                             kProgram, m_line);
+                             "%s: line %zu: cannot load FreeType (%s) to draw it; install the "
+                             "Debian package %s\n",
+                             kProgram, m_line, raster::kFreeTypeLibrary.fileName,
+                             raster::kFreeTypeLibrary.package);
             else
                 std::fprintf(stderr,
                              "%s: line %zu: cannot open the font file %s%s%s; no picture of it "
@@ -235,8 +236,8 @@ int main(int argc, char** argv) try {
     if (parsed.options.version) return cli::writeText(cli::versionText());
 
     // Without its font files every picture would come out blank.
-    const std::vector<raster::FontFile> missing = raster::missingFontFiles();
-    for (const raster::FontFile& file : missing)
+    const std::vector<raster::NeededFile> missing = raster::missingFontFiles();
+    for (const raster::NeededFile& file : missing)
         std::fprintf(stderr, "%s: font file %s not found; install the Debian package %s\n",
                      cli::kProgram, file.fileName, file.package);
     if (!missing.empty()) return 1;

@@ -6,17 +6,12 @@
 
 #include <string>
 
+#include "raster/fontfiles.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace raster {
-
-/// A shared library the program loads when it needs it, and the Debian package that has it.
-struct SharedLibrary {
-    const char* fileName;
-    const char* package;
-};
-inline constexpr SharedLibrary kFreeTypeLibrary{"libfreetype.so.6", "libfreetype6"};
 
 class Faces {
 public:

@@ -44,8 +44,8 @@ std::string findSingleByteFile() { return findFont(CHARPIC_FONT_SINGLE, kSingleB
 
 std::string findDoubleByteFile() { return findFont(CHARPIC_FONT_DOUBLE, kDoubleByteFont.fileName); }
 
-std::vector<FontFile> missingFontFiles() {
-    std::vector<FontFile> missing;
+std::vector<NeededFile> missingFontFiles() {
+    std::vector<NeededFile> missing;
     if (findSingleByteFile().empty()) missing.push_back(kSingleByteFont);
     if (findDoubleByteFile().empty()) missing.push_back(kDoubleByteFont);
     return missing;

@@ -1,19 +1,22 @@
 #pragma once
 
-// Where the panel's two font files are, and where this user's glyph cache lives.
+// What the panel needs installed (its two font files, and FreeType for a glyph-cache miss),
+// where the font files are, and where this user's glyph cache lives.
 
 #include <string>
 #include <vector>
 
 namespace raster {
 
-/// A font file the panel needs, and the Debian package that installs it.
-struct FontFile {
+/// A file the panel needs, and the Debian package that installs it.
+struct NeededFile {
     const char* fileName;
     const char* package;
 };
-inline constexpr FontFile kSingleByteFont{"6x12.pcf.gz", "xfonts-base"};
-inline constexpr FontFile kDoubleByteFont{"wenquanyi_9pt.pcf", "xfonts-wqy"};
+inline constexpr NeededFile kSingleByteFont{"6x12.pcf.gz", "xfonts-base"};
+inline constexpr NeededFile kDoubleByteFont{"wenquanyi_9pt.pcf", "xfonts-wqy"};
+/// The library a build that loads FreeType only when it needs it loads it from.
+inline constexpr NeededFile kFreeTypeLibrary{"libfreetype.so.6", "libfreetype6"};
 
 /// Where an installed font file is: the path found at build time, then the `fonts` trees of
 /// the XDG data folders. Empty when the file is nowhere.
@@ -22,7 +25,7 @@ std::string findDoubleByteFile();
 
 /// The font files that are nowhere (single-byte first); empty when both are installed. Without
 /// them the panel draws nothing, so a program reports them instead of making blank pictures.
-std::vector<FontFile> missingFontFiles();
+std::vector<NeededFile> missingFontFiles();
 
 /// The glyph cache of this user: $XDG_CACHE_HOME/charpic/glyphs.bin, by default under
 /// ~/.cache. Empty when neither variable gives an absolute folder.

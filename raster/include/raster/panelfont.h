@@ -63,7 +63,7 @@ public:
     /// The font file that could not be opened when one of its glyphs was first needed (its
     /// glyphs then come out blank), and errno then; an empty path when every face needed so far
     /// opened. `freeTypeMissing` is set when the reason is that FreeType itself could not be
-    /// loaded (kFreeTypeLibrary of faces.h: libfreetype.so.6, Debian package libfreetype6). A
+    /// loaded (kFreeTypeLibrary of fontfiles.h). A
     /// caller that drew text checks this before it trusts the picture.
     std::string failedFontFile(int* error = nullptr, bool* freeTypeMissing = nullptr) const;
 
