@@ -86,21 +86,18 @@ void convert(ui::Window& window, std::size_t& asked) {
                        "，无法画出这段文字。")
                 .c_str());
 
-    if (holdsLineBreak(chars)) {
-        std::string picture(convert::kPictureSeparator);
-        asked = size;
-        convert::writePicture(plan, w.panel.raster(), windowStyle, picture);
-        asked = 0;
+    // The box's own form, or the window's bytes for a D whose line breaks the box must split.
+    const bool asBytes = holdsLineBreak(chars);
+    const convert::PictureStyle style = asBytes ? windowStyle : boxStyle(chars);
+    std::string picture = asBytes ? std::string(convert::kPictureSeparator) : bytesOf(u"\n\n\n\n");
+    asked = picture.size() + convert::pictureSize(plan, style);
+    convert::writePicture(plan, w.panel.raster(), style, picture);
+    asked = 0;
+    if (asBytes)
         w.output.appendText(raster::Text(std::move(picture)));
-    } else {
-        const convert::PictureStyle style = boxStyle(chars);
-        std::string picture = bytesOf(u"\n\n\n\n");
-        asked = picture.size() + convert::pictureSize(plan, style);
-        convert::writePicture(plan, w.panel.raster(), style, picture);
-        asked = 0;
+    else
         w.output.appendUtf16(
             {reinterpret_cast<const char16_t*>(picture.data()), picture.size() / sizeof(char16_t)});
-    }
 
     if (!complete) tell("纵向显示最多支持50个字符，只转换了前50个字符。");
 }
