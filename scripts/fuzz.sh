@@ -10,9 +10,7 @@ seconds=${1:-60}
 build="$here/build-fuzz"
 
 "$here/scripts/setup.sh" --packages-only
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 -DCHARPIC_FUZZ=ON -DCHARPIC_SANITIZE=address,undefined \
-  -DCHARPIC_WIDGETS=OFF -DCHARPIC_TESTS=OFF -DCHARPIC_BENCH=OFF >/dev/null
+cmake -S "$here" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target pictures_fuzz glyphcache_fuzz
 
 mkdir -p "$build/corpus" "$build/corpus-glyphcache"

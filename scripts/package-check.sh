@@ -73,8 +73,7 @@ jobs=$(nproc)
 step "configure and build a Release with CHARPIC_PACKAGE=ON in $build"
 # The build's output goes to a log, shown only when the build fails.
 {
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHARPIC_PACKAGE=ON \
-    -DCHARPIC_TESTS=OFF -DCHARPIC_BENCH=OFF &&
+  cmake -S "$here" --preset package -B "$build" &&
     cmake --build "$build" -j"$jobs"
 } >"$run/build.log" 2>&1 || { cat "$run/build.log"; fail "the build failed"; }
 

@@ -15,7 +15,7 @@ packages=(
   libfreetype-dev libutf8proc-dev
   xfonts-base xfonts-wqy fonts-wqy-zenhei
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xdotool xclip x11-utils xauth openbox wmctrl
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
   chromium python3
@@ -36,5 +36,6 @@ fi
 
 $packages_only && exit 0
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# CHARPIC_PRESET picks the configuration from CMakePresets.json (scripts/test.sh: ci).
+cmake -S "$here" --preset "${CHARPIC_PRESET:-default}" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -3,14 +3,13 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a one-minute fuzz pass.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$here/scripts/setup.sh" "$here/build"
+CHARPIC_PRESET=ci "$here/scripts/setup.sh" "$here/build"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 (cd "$here/build" && ctest --output-on-failure -j"$(nproc)") | tee -a "$log"
 
 echo "== the tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHARPIC_SANITIZE=address,undefined -DCHARPIC_BENCH=OFF >/dev/null
+cmake -S "$here" --preset asan -B "$here/build-asan" >/dev/null
 cmake --build "$here/build-asan" -j"$(nproc)"
 (cd "$here/build-asan" &&
   LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \

@@ -31,9 +31,9 @@ QString OutputEdit::plainTextOf(const QTextCursor& selection) {
 }
 
 QMimeData* OutputEdit::createMimeDataFromSelection() const {
-    auto* data = new QMimeData;
-    data->setText(plainTextOf(textCursor()));
-    return data;
+    auto* mime = new QMimeData;
+    mime->setText(plainTextOf(textCursor()));
+    return mime;
 }
 
 }  // namespace ui

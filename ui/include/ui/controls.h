@@ -104,8 +104,8 @@ public:
 };
 
 /// The drawing panel: a 1-pixel frame around a client area whose pixels are a Raster of
-/// exactly its size (the pixel rule is stated in raster/raster.h). A size change replaces the raster
-/// by a white one; other repaints show it as it is.
+/// exactly its size (the pixel rule is stated in raster/raster.h). A size change replaces the
+/// raster by a white one; other repaints show it as it is.
 class DrawPanel final : public Control {
 public:
     using Control::Control;
