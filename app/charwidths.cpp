@@ -2,6 +2,7 @@
 
 #include "charwidths.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -50,6 +51,14 @@ bool buildCharWidths(const convert::PicturePlan& plan) {
     if (plan.complete()) return true;
     ++g_table->fillCount;  // the first character without a slot
     return false;
+}
+
+std::vector<std::int32_t> recordedCharWidths() {
+    std::vector<std::int32_t> widths;
+    const std::int32_t count = std::min(g_table->fillCount, kCharWidthCapacity);
+    widths.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t slot = 1; slot <= count; ++slot) widths.push_back(charWidthAt(slot));
+    return widths;
 }
 
 }  // namespace app

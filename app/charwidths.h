@@ -3,6 +3,7 @@
 // The program-wide table of character widths, with its checked slots.
 
 #include <cstdint>
+#include <vector>
 
 #include "convert/picture.h"
 
@@ -34,5 +35,9 @@ void setCharWidthFillCount(std::int32_t count);
 /// characters counts the first one that has no slot, and the fill stops there: nothing is
 /// written past the last slot. Returns whether every character fit.
 bool buildCharWidths(const convert::PicturePlan& plan);
+
+/// The widths of the latest fill, slots 1 … min(fill count, capacity), each read through the
+/// checked access: what the vertical picture is written from.
+std::vector<std::int32_t> recordedCharWidths();
 
 }  // namespace app

@@ -53,10 +53,14 @@ void convert(ui::Window& window, std::size_t& asked) {
 
     // The window's picture, code page 936 with CR LF: what the limit is measured in.
     const convert::PictureStyle windowStyle = convert::PictureStyle::window(chars);
-    const convert::PicturePlan plan =
-        convert::planPicture(text, layout, windowStyle, kCharWidthCapacity);
+    convert::PicturePlan plan = convert::planPicture(text, layout, windowStyle, kCharWidthCapacity);
+    // The vertical picture is written from the width table: its widths are recorded there, and
+    // the blocks and their size are read back from its slots.
     bool complete = true;
-    if (layout == convert::Layout::Vertical) complete = buildCharWidths(plan);
+    if (layout == convert::Layout::Vertical) {
+        complete = buildCharWidths(plan);
+        plan.widths = recordedCharWidths();
+    }
 
     // Too large a picture would hold the window for long or run the process out of memory,
     // losing every picture in the output box; it is refused before anything changes.
@@ -99,7 +103,9 @@ void convert(ui::Window& window, std::size_t& asked) {
         w.output.appendUtf16(
             {reinterpret_cast<const char16_t*>(picture.data()), picture.size() / sizeof(char16_t)});
 
-    if (!complete) tell("纵向显示最多支持50个字符，只转换了前50个字符。");
+    if (!complete)
+        tell("纵向显示最多支持" + std::to_string(kCharWidthCapacity) + "个字符，只转换了前" +
+             std::to_string(kCharWidthCapacity) + "个字符。");
 }
 
 }  // namespace

@@ -42,11 +42,7 @@ protected:
     static std::vector<std::int32_t> tableCharWidths(const Text& text, bool* complete = nullptr) {
         const bool fits = fill(text);
         if (complete) *complete = fits;
-        std::vector<std::int32_t> widths;
-        for (std::int32_t slot = 1; slot <= std::min(charWidthFillCount(), kCharWidthCapacity);
-             ++slot)
-            widths.push_back(charWidthAt(slot));
-        return widths;
+        return recordedCharWidths();
     }
     ui::RuntimeErrorHook m_previous = nullptr;
 };
