@@ -136,27 +136,26 @@ int startProgram(std::span<const ui::WindowDefinition> definitions) {
     ui::setEventHook(dispatchEvent);
     ui::Window::setLastWindowGoneHook(onLastWindowGone);
 
-    // 1. The built-in window definitions.
+    // The built-in window definitions, checked before anything is made of them.
     for (const ui::WindowDefinition& d : definitions)
         if (!checkDefinition(d).empty()) reportRuntimeError("载入窗口模板数据段出错!");
     g_definitions.assign(definitions.begin(), definitions.end());
     checkFontFiles();
 
-    // 2. Floating point: round to nearest, every exception masked.
+    // Floating point at its defaults: round to nearest, every exception masked.
     std::fesetenv(FE_DFL_ENV);
     std::fesetround(FE_TONEAREST);
 
-    // 3, 4. The width table, released by the exit action.
+    // The width table lives for the whole run and is released by the exit action.
     createCharWidths();
     setExitAction(releaseCharWidths);
 
-    // 5. MainWindow.
+    // MainWindow; it shows itself once its first layout has run.
     const ui::WindowDefinition* main = nullptr;
     for (const ui::WindowDefinition& d : g_definitions)
         if (d.name == mainWindowDefinition().name) main = &d;
     if (!main || !loadWindow(*main)) reportRuntimeError("载入启动窗口失败");
 
-    // 6, 7.
     runEventLoop();
     return 0;
 }
