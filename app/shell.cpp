@@ -150,7 +150,7 @@ int startProgram(std::span<const ui::WindowDefinition> definitions) {
     createCharWidths();
     setExitAction(releaseCharWidths);
 
-    // MainWindow; it shows itself once its first layout has run.
+    // MainWindow, centred and laid out once before it is shown.
     const ui::WindowDefinition* main = nullptr;
     for (const ui::WindowDefinition& d : g_definitions)
         if (d.name == mainWindowDefinition().name) main = &d;
