@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -13,6 +14,8 @@ namespace {
 
 using namespace app;
 using raster::Text;
+using ::testing::Field;
+using ::testing::Throws;
 
 struct RuntimeErrorRaised : std::runtime_error {
     int code;
@@ -132,18 +135,9 @@ TEST_F(CharWidthsTest, SlotNumbersOutsideTheTableAreRunTimeErrors) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        try {
-            charWidthAt(row.slot);
-            ADD_FAILURE() << "read did not raise";
-        } catch (const RuntimeErrorRaised& e) {
-            EXPECT_EQ(e.code, row.code);
-        }
-        try {
-            setCharWidthAt(row.slot, 1);
-            ADD_FAILURE() << "write did not raise";
-        } catch (const RuntimeErrorRaised& e) {
-            EXPECT_EQ(e.code, row.code);
-        }
+        const auto raises = Throws<RuntimeErrorRaised>(Field(&RuntimeErrorRaised::code, row.code));
+        EXPECT_THAT([&] { charWidthAt(row.slot); }, raises) << "a read";
+        EXPECT_THAT([&] { setCharWidthAt(row.slot, 1); }, raises) << "a write";
     }
     EXPECT_EQ(app::runtimeErrorMessage(app::kErrIndexTooLarge),
               raster::toCp936("数组成员引用下标超出定义范围"));
