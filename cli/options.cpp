@@ -13,6 +13,7 @@
 #include "convert/limits.h"
 #include "convert/picture.h"
 #include "display.h"
+#include "font/sizes.h"
 
 namespace cli {
 namespace {
@@ -28,6 +29,8 @@ enum : int {
     kFormat,
     kFragment,
     kTrim,
+    kFont,
+    kSize,
 };
 
 // "-" first: every argument that is no option comes back in its place as option 1, whatever
@@ -44,6 +47,8 @@ const option kLongOptions[] = {
     {"fragment", no_argument, nullptr, kFragment},
     {"trim", no_argument, nullptr, kTrim},
     {"panel-width", required_argument, nullptr, kPanelWidth},
+    {"font", required_argument, nullptr, kFont},
+    {"size", required_argument, nullptr, kSize},
     {"exact", no_argument, nullptr, kExact},
     {"gbk", no_argument, nullptr, kGbk},
     {"help", no_argument, nullptr, 'h'},
@@ -104,6 +109,10 @@ std::string valueHint(int option) {
             return "text or html";
         case kPanelWidth:
             return "a width in pixels, e.g. --panel-width=498";
+        case kFont:
+            return "a font family or a font file, e.g. --font 'Noto Sans CJK SC' or --font Unifont";
+        case kSize:
+            return "the em in pixels, e.g. --size 24";
     }
     return {};
 }
@@ -168,6 +177,20 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
         case 'V':
             o.version = true;
             break;
+        case kFont:
+            if (value.empty())
+                return "--font wants a font family or a font file, e.g. --font Unifont";
+            o.font = std::string(value);
+            break;
+        case kSize:
+            if (const auto n = wholeNumber(value);
+                n && *n >= font::kMinSize && *n <= font::kMaxSize)
+                o.size = *n;
+            else
+                return "--size wants the em in whole pixels from " +
+                       std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
+                       ", not " + quoted(value) + "; e.g. --size 24";
+            break;
         case kPanelWidth:
             if (const auto n = wholeNumber(value))
                 o.panelWidth = *n;
@@ -203,11 +226,16 @@ std::string checkTogether(Options& o, bool formatGiven) {
             clash = o.fragment ? "--fragment" : "--format=html";
         else if (o.trim)
             clash = "--trim";
+        else if (o.desktopFont())
+            clash = o.font ? "--font" : "--size";
         if (clash)
             return std::string(clash) + " would change the picture, and " + mode +
                    " keeps to the window's bytes in code page 936; leave out one of them";
         return {};
     }
+    if (o.desktopFont() && o.panelWidth)
+        return "--panel-width is the width of the window's panel, which a desktop font is not "
+               "drawn on; leave out --panel-width, or --font and --size";
     const std::optional<int> width = displayWidth(o.chars);
     if (!width || *width == 0)
         return "the display characters " + quoted(o.chars) + " " +
