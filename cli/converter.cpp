@@ -34,8 +34,13 @@ convert::PictureStyle styleOf(const Options& options, const raster::Text& chars,
 }  // namespace
 
 Converter::Converter(const Options& options, const raster::PanelFont& font, int columns)
+    : Converter(options, std::unique_ptr<LineDrawer>(), columns) {
+    m_font = &font;
+}
+
+Converter::Converter(const Options& options, std::unique_ptr<LineDrawer> drawer, int columns)
     : m_options(options),
-      m_font(font),
+      m_drawer(std::move(drawer)),
       m_columns(columns),
       m_chars(raster::toCp936(options.chars, &m_charsReplaced, &m_charsInvalid)),
       m_cellColumns(options.codePage936() ? static_cast<int>(m_chars.length())
@@ -64,6 +69,7 @@ void Converter::end(std::string& out) const {
 }
 
 LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out) {
+    if (m_drawer) return m_drawer->appendPictures(utf8Line, *this, out);
     LineReport report;
     const raster::Text text = raster::toCp936(utf8Line, &report.replaced, &report.invalid);
     // A horizontal picture is 6 cells wide for every byte; a vertical one is cut already, one
@@ -82,7 +88,7 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
     if (shared) {
         m_lineRaster = raster::Raster(static_cast<int>(lineColumns), kScannedRows);
-        m_lineRaster.drawText(1, 1, text, m_font, raster::kBlack);
+        m_lineRaster.drawText(1, 1, text, *m_font, raster::kBlack);
     }
     for (const Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
@@ -119,32 +125,53 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
     } else {
         size = std::max(size, plan.size);
     }
+    const std::optional<int> rasterWidth = m_options.panelWidth ? m_options.panelWidth
+                                           : m_options.exact
+                                               ? std::optional<int>(convert::kPanelClientWidth)
+                                               : std::nullopt;
+    appendChecked(size, report, out, [&](std::string& target) {
+        const convert::PictureStyle& style = drawingStyle();
+        if (lineOffset) {
+            plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
+            convert::writePicture(plan, m_lineRaster, style, target);
+        } else {
+            convert::drawAndWrite(text, plan, style, *m_font, rasterWidth, target);
+        }
+        // A face that could not be opened drew nothing: such a picture would lie.
+        report.failedFontFile = m_font->failedFontFile(&report.fontError, &report.freeTypeMissing);
+        return report.failedFontFile.empty();
+    });
+}
+
+const convert::PictureStyle& Converter::drawingStyle() const {
+    return m_byCells ? m_cellStyle : m_style;
+}
+
+void Converter::appendFormed(std::size_t lines, std::size_t cells, LineReport& report,
+                             std::string& out, const std::function<void(std::string&)>& write) {
+    const std::size_t cellLength = std::max(m_style.ink.size(), m_style.blank.size());
+    std::size_t size = cells * cellLength + lines * m_style.lineBreak.size();
+    if (m_html) size = std::max(size, m_html->sizeBound(cells + lines, cells + lines));
+    appendChecked(size, report, out, [&](std::string& target) {
+        write(target);
+        return true;
+    });
+}
+
+void Converter::appendChecked(std::size_t size, LineReport& report, std::string& out,
+                              const std::function<bool(std::string&)>& write) {
     if (size > convert::kPictureSizeLimit) {
         if (!report.refused++) report.refusedSize = size;
         return;
     }
-
     const std::size_t mark = out.size();
     if (m_options.exact)
         out += convert::kPictureSeparator;
     else if (m_pictures > 0 && !m_html)
         out += '\n';  // one empty line between two pictures
-    const std::optional<int> rasterWidth = m_options.panelWidth ? m_options.panelWidth
-                                           : m_options.exact
-                                               ? std::optional<int>(convert::kPanelClientWidth)
-                                               : std::nullopt;
-    const convert::PictureStyle& style = m_byCells ? m_cellStyle : m_style;
     std::string& target = m_byCells ? m_cells : out;
     if (m_byCells) m_cells.clear();
-    if (lineOffset) {
-        plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
-        convert::writePicture(plan, m_lineRaster, style, target);
-    } else {
-        convert::drawAndWrite(text, plan, style, m_font, rasterWidth, target);
-    }
-    // A face that could not be opened drew nothing: such a picture would lie.
-    report.failedFontFile = m_font.failedFontFile(&report.fontError, &report.freeTypeMissing);
-    if (!report.failedFontFile.empty()) {
+    if (!write(target)) {
         out.resize(mark);
         return;
     }

@@ -3,6 +3,7 @@
 // One line of text to its pictures.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,11 +37,24 @@ struct LineReport {
     std::size_t characters = 0;
     /// Characters wider on their own than the width, each drawn alone.
     std::size_t tooWide = 0;
+    /// In a desktop font: characters that no installed face has, drawn as the missing-glyph box.
+    std::size_t missing = 0;
     /// A font file that could not be opened to draw the line (its picture is left out), and
     /// errno then.
     std::string failedFontFile;
     int fontError = 0;
     bool freeTypeMissing = false;
+};
+
+class Converter;
+
+/// Draws lines in a font of the desktop instead of the panel's (see desktop.h).
+class LineDrawer {
+public:
+    virtual ~LineDrawer() = default;
+    /// Appends the pictures of one line of UTF-8 text to `out` through `converter`'s form.
+    virtual LineReport appendPictures(std::string_view utf8Line, Converter& converter,
+                                      std::string& out) = 0;
 };
 
 /// Makes the pictures of lines of text as the window does, with its raster, its font and its
@@ -49,6 +63,8 @@ class Converter {
 public:
     /// `columns`: the widest a line of output may be on the screen; 0 is no limit.
     Converter(const Options& options, const raster::PanelFont& font, int columns = 0);
+    /// The same pictures drawn by `drawer`, in the same form.
+    Converter(const Options& options, std::unique_ptr<LineDrawer> drawer, int columns = 0);
     ~Converter();
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -70,6 +86,19 @@ public:
 
     /// Terminal columns of a cell.
     int cellColumns() const { return m_cellColumns; }
+    const Options& options() const { return m_options; }
+    /// The widest a line of output may be on the screen; 0 is no limit.
+    int columns() const { return m_columns; }
+
+    /// The style a picture is written in before appendFormed puts it in its form.
+    const convert::PictureStyle& drawingStyle() const;
+
+    /// Appends one picture of `lines` lines and `cells` cells in its form: after the separator,
+    /// trimmed or as HTML as the options ask. `write` appends it in drawingStyle() to the
+    /// string it is given. A picture larger than kPictureSizeLimit as written is left out and
+    /// counted in `report`.
+    void appendFormed(std::size_t lines, std::size_t cells, LineReport& report, std::string& out,
+                      const std::function<void(std::string&)>& write);
 
 private:
     /// `lineOffset`: the text is the part of m_lineRaster's line from this byte on, drawn
@@ -77,8 +106,14 @@ private:
     void appendPicture(const raster::Text& text, std::string& out, LineReport& report,
                        std::optional<std::size_t> lineOffset = std::nullopt);
 
+    // Appends the picture that `write` writes when it returns true, if `size` is within the
+    // limit.
+    void appendChecked(std::size_t size, LineReport& report, std::string& out,
+                       const std::function<bool(std::string&)>& write);
+
     const Options m_options;
-    const raster::PanelFont& m_font;
+    const raster::PanelFont* m_font = nullptr;
+    std::unique_ptr<LineDrawer> m_drawer;
     const int m_columns;
     std::size_t m_charsReplaced = 0;
     std::size_t m_charsInvalid = 0;

@@ -9,18 +9,77 @@
 
 namespace cli {
 
-/// A piece of a text, in bytes of code page 936.
+/// A piece of a text, in bytes.
 struct Piece {
     std::size_t offset = 0;
     std::size_t length = 0;
-    /// A single character longer than the pieces may be, which stands alone.
+    /// A single unit wider than the pieces may be, which stands alone.
     bool tooWide = false;
 };
 
-/// Cuts `text` at whole characters into pieces of at most `maxBytes` bytes, each as long as it
-/// can be: a piece ends before the last space within reach, where there is one, and the spaces
-/// at a cut are left out (a space draws no ink, and it would only widen a margin). A character
-/// longer than `maxBytes` is a piece of its own. An empty text is one empty piece.
+/// What a text is cut between: a character, or a cluster of a desktop font.
+struct Unit {
+    std::size_t length = 0;  // bytes
+    std::size_t width = 0;
+    bool space = false;
+};
+
+/// Cuts a text of `size` bytes, whose unit at each offset `unitAt(offset)` gives, into pieces
+/// at most `maxWidth` wide, each as wide as it can be: a piece ends before the last space
+/// within reach, where there is one, and the spaces at a cut are left out (a space draws no
+/// ink, and it would only widen a margin). A unit wider than `maxWidth` is a piece of its own.
+/// An empty text is one empty piece.
+template <class UnitAt>
+std::vector<Piece> cutUnits(std::size_t size, std::size_t maxWidth, UnitAt&& unitAt) {
+    std::vector<Piece> pieces;
+    std::size_t pos = 0;
+    while (true) {
+        if (!pieces.empty()) {
+            while (pos < size) {
+                const Unit u = unitAt(pos);
+                if (!u.space) break;
+                pos += u.length;
+            }
+            if (pos == size) break;
+        }
+        // The longest run of whole units in reach, and where the run of spaces starts that
+        // holds the last space (the unit just past the reach counts: a cut before it takes all
+        // in reach).
+        std::size_t end = pos;
+        std::size_t width = 0;
+        std::size_t spaces = pos;
+        std::size_t runStart = pos;
+        bool afterSpace = false;
+        while (end < size) {
+            const Unit u = unitAt(end);
+            if (u.space) {
+                if (!afterSpace) runStart = end;
+                if (end > pos) spaces = runStart;
+            }
+            afterSpace = u.space;
+            if (width + u.width > maxWidth) break;
+            width += u.width;
+            end += u.length;
+        }
+        if (end == size) {
+            pieces.push_back({pos, size - pos});
+            break;
+        }
+        if (end == pos) {
+            const std::size_t length = unitAt(pos).length;
+            pieces.push_back({pos, length, true});
+            pos += length;
+            continue;
+        }
+        // Nothing but spaces in reach before the last one: the cut takes all in reach.
+        const std::size_t cut = spaces > pos ? spaces : end;
+        pieces.push_back({pos, cut - pos});
+        pos = cut;
+    }
+    return pieces;
+}
+
+/// Cuts `text` at whole characters into pieces of at most `maxBytes` bytes, by cutUnits.
 std::vector<Piece> cutText(const raster::Text& text, std::size_t maxBytes);
 
 }  // namespace cli

@@ -9,10 +9,12 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/limits.h"
 #include "converter.h"
+#include "desktop.h"
 #include "input.h"
 #include "options.h"
 #include "output.h"
@@ -53,8 +55,12 @@ struct Tally {
 
 class Run {
 public:
-    Run(const Options& options, const raster::PanelFont& font, int columns)
-        : m_options(options), m_columns(columns), m_converter(options, font, columns) {}
+    /// `font`: the panel's font, or the drawer of a desktop font.
+    template <class Font>
+    Run(const Options& options, Font&& font, int columns)
+        : m_options(options),
+          m_columns(columns),
+          m_converter(options, std::forward<Font>(font), columns) {}
 
     int operator()() {
         warnAboutChars();
@@ -117,6 +123,7 @@ private:
         m_notInCodePage.add(report.replaced - report.invalid, m_line);
         m_invalid.add(report.invalid, m_line);
         m_tooWide.add(report.tooWide, m_line);
+        m_missing.add(report.missing, m_line);
         if (report.refused) {
             std::fprintf(stderr,
                          "%s: line %zu: its picture would take %zu bytes, more than the limit of "
@@ -180,7 +187,17 @@ private:
                          "%s: warning: %zu byte(s) that are not UTF-8 were drawn as \"?\", the "
                          "first on line %zu; the input must be UTF-8 (convert it with iconv)\n",
                          kProgram, m_invalid.count, m_invalid.firstLine);
-        if (m_tooWide.count)
+        if (m_missing.count)
+            std::fprintf(stderr,
+                         "%s: warning: %zu character(s) that no installed face has were drawn as "
+                         "the face's missing-glyph box, the first on line %zu\n",
+                         kProgram, m_missing.count, m_missing.firstLine);
+        if (m_tooWide.count && m_options.desktopFont())
+            std::fprintf(stderr,
+                         "%s: warning: %zu character(s) are wider on their own than the width "
+                         "of %d columns and were drawn alone, the first on line %zu\n",
+                         kProgram, m_tooWide.count, m_columns, m_tooWide.firstLine);
+        else if (m_tooWide.count)
             std::fprintf(stderr,
                          "%s: warning: %zu character(s) are wider on their own than the width "
                          "of %d columns (with -c %s a half-width character takes %d, a "
@@ -198,6 +215,7 @@ private:
     Tally m_notInCodePage;
     Tally m_invalid;
     Tally m_tooWide;
+    Tally m_missing;
     int m_status = 0;
     bool m_fontFailed = false;
 };
@@ -234,6 +252,18 @@ int main(int argc, char** argv) try {
     }
     if (parsed.options.help) return cli::writeText(cli::helpText());
     if (parsed.options.version) return cli::writeText(cli::versionText());
+
+    if (parsed.options.desktopFont()) {
+        cli::DesktopOpened opened = cli::openDesktopFont(parsed.options, argv);
+        if (!opened.notice.empty())
+            std::fprintf(stderr, "%s: %s\n", cli::kProgram, opened.notice.c_str());
+        if (!opened.drawer) {
+            std::fprintf(stderr, "%s: %s\n", cli::kProgram, opened.error.c_str());
+            return opened.status;
+        }
+        return cli::Run(parsed.options, std::move(opened.drawer),
+                        cli::outputColumns(parsed.options))();
+    }
 
     // Without its font files every picture would come out blank.
     const std::vector<raster::NeededFile> missing = raster::missingFontFiles();

@@ -13,6 +13,7 @@
 #include "convert/limits.h"
 #include "convert/picture.h"
 #include "display.h"
+#include "font/sizes.h"
 
 namespace cli {
 namespace {
@@ -28,6 +29,8 @@ enum : int {
     kFormat,
     kFragment,
     kTrim,
+    kFont,
+    kSize,
 };
 
 // "-" first: every argument that is no option comes back in its place as option 1, whatever
@@ -44,6 +47,8 @@ const option kLongOptions[] = {
     {"fragment", no_argument, nullptr, kFragment},
     {"trim", no_argument, nullptr, kTrim},
     {"panel-width", required_argument, nullptr, kPanelWidth},
+    {"font", required_argument, nullptr, kFont},
+    {"size", required_argument, nullptr, kSize},
     {"exact", no_argument, nullptr, kExact},
     {"gbk", no_argument, nullptr, kGbk},
     {"help", no_argument, nullptr, 'h'},
@@ -104,6 +109,10 @@ std::string valueHint(int option) {
             return "text or html";
         case kPanelWidth:
             return "a width in pixels, e.g. --panel-width=498";
+        case kFont:
+            return "a font family or a font file, e.g. --font 'Noto Sans CJK SC' or --font Unifont";
+        case kSize:
+            return "the em in pixels, e.g. --size 24";
     }
     return {};
 }
@@ -168,6 +177,20 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
         case 'V':
             o.version = true;
             break;
+        case kFont:
+            if (value.empty())
+                return "--font wants a font family or a font file, e.g. --font Unifont";
+            o.font = std::string(value);
+            break;
+        case kSize:
+            if (const auto n = wholeNumber(value);
+                n && *n >= font::kMinSize && *n <= font::kMaxSize)
+                o.size = *n;
+            else
+                return "--size wants the em in whole pixels from " +
+                       std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
+                       ", not " + quoted(value) + "; e.g. --size 24";
+            break;
         case kPanelWidth:
             if (const auto n = wholeNumber(value))
                 o.panelWidth = *n;
@@ -203,11 +226,16 @@ std::string checkTogether(Options& o, bool formatGiven) {
             clash = o.fragment ? "--fragment" : "--format=html";
         else if (o.trim)
             clash = "--trim";
+        else if (o.desktopFont())
+            clash = o.font ? "--font" : "--size";
         if (clash)
             return std::string(clash) + " would change the picture, and " + mode +
                    " keeps to the window's bytes in code page 936; leave out one of them";
         return {};
     }
+    if (o.desktopFont() && o.panelWidth)
+        return "--panel-width is the width of the window's panel, which a desktop font is not "
+               "drawn on; leave out --panel-width, or --font and --size";
     const std::optional<int> width = displayWidth(o.chars);
     if (!width || *width == 0)
         return "the display characters " + quoted(o.chars) + " " +
@@ -317,6 +345,23 @@ Options:
                        past the right edge of the window's panel (default: as wide as the text
                        needs, so that a long text is drawn whole; )" +
            panel + R"( with --exact)
+      --font=PATTERN   draw in a font of the desktop instead of the 12-pixel panel font:
+                       a fontconfig pattern, as fc-match takes it ("Noto Sans CJK SC",
+                       "DejaVu Sans:bold", Unifont), or a font file's path (also the
+                       bitmap faces that fontconfig hides, such as the Fixed ones). TEXT
+                       may then be any UTF-8, shaped as the desktop shapes it (combining
+                       marks, ligatures, joined Arabic letters, right-to-left text); a
+                       character the face lacks comes from a fallback face. A picture has
+                       one line per pixel row from the face's ascent to its descent, and
+                       one cell per pixel of the text's advance; -v makes one block per
+                       grapheme cluster. A face not of the family asked for is named on
+                       standard error; a colour face is refused
+      --size=PX        the em of the desktop font in pixels, )" +
+           std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
+           R"( (default: a bitmap face's own
+                       size, else )" +
+           std::to_string(font::kDefaultSize) + R"(); alone, it draws in fontconfig's )" +
+           std::string(kDefaultDesktopFont) + R"(
       --exact          write the very bytes that the charpic window appends: code page
                        936, CR LF line ends, four line breaks before every picture, the
                        window's panel of )" +
@@ -332,7 +377,8 @@ Options:
 
 Short options may be bundled (-vc#); long options may be shortened as long as they stay
 unambiguous (--vert, --panel=498). --exact and --gbk keep the window's bytes: D in code page
-936 with one space a byte for a white cell, and they refuse -w N, -t, --blank, html and --trim.
+936 with one space a byte for a white cell, and they refuse -w N, -t, --blank, html, --trim,
+--font and --size.
 
 Output:
   Without --exact: UTF-8 (code page 936 with --gbk), LF line ends, and one empty line between
@@ -341,7 +387,9 @@ Output:
   empty line makes 12 empty lines, or nothing in the vertical layout, as in the window.
 
 Characters:
-  A character of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as
+  With --font or --size, any character is drawn; one that no installed face has is drawn
+  as the face's missing-glyph box, with one warning at the end. Without them, a character
+  of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as
   "?", as the window does; one warning on standard error says how many there were. D is never
   drawn, so it needs no code page but with --exact and --gbk, where it is code page 936 too.
   A cell is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
@@ -351,8 +399,10 @@ Exit status:
   0  every picture was made (warnings aside)
   1  a picture would have been larger than )" +
            limitMiB + R"( MiB and was left out whole, while the other
-     lines were made; or the output could not be written
-  2  the command line is wrong, and nothing was drawn
+     lines were made; or the output could not be written; or the --font is
+     no font, or cannot be opened
+  2  the command line is wrong, and nothing was drawn (also a --size that a
+     bitmap face has no strike of)
 
 Files:
   $XDG_CACHE_HOME/charpic/glyphs.bin, by default ~/.cache/charpic/glyphs.bin
@@ -419,6 +469,12 @@ Examples (trailing spaces cut here; the program writes them):
          two pictures made of "#", one per line
   charpic-cli --exact -c Ruvo A > a.txt
          the 320 bytes that the window appends for "A"
+  charpic-cli --font 'WenQuanYi Zen Hei' --size 24 -c 田 --trim 字符图
+         a Chinese banner at 24 pixels, in a scalable face of the desktop
+  charpic-cli --font Unifont -c '#' こんにちは
+         Japanese in GNU Unifont at its 16 pixels, which code page 936 could not hold whole
+  charpic-cli --font 'DejaVu Sans' --size 20 -c '#' --trim 'مرحبا'
+         Arabic, its letters joined and right to left
   charpic-cli --gbk -c 田 中 > zh.txt
          the picture in code page 936, as the window makes it but with LF line ends
 )";

@@ -10,6 +10,9 @@
 
 namespace cli {
 
+/// The font charpic-cli draws in when --size comes without --font.
+inline constexpr std::string_view kDefaultDesktopFont = "monospace";
+
 /// The most characters of a vertical picture that the window's width table holds, which
 /// --exact keeps to.
 inline constexpr std::size_t kWindowVerticalLimit = 50;
@@ -46,6 +49,10 @@ struct Options {
     bool fragment = false;
     /// Leave out the blank margins of every picture.
     bool trim = false;
+    /// A font of the desktop to draw in instead of the panel's: a fontconfig pattern or a font
+    /// file's path; and its em in pixels. Either one draws in a desktop font.
+    std::optional<std::string> font;
+    std::optional<int> size;
     bool help = false;
     bool version = false;
     /// The TEXT arguments joined by single spaces; unset means standard input.
@@ -53,6 +60,8 @@ struct Options {
 
     /// Whether the output is the window's code page 936 bytes, which D keeps to as well.
     bool codePage936() const { return exact || gbk; }
+    /// Whether the text is drawn in a font of the desktop, not the panel's.
+    bool desktopFont() const { return font || size; }
 };
 
 /// The options, or what is wrong with the command line (then `error` is not empty).

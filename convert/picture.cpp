@@ -221,6 +221,29 @@ void writePicture(const PicturePlan& plan, const raster::Raster& raster, const P
     });
 }
 
+std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style) {
+    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
+    return times(rows, add(times(columns, cellLength), style.lineBreak.size()));
+}
+
+void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+               std::int64_t columns, const PictureStyle& style, std::string& out) {
+    const auto count = static_cast<std::size_t>(std::max(rows, 0));
+    const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
+    appendPicture(out, rowsSize(count, width, style), [&](char* p) {
+        return cells::withCells(
+            style, Writers::Fastest, [&]<class Cells>(std::type_identity<Cells>) {
+                return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
+                    const Cells cells(style);
+                    const End end(style.lineBreak);
+                    for (int y = top; y < top + rows; ++y)
+                        p = writeRow(p, cells, end, raster, first, first + columns - 1, y);
+                    return p;
+                });
+            });
+    });
+}
+
 void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const PictureStyle& style,
                   const raster::PanelFont& font, std::optional<int> rasterWidth, std::string& out) {
     // The scans read columns 1 … 6·n at most, so a wider raster would show no more; and with

@@ -84,6 +84,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/charpic
   bin/charpic-cli
+  libexec/charpic/charpic-cli-desktop
   share/applications/org.ruvo.charpic.desktop
   share/metainfo/org.ruvo.charpic.metainfo.xml
   share/icons/hicolor/scalable/apps/charpic.svg
@@ -104,7 +105,7 @@ done
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 extra=$(comm -13 <(printf '%s\n' "${expected[@]}" | sort) <(echo "$installed"))
 [ -z "$extra" ] || fail "installed but not checked here: $extra"
-for f in bin/charpic bin/charpic-cli; do
+for f in bin/charpic bin/charpic-cli libexec/charpic/charpic-cli-desktop; do
   [ -x "$prefix/$f" ] || fail "not executable: $f"
 done
 for size in 16 32 48 64 128 256; do
@@ -207,6 +208,14 @@ done
 [ -f "$run/cache/charpic/glyphs.bin" ] || fail "the installed charpic-cli made no glyph cache"
 echo "${#cases[@]} pictures match byte for byte, with and without the glyph cache"
 
+step "the installed charpic-cli draws in a desktop font through its libexec program"
+XDG_CACHE_HOME="$run/cache-build" "$build/cli/charpic-cli" --font Unifont -c '#' 'A中' >"$run/want" ||
+  fail "build tree: charpic-cli --font Unifont failed"
+cli --font Unifont -c '#' 'A中' >"$run/got" || fail "installed charpic-cli --font Unifont failed"
+cmp "$run/want" "$run/got" || fail "installed charpic-cli --font Unifont differs from the build tree's"
+[ "$(wc -l <"$run/got")" -eq 16 ] || fail "charpic-cli --font Unifont printed $(wc -l <"$run/got") lines, want 16"
+echo "the same Unifont picture, 16 lines"
+
 step "the installed charpic-cli loads FreeType only when the glyph cache lacks the cells"
 # The dynamic loader names each library it loads under LD_DEBUG=files.
 loads() { XDG_CACHE_HOME="$run/cache-freetype" LD_DEBUG=files "$prefix/bin/charpic-cli" A 2>&1 >/dev/null; }
@@ -235,7 +244,7 @@ packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/|
 [ "$packaged" = "$installed" ] ||
   fail "the package's files differ from the installation's: $(diff <(echo "$installed") <(echo "$packaged"))"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libc6 libqt6widgets6 libfreetype6 fonts-wqy-zenhei; do
+for d in libc6 libqt6widgets6 libfreetype6 libfontconfig1 libharfbuzz0b libfribidi0 fonts-wqy-zenhei; do
   grep -qw "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -12,8 +12,8 @@ packages_only=false
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libfreetype-dev libutf8proc-dev
-  xfonts-base xfonts-wqy fonts-wqy-zenhei
+  libfreetype-dev libutf8proc-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  xfonts-base xfonts-wqy fonts-wqy-zenhei unifont fonts-unifont fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xdotool xclip x11-utils xauth openbox wmctrl

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a header of a layer it may not reach, or when a file outside ui/
 # includes a Qt header. The arrows: ui → raster, convert → raster, app → ui, convert, raster,
-# cli → convert, raster; raster reaches no other layer.
+# font → raster, cli → convert, font, raster; raster reaches no other layer.
 set -u
 root=${1:?usage: check_layers.sh SOURCE-DIR}
 declare -A allowed=(
@@ -9,9 +9,10 @@ declare -A allowed=(
   [convert]="convert raster"
   [ui]="ui raster"
   [app]="app ui convert raster"
-  [cli]="cli convert raster"
+  [font]="font raster"
+  [cli]="cli convert font raster"
 )
-layers="raster convert ui app cli"
+layers="raster convert font ui app cli"
 status=0
 for layer in $layers; do
   for other in $layers; do

@@ -20,11 +20,16 @@ cases=(
   "raster/a.cpp|#include \"cli/options.h\"|fail"
   "convert/a.cpp|#include <QString>|fail"
   "app/a.cpp|#include <QWidget>|fail"
+  "cli/a.cpp|#include \"font/desktopfont.h\"|pass"
+  "font/a.cpp|#include \"raster/raster.h\"|pass"
+  "font/a.cpp|#include \"convert/picture.h\"|fail"
+  "font/a.cpp|#include \"cli/options.h\"|fail"
+  "raster/a.cpp|#include \"font/desktopfont.h\"|fail"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$row"
   rm -rf "${tree:?}"/*
-  mkdir -p "$tree"/{raster,convert,ui,app,cli}
+  mkdir -p "$tree"/{raster,convert,font,ui,app,cli}
   printf '%s\n' "$line" >"$tree/$file"
   if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
   if [ "$got" != "$expected" ]; then

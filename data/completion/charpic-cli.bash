@@ -4,14 +4,16 @@
 # for an option that takes a value (its value then gets no completion, or a case of its own
 # in _charpic_cli_values), _charpic_cli_flags for one that takes none.
 
-_charpic_cli_valued='-c --chars -w --width --blank --format --panel-width'
+_charpic_cli_valued='-c --chars -w --width --blank --format --panel-width --font --size'
 _charpic_cli_flags='-v --vertical -t --terminal --fragment --trim --exact --gbk -h --help -V --version'
 
-# The values that can be listed for option $1: a format, and for a width no limit and the
-# common terminal's.
+# The values that can be listed for option $1: a format, for a width no limit and the
+# common terminal's, the font families of the desktop, and some sizes.
 _charpic_cli_values() {
     case $1 in
         --format) echo 'text html' ;;
+        --font) fc-list : family 2>/dev/null | cut -d, -f1 | sort -u | sed 's/ /\\ /g' ;;
+        --size) echo '12 16 24 32' ;;
         -w | --width) echo '0 80' ;;
     esac
 }

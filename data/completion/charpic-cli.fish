@@ -13,6 +13,8 @@ complete -c charpic-cli -l format -x -a 'text\t"text picture (default)" html\t"H
 complete -c charpic-cli -l fragment -d 'Write HTML <pre> elements only, to paste into a page'
 complete -c charpic-cli -l trim -d 'Leave out the blank margins of every picture'
 complete -c charpic-cli -l panel-width -x -d 'Draw on a raster this many pixels wide'
+complete -c charpic-cli -l font -x -a '(fc-list : family 2>/dev/null | string split -f1 , | sort -u; __fish_complete_path (commandline -ct))' -d 'Draw in a font of the desktop (family or file)'
+complete -c charpic-cli -l size -x -a '12 16 24 32' -d 'The desktop font\'s em in pixels (6 to 256)'
 complete -c charpic-cli -l exact -d 'Write the bytes the window appends'
 complete -c charpic-cli -l gbk -d 'Write code page 936 (GBK) instead of UTF-8'
 complete -c charpic-cli -s h -l help -d 'Show the help and exit'

@@ -91,6 +91,17 @@ enum class Writers { Fastest, Plain };
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
                   std::string& out, Writers writers = Writers::Fastest);
 
+/// Bytes of `rows` lines of `columns` cells in `style`, reckoned as pictureSize reckons them;
+/// kTooLarge when they do not fit in a size_t.
+std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style);
+
+/// Appends rows `top` … `top` + `rows` − 1 of `raster`, each over columns `first` … `first` +
+/// `columns` − 1, every pixel through the cell rule and every line ended by the style's line
+/// break, with the writers of writePicture. Points outside the raster are ink. For pictures of
+/// any height, such as those of a desktop font.
+void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+               std::int64_t columns, const PictureStyle& style, std::string& out);
+
 /// The panel's client area in the window, which a picture is drawn on as the window draws it.
 inline constexpr int kPanelClientWidth = 498;
 inline constexpr int kPanelClientHeight = 30;

@@ -1,0 +1,31 @@
+#pragma once
+
+// Drawing in a font of the desktop (--font, --size). Its libraries are loaded only by the
+// program that draws so, kDesktopProgram, which charpic-cli runs in its own place when asked:
+// charpic-cli itself stays a static program that loads no shared library.
+
+#include <memory>
+#include <string>
+
+#include "converter.h"
+#include "options.h"
+
+namespace cli {
+
+/// The program that draws in desktop fonts, beside charpic-cli or in its libexec folder.
+inline constexpr const char* kDesktopProgram = "charpic-cli-desktop";
+
+/// A drawer of the font the options name, or why there is none.
+struct DesktopOpened {
+    std::unique_ptr<LineDrawer> drawer;
+    std::string error;
+    int status = 1;
+    /// Said on standard error when the face found is not of the family asked for.
+    std::string notice;
+};
+
+/// Opens the desktop font of the options. In charpic-cli, which links no desktop-font
+/// library, this runs kDesktopProgram with `argv` instead and returns only when it cannot.
+DesktopOpened openDesktopFont(const Options& options, char** argv);
+
+}  // namespace cli

@@ -1,0 +1,42 @@
+// A desktop font: opening it, and drawing shaped lines into a raster.
+
+#include "font/desktopfont.h"
+
+#include <algorithm>
+
+#include "impl.h"
+#include "ink.h"
+
+namespace font {
+
+DesktopFont::DesktopFont(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
+DesktopFont::~DesktopFont() = default;
+
+std::unique_ptr<DesktopFont> DesktopFont::open(std::string_view pattern, std::optional<int> size,
+                                               OpenError& error, std::string& notice) {
+    auto impl = std::make_unique<Impl>();
+    if (!impl->faces.open(pattern, size, error, notice)) return nullptr;
+    return std::unique_ptr<DesktopFont>(new DesktopFont(std::move(impl)));
+}
+
+int DesktopFont::rows() const { return m->faces.rows(); }
+
+std::string DesktopFont::faceName() const { return m->faces.faceName(); }
+
+void DesktopFont::draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
+                       raster::Raster& raster) {
+    const auto from = std::lower_bound(
+        line.glyphs.begin(), line.glyphs.end(), first,
+        [](const PlacedGlyph& g, std::size_t cluster) { return g.cluster < cluster; });
+    const int ascent = m->faces.ascent();
+    for (auto it = from; it != line.glyphs.end() && it->cluster < last; ++it) {
+        const GlyphBitmap& bitmap = m->faces.glyph(it->face, it->glyph);
+        const int left = it->x + shift + bitmap.left;
+        const int top = ascent - it->y - bitmap.top;
+        for (int r = 0; r < bitmap.rows; ++r)
+            inkRow(raster, left, top + r,
+                   bitmap.bits.data() + static_cast<std::size_t>(r) * bitmap.pitch, bitmap.width);
+    }
+}
+
+}  // namespace font

@@ -1,0 +1,93 @@
+#pragma once
+
+// Text in a font of the desktop: the face fontconfig finds, lines shaped with HarfBuzz in the
+// Unicode bidirectional order, and glyphs as FreeType's monochrome rendering draws them.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "font/sizes.h"
+#include "raster/raster.h"
+
+namespace font {
+
+/// What a line is drawn and cut by: a grapheme cluster, or several that a ligature joins.
+struct Cluster {
+    /// Its bytes in the line's UTF-8.
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    /// Pixels from the line's left edge to the cluster's, and its width in pixels.
+    int x = 0;
+    int advance = 0;
+    /// Only spaces (U+0020), where a cut line may end.
+    bool space = false;
+};
+
+/// One glyph of a shaped line, placed in pixels from the line's origin on its baseline.
+struct PlacedGlyph {
+    std::uint32_t face = 0;
+    std::uint32_t glyph = 0;
+    int x = 0;
+    int y = 0;
+    /// The index of its cluster in ShapedLine::clusters.
+    std::size_t cluster = 0;
+};
+
+/// A line as shaped: its clusters in text order, placed where the visual order puts them.
+struct ShapedLine {
+    int width = 0;
+    std::vector<Cluster> clusters;
+    std::vector<PlacedGlyph> glyphs;
+    /// Characters that no installed face has, drawn as the face's missing-glyph box.
+    std::size_t missing = 0;
+    /// Bytes that are no UTF-8, drawn as "?".
+    std::size_t invalid = 0;
+};
+
+/// Why a font could not be opened: the message, and the exit status it calls for (2 for a size
+/// the face cannot be drawn at, 1 otherwise).
+struct OpenError {
+    std::string message;
+    int status = 1;
+};
+
+/// A face of the desktop at one pixel size, with the fallback faces fontconfig gives for the
+/// characters it lacks. Faces are opened once, glyphs rendered once and kept. One thread only.
+class DesktopFont {
+public:
+    /// Opens the face that `pattern` names: a font file's path (any argument with a "/"), or a
+    /// fontconfig pattern matched as fc-match matches it ("DejaVu Sans:bold"). `size` is the
+    /// em in pixels; unset, a bitmap face's own strike, else kDefaultSize. Null with `error`
+    /// set when it cannot be drawn: no such file, no font, a colour face, no strike of that
+    /// size. `notice` is set when the face found is not of the family asked for.
+    static std::unique_ptr<DesktopFont> open(std::string_view pattern, std::optional<int> size,
+                                             OpenError& error, std::string& notice);
+    ~DesktopFont();
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
+
+    /// Pixel rows of every line: from the face's ascent to its descent.
+    int rows() const;
+    /// The face drawn with: family, style and file.
+    std::string faceName() const;
+
+    /// Shapes one line of UTF-8 (no line break) into `line`.
+    void shape(std::string_view utf8, ShapedLine& line);
+
+    /// Draws the glyphs of clusters `first` … `last` − 1 of `line` in black, moved `shift`
+    /// pixels right, with the line's top row at row 0 of `raster`. Ink outside it is dropped.
+    void draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
+              raster::Raster& raster);
+
+private:
+    struct Impl;
+    explicit DesktopFont(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace font

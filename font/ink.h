@@ -1,0 +1,16 @@
+#pragma once
+
+// The one place where the font layer writes into a raster, so that the raster's form of a
+// pixel can change without the rest of the layer.
+
+#include <cstdint>
+
+#include "raster/raster.h"
+
+namespace font {
+
+/// Inks the pixels of row `y` of `raster` from column `x` on whose bits are set in `bits`:
+/// pixel x + i for bit 7 − (i mod 8) of bits[i / 8], i < count. Pixels outside are dropped.
+void inkRow(raster::Raster& raster, int x, int y, const std::uint8_t* bits, int count);
+
+}  // namespace font

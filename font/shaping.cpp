@@ -1,0 +1,197 @@
+// Shaping a line as the desktop does: grapheme clusters (utf8proc), a face for each, the
+// bidirectional levels and order (FriBidi), and the glyphs of each run (HarfBuzz).
+
+#include <fribidi.h>
+#include <hb.h>
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "font/desktopfont.h"
+#include "impl.h"
+
+namespace font {
+namespace {
+
+// A stretch of graphemes shaped together: one face, one level, one script.
+struct Run {
+    std::size_t first = 0;  // graphemes
+    std::size_t last = 0;   // one past
+    std::uint32_t face = 0;
+    FriBidiLevel level = 0;
+    hb_script_t script = HB_SCRIPT_COMMON;
+};
+
+bool sharedScript(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+int pixels(std::int64_t v) { return static_cast<int>((v + 32) >> 6); }
+
+}  // namespace
+
+void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
+    Impl& s = *m;
+    line.width = 0;
+    line.clusters.clear();
+    line.glyphs.clear();
+    line.missing = 0;
+    line.invalid = 0;
+    s.chars.clear();
+    s.byteOf.clear();
+    s.graphemeOf.clear();
+    s.graphemeStart.clear();
+
+    // Characters, and the grapheme clusters they make; a byte that is no UTF-8 is "?".
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+    utf8proc_int32_t state = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        utf8proc_int32_t c = 0;
+        utf8proc_ssize_t n =
+            utf8proc_iterate(p + at, static_cast<utf8proc_ssize_t>(utf8.size() - at), &c);
+        if (n <= 0 || c < 0) {
+            c = '?';
+            n = 1;
+            ++line.invalid;
+        }
+        if (s.chars.empty() || utf8proc_grapheme_break_stateful(
+                                   static_cast<utf8proc_int32_t>(s.chars.back()), c, &state))
+            s.graphemeStart.push_back(s.chars.size());
+        s.graphemeOf.push_back(s.graphemeStart.size() - 1);
+        s.chars.push_back(static_cast<char32_t>(c));
+        s.byteOf.push_back(at);
+        at += static_cast<std::size_t>(n);
+    }
+    s.byteOf.push_back(utf8.size());
+    const std::size_t count = s.chars.size();
+    const std::size_t graphemes = s.graphemeStart.size();
+    if (!count) return;
+    s.graphemeStart.push_back(count);
+
+    // The levels of the Unicode bidirectional algorithm, the line's end at the paragraph's.
+    std::vector<FriBidiCharType> types(count);
+    std::vector<FriBidiBracketType> brackets(count);
+    std::vector<FriBidiLevel> levels(count);
+    const auto* chars = reinterpret_cast<const FriBidiChar*>(s.chars.data());
+    const auto n = static_cast<FriBidiStrIndex>(count);
+    fribidi_get_bidi_types(chars, n, types.data());
+    fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_ON;
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                             levels.data()) ||
+        !fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(),
+                              nullptr, nullptr))
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+
+    // Runs of graphemes that share a face, a level and a script.
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<Run> runs;
+    hb_script_t script = HB_SCRIPT_COMMON;
+    for (std::size_t g = 0; g < graphemes; ++g) {
+        const std::size_t c0 = s.graphemeStart[g], c1 = s.graphemeStart[g + 1];
+        std::optional<std::uint32_t> face = m->faces.faceFor(&s.chars[c0], c1 - c0);
+        if (!face) ++line.missing;
+        const hb_script_t own = hb_unicode_script(unicode, s.chars[c0]);
+        if (!sharedScript(own)) {
+            script = own;
+            // Leading shared characters take the first real script.
+            for (Run& r : runs)
+                if (sharedScript(r.script)) r.script = own;
+        }
+        const Run next{g, g + 1, face.value_or(0), levels[c0], script};
+        if (!runs.empty() && runs.back().face == next.face && runs.back().level == next.level &&
+            (runs.back().script == next.script || sharedScript(own)))
+            runs.back().last = g + 1;
+        else
+            runs.push_back(next);
+    }
+
+    // The runs in visual order: each sequence at a level or above reversed, highest first.
+    std::vector<std::size_t> order(runs.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    FriBidiLevel highest = 0, lowestOdd = std::numeric_limits<FriBidiLevel>::max();
+    for (const Run& r : runs) {
+        highest = std::max(highest, r.level);
+        if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
+    }
+    for (FriBidiLevel level = highest; level >= lowestOdd && level > 0; --level)
+        for (std::size_t k = 0; k < order.size();) {
+            if (runs[order[k]].level < level) {
+                ++k;
+                continue;
+            }
+            std::size_t end = k;
+            while (end < order.size() && runs[order[end]].level >= level) ++end;
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(k),
+                         order.begin() + static_cast<std::ptrdiff_t>(end));
+            k = end;
+        }
+
+    // Shape each run with the whole line as its context; place its glyphs along the pen.
+    std::vector<std::int64_t> start(graphemes, std::numeric_limits<std::int64_t>::max());
+    std::vector<std::int64_t> advance(graphemes, 0);
+    std::vector<bool> hasGlyph(graphemes, false);
+    std::int64_t pen = 0;
+    for (const std::size_t k : order) {
+        const Run& r = runs[k];
+        hb_buffer_clear_contents(s.buffer);
+        const auto offset = static_cast<unsigned>(s.graphemeStart[r.first]);
+        const auto length = static_cast<int>(s.graphemeStart[r.last] - offset);
+        hb_buffer_add_utf32(s.buffer, reinterpret_cast<const std::uint32_t*>(s.chars.data()),
+                            static_cast<int>(count), offset, length);
+        hb_buffer_set_direction(s.buffer, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(s.buffer, r.script);
+        hb_buffer_set_language(s.buffer, hb_language_get_default());
+        hb_shape(m->faces.hbFont(r.face), s.buffer, nullptr, 0);
+        unsigned glyphs = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(s.buffer, &glyphs);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(s.buffer, &glyphs);
+        for (unsigned i = 0; i < glyphs; ++i) {
+            const std::size_t g = s.graphemeOf[info[i].cluster];
+            line.glyphs.push_back({r.face, info[i].codepoint, pixels(pen + pos[i].x_offset),
+                                   pixels(pos[i].y_offset), g});
+            start[g] = std::min(start[g], pen);
+            advance[g] += pos[i].x_advance;
+            hasGlyph[g] = true;
+            pen += pos[i].x_advance;
+        }
+    }
+    line.width = pixels(pen);
+
+    // Clusters: a grapheme that a ligature took into the one before it joins that one.
+    std::vector<std::size_t> clusterOf(graphemes, 0);
+    std::vector<std::int64_t> clusterStart;
+    std::vector<std::int64_t> clusterAdvance;
+    for (std::size_t g = 0; g < graphemes; ++g) {
+        const std::size_t c0 = s.graphemeStart[g], c1 = s.graphemeStart[g + 1];
+        const bool space = std::all_of(s.chars.begin() + static_cast<std::ptrdiff_t>(c0),
+                                       s.chars.begin() + static_cast<std::ptrdiff_t>(c1),
+                                       [](char32_t c) { return c == U' '; });
+        if (hasGlyph[g] || line.clusters.empty()) {
+            line.clusters.push_back({s.byteOf[c0], 0, 0, 0, space});
+            clusterStart.push_back(hasGlyph[g] ? start[g] : 0);
+            clusterAdvance.push_back(0);
+        } else {
+            line.clusters.back().space = line.clusters.back().space && space;
+        }
+        Cluster& c = line.clusters.back();
+        c.length = s.byteOf[c1] - c.offset;
+        if (hasGlyph[g]) {
+            clusterStart.back() = std::min(clusterStart.back(), start[g]);
+            clusterAdvance.back() += advance[g];
+        }
+        clusterOf[g] = line.clusters.size() - 1;
+    }
+    for (std::size_t k = 0; k < line.clusters.size(); ++k) {
+        line.clusters[k].x = pixels(clusterStart[k]);
+        line.clusters[k].advance = pixels(clusterStart[k] + clusterAdvance[k]) - line.clusters[k].x;
+    }
+    for (PlacedGlyph& glyph : line.glyphs) glyph.cluster = clusterOf[glyph.cluster];
+    // By cluster, so that a cluster's glyphs are found together.
+    std::stable_sort(
+        line.glyphs.begin(), line.glyphs.end(),
+        [](const PlacedGlyph& a, const PlacedGlyph& b) { return a.cluster < b.cluster; });
+}
+
+}  // namespace font
