@@ -201,7 +201,7 @@ bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& e
         FT_Face probe = nullptr;
         if (FT_New_Face(m_library, file.c_str(), index, &probe) == 0) {
             if (!FT_IS_SCALABLE(probe) && probe->num_fixed_sizes > 0)
-                m_size = (probe->available_sizes[0].y_ppem + 32) >> 6;
+                m_size = static_cast<int>((probe->available_sizes[0].y_ppem + 32) >> 6);
             FT_Done_Face(probe);
         }
     }
