@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -13,6 +14,7 @@
 
 #include "convert/limits.h"
 #include "converter.h"
+#include "descriptors.h"
 #include "input.h"
 #include "options.h"
 #include "output.h"
@@ -225,6 +227,20 @@ int writeText(const std::string& text) {
 // No exception leaves main: too few file descriptors for iconv, or no memory, is told and is
 // exit status 1, like any other failure of the run.
 int main(int argc, char** argv) try {
+    // A closed standard descriptor would be taken by the next file opened, and the glyph cache
+    // read as the input or written over as the output. Without standard errors nothing can
+    // be said.
+    const cli::ClosedDescriptors closed = cli::fillClosedDescriptors();
+    if (closed.errors) return 1;
+    if (closed.output) {
+        std::fprintf(stderr, "%s: standard output is closed; nothing can be written\n",
+                     cli::kProgram);
+        return 1;
+    }
+    // Over the file size limit (ulimit -f) a write fails with EFBIG instead of ending the
+    // process: the glyph cache is then left out, and a picture that cannot be written is told.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const cli::Parsed parsed = cli::parseArguments(args);
     if (!parsed.error.empty()) {
@@ -234,6 +250,11 @@ int main(int argc, char** argv) try {
     }
     if (parsed.options.help) return cli::writeText(cli::helpText());
     if (parsed.options.version) return cli::writeText(cli::versionText());
+    if (closed.input && !parsed.options.text) {
+        std::fprintf(stderr, "%s: standard input is closed; give the text as arguments\n",
+                     cli::kProgram);
+        return 1;
+    }
 
     // Without its font files every picture would come out blank.
     const std::vector<raster::NeededFile> missing = raster::missingFontFiles();

@@ -41,6 +41,9 @@ public:
         bool nonBlockingStdout = false;
         std::optional<rlim_t> fileLimit;
         std::optional<rlim_t> memoryLimit;
+        std::optional<rlim_t> fileSizeLimit;  // in bytes
+        fs::path stdoutFile;                  // empty: a pipe
+        std::optional<int> closedFd;          // a standard descriptor closed before the run
     };
 
     CliRun(const Setup& setup, const fs::path& errFile) : m_errFile(errFile) {
@@ -56,7 +59,10 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(setup.stdinFd < 0 ? in[0] : setup.stdinFd, 0);
-            ::dup2(out[1], 1);
+            ::dup2(setup.stdoutFile.empty()
+                       ? out[1]
+                       : ::open(setup.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                   1);
             ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
             // Only the three standard descriptors, as from a shell: whatever the test runner
             // left open would count against the file limit.
@@ -70,6 +76,11 @@ public:
                 const rlimit l{*setup.memoryLimit, *setup.memoryLimit};
                 ::setrlimit(RLIMIT_AS, &l);
             }
+            if (setup.fileSizeLimit) {
+                const rlimit l{*setup.fileSizeLimit, *setup.fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &l);
+            }
+            if (setup.closedFd) ::close(*setup.closedFd);
             ::execv(CHARPIC_CLI, argv.data());
             ::_exit(127);
         }
@@ -222,6 +233,77 @@ TEST_F(CliFaultsTest, StandardInputThatCannotBeReadOrHeldIsTold) {
         EXPECT_EQ(run.output(), expected("A\nB\n"));
         EXPECT_NE(run.errors().find("line 2 has more than"), std::string::npos) << run.errors();
     }
+}
+
+TEST_F(CliFaultsTest, AStandardDescriptorClosedAtStartIsRefusedAndNeverReused) {
+    struct Row {
+        const char* name;
+        int fd;
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // nullptr: none, standard errors being closed
+    };
+    const Row rows[] = {
+        // It opened the glyph cache as its input and drew it: 49 MB of pictures, status 0.
+        {"input, the pictures of its lines",
+         0,
+         {"-c", "#"},
+         1,
+         "charpic-cli: standard input is closed; give the text as arguments\n"},
+        {"input, not needed for a text of arguments", 0, {"-c", "#", "A"}, 0, ""},
+        {"output",
+         1,
+         {"-c", "#", "A"},
+         1,
+         "charpic-cli: standard output is closed; nothing can be written\n"},
+        // It made the picture, status 0, its messages going to whatever took the number 2.
+        {"errors", 2, {"-c", "#", "A"}, 1, nullptr},
+    };
+    makeCache();
+    const std::string cache = readFile(m_cache);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRun::Setup s = setup(row.args);
+        s.closedFd = row.fd;
+        CliRun run(s, m_dir / "err");
+        if (row.fd != 0) run.endInput();
+        EXPECT_EQ(run.finish(), row.status) << run.errors();
+        EXPECT_TRUE(run.output() == (row.status == 0 ? expected("A\n") : ""))
+            << run.output().size();
+        if (row.message) {
+            EXPECT_EQ(run.errors(), row.message);
+        }
+        EXPECT_TRUE(readFile(m_cache) == cache) << "the glyph cache was written over";
+    }
+}
+
+TEST_F(CliFaultsTest, OverTheFileSizeLimitTheCacheIsLeftOutAndTheOutputToldOverIt) {
+    // A limit below the cache's size: it was killed by SIGXFSZ while writing the cache, with no
+    // picture and half a cache left, on every run.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CliRun::Setup s = setup();
+        s.fileSizeLimit = 666 * 1024;
+        CliRun run(s, m_dir / "err");
+        run.feed("中\n");
+        run.endInput();
+        EXPECT_EQ(run.finish(), 0) << run.errors();
+        EXPECT_TRUE(run.output() == expected("中\n"));
+        EXPECT_TRUE(fs::is_empty(m_cache.parent_path())) << "a cache or its temporary was left";
+    }
+    // Pictures to a file that reaches the limit: told, status 1.
+    makeCache();
+    CliRun::Setup s = setup();
+    s.fileSizeLimit = 4096;
+    s.stdoutFile = m_dir / "out";
+    CliRun run(s, m_dir / "err");
+    std::string input;
+    for (int i = 0; i < 10; ++i) input += "ABCDEFGHIJ\n";
+    run.feed(input);
+    run.endInput();
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_EQ(run.errors(), "charpic-cli: cannot write the output: File too large\n");
+    EXPECT_LE(fs::file_size(m_dir / "out"), 4096u);
 }
 
 TEST_F(CliFaultsTest, ANonBlockingOutputIsWaitedOn) {
