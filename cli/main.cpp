@@ -20,6 +20,7 @@
 #include "output.h"
 #include "raster/fontfiles.h"
 #include "raster/panelfont.h"
+#include "shown.h"
 #include "terminal.h"
 
 namespace cli {
@@ -109,7 +110,7 @@ private:
                 std::fprintf(stderr,
                              "%s: line %zu: cannot open the font file %s%s%s; no picture of it "
                              "or of the lines after it is made\n",
-                             kProgram, m_line, report.failedFontFile.c_str(),
+                             kProgram, m_line, shown(report.failedFontFile).c_str(),
                              report.fontError ? ": " : "",
                              report.fontError ? std::strerror(report.fontError) : "");
             m_fontFailed = true;
@@ -187,7 +188,7 @@ private:
                          "%s: warning: %zu character(s) are wider on their own than the width "
                          "of %d columns (with -c %s a half-width character takes %d, a "
                          "full-width one %d) and were drawn alone, the first on line %zu\n",
-                         kProgram, m_tooWide.count, m_columns, m_options.chars.c_str(),
+                         kProgram, m_tooWide.count, m_columns, shown(m_options.chars).c_str(),
                          6 * m_converter.cellColumns(), 12 * m_converter.cellColumns(),
                          m_tooWide.firstLine);
     }
