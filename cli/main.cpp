@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -214,6 +215,26 @@ int outputColumns(const Options& options) {
     return isTerminal(STDOUT_FILENO) ? terminalWidth(STDOUT_FILENO) : 0;
 }
 
+// A glyph cache that someone else may have written is not used; said once, with the way out.
+void warnAboutUnsafeCache(const raster::PanelFont& font) {
+    const std::optional<raster::UnsafeCache>& unsafe = font.unsafeCache();
+    if (!unsafe) return;
+    const char* what = unsafe->folder ? "folder" : "file";
+    if (unsafe->otherOwner)
+        std::fprintf(stderr,
+                     "%s: warning: the glyph cache %s %s belongs to another user (uid %u), so "
+                     "its glyphs cannot be trusted; it is not used, and the fonts are read "
+                     "instead (set XDG_CACHE_HOME to a folder of your own)\n",
+                     kProgram, what, shown(unsafe->path).c_str(), unsafe->owner);
+    else
+        std::fprintf(stderr,
+                     "%s: warning: the glyph cache %s %s may be written by other users (mode "
+                     "%04o), so its glyphs cannot be trusted; it is not used, and the fonts are "
+                     "read instead (remove it, or take away their write permission with chmod "
+                     "go-w)\n",
+                     kProgram, what, shown(unsafe->path).c_str(), unsafe->mode);
+}
+
 int writeText(const std::string& text) {
     Output out;
     out.buffer() = text;
@@ -265,6 +286,7 @@ int main(int argc, char** argv) try {
     if (!missing.empty()) return 1;
 
     const auto font = raster::PanelFont::installed(raster::defaultCacheFile());
+    cli::warnAboutUnsafeCache(*font);
     return cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
 } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", cli::kProgram);

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "glyphcache.h"
 #include "process.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -429,6 +432,110 @@ TEST_F(CliFaultsTest, TheGlyphCacheChangedOrDamagedGivesTheSamePictures) {
     run.endInput();
     EXPECT_EQ(run.finish(), 0) << run.errors();
     EXPECT_TRUE(run.output() == reference);
+}
+
+// The glyph cache of a run with "A" made a block of ink and every checksum made anew, as
+// someone who could write the file could make it.
+void plantBlockA(const fs::path& cache) {
+    const std::string file = readFile(cache);
+    // The key is the text from "format ", its length the four bytes before it.
+    const std::size_t at = file.find("format ");
+    ASSERT_NE(at, std::string::npos);
+    std::uint32_t length = 0;
+    std::memcpy(&length, file.data() + at - sizeof length, sizeof length);
+    const std::string key = file.substr(at, length);
+    const auto cells = raster::GlyphCache::parse(file, key);
+    ASSERT_TRUE(cells);
+    const std::string planted = raster::GlyphCache::contents(key, [&](std::size_t i) {
+        raster::GlyphCell cell = *cells->cell(i);
+        if (i == 'A') cell.rows.fill(0x3F);
+        return cell;
+    });
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << planted;
+}
+
+TEST_F(CliFaultsTest, AGlyphCacheThatOthersMayHaveWrittenIsNotUsed) {
+    const std::string reference = expected("A\n");
+    const fs::path folder = m_cache.parent_path();
+    struct Row {
+        const char* name;
+        std::function<void()> spoil;
+        bool needsRoot;
+        std::string warning;  // empty: the planted cache is taken
+        bool fileKept;        // else made anew, for this user alone
+    };
+    const std::string ofFolder = "the glyph cache folder " + folder.string() + " ";
+    const std::string ofFile = "the glyph cache file " + m_cache.string() + " ";
+    const Row rows[] = {
+        // What makes the rows below mean something: a planted cell is drawn, checksums holding.
+        {"this user's own folder and file", [] {}, false, "", true},
+        // They were read (and written) all the same, and "A" came out a block.
+        {"a folder of another user",
+         [&] {
+             ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             ASSERT_EQ(::chown(m_cache.c_str(), 65534, 65534), 0);
+         },
+         true, ofFolder + "belongs to another user (uid 65534)", true},
+        {"a folder that everyone may write", [&] { fs::permissions(folder, fs::perms::all); },
+         false, ofFolder + "may be written by other users (mode 0777)", true},
+        {"a folder that its group may write",
+         [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::add); }, false,
+         ofFolder + "may be written by other users (mode 0720)", true},
+        {"a file of another user", [&] { ASSERT_EQ(::chown(m_cache.c_str(), 65534, 0), 0); }, true,
+         ofFile + "belongs to another user (uid 65534)", false},
+        {"a file that others may write",
+         [&] { fs::permissions(m_cache, fs::perms::others_write, fs::perm_options::add); }, false,
+         ofFile + "may be written by other users (mode 0602)", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Another user can be made only by root; the rest holds for any user.
+        if (row.needsRoot && ::geteuid() != 0) continue;
+        fs::remove_all(m_dir / "cache");
+        makeCache();
+        plantBlockA(m_cache);
+        row.spoil();
+        const std::string planted = readFile(m_cache);
+        CliRun run(setup(), m_dir / "err");
+        run.feed("A\n");
+        run.endInput();
+        EXPECT_EQ(run.finish(), 0) << run.errors();
+        if (row.warning.empty()) {
+            EXPECT_FALSE(run.output() == reference) << "the planted cell was not taken";
+            EXPECT_EQ(run.errors(), "");
+            continue;
+        }
+        EXPECT_TRUE(run.output() == reference) << "a planted cell was drawn";
+        const std::string errors = run.errors();
+        EXPECT_EQ(errors.rfind("charpic-cli: warning: " + row.warning, 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "said once";
+        if (row.fileKept) {
+            EXPECT_TRUE(readFile(m_cache) == planted) << "written into a folder not its own";
+        } else {
+            struct stat st {};
+            ASSERT_EQ(::stat(m_cache.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            CliRun again(setup(), m_dir / "err");
+            again.feed("A\n");
+            again.endInput();
+            EXPECT_EQ(again.finish(), 0);
+            EXPECT_TRUE(again.output() == reference);
+            EXPECT_EQ(again.errors(), "") << "the new file is this user's own";
+        }
+    }
+}
+
+TEST_F(CliFaultsTest, TheCacheFoldersAreMadeForThisUserAlone) {
+    // Under a umask that lets everyone write, a new folder was made writable by everyone.
+    const mode_t saved = ::umask(0);
+    makeCache();
+    ::umask(saved);
+    for (const fs::path& p : {m_dir / "cache", m_cache.parent_path()}) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_all);
+    }
+    EXPECT_EQ(fs::status(m_cache).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(CliFaultsTest, TemporaryFilesOfKilledRunsAreRemovedByTheNextWrite) {
