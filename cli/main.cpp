@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/limits.h"
@@ -66,12 +67,17 @@ public:
         if (m_options.text) {
             forEachLine(*m_options.text, [this](std::string_view line) { convertLine(line); });
         } else {
+            // A line that is cut into pieces that each fit a picture is not too long, however
+            // long: it is read and drawn in parts.
+            const bool inParts = m_converter.cutsInBoundedPieces();
             // What is made is shown before a read that may wait (a terminal, a slow pipe).
-            LineReader input(STDIN_FILENO, kLineByteLimit, [this] { m_output.flush(); });
+            LineReader input(
+                STDIN_FILENO, inParts ? kLinePartBytes : kLineByteLimit,
+                [this] { m_output.flush(); }, inParts ? LongLines::InParts : LongLines::Refuse);
             Line line;
             while (!m_output.error() && !m_fontFailed && input.next(line)) {
-                if (line.kind == Line::Kind::Held)
-                    convertLine(line.text);
+                if (line.kind == Line::Kind::Held || line.kind == Line::Kind::Part)
+                    convertLine(line.text, line.kind == Line::Kind::Part);
                 else
                     refuseLine(line);
             }
@@ -93,12 +99,15 @@ public:
     }
 
 private:
-    // One line in, its pictures out.
-    void convertLine(std::string_view line) {
+    // One line in, its pictures out; or a part of a line that `goesOn` in the next call.
+    void convertLine(std::string_view line, bool goesOn = false) {
         if (m_output.error() || m_fontFailed) return;
-        ++m_line;
+        if (!std::exchange(m_lineGoesOn, goesOn)) {
+            ++m_line;
+            m_refusalTold = false;
+        }
         std::string& out = m_output.buffer();
-        const LineReport report = m_converter.appendPictures(line, out);
+        const LineReport report = m_converter.appendPictures(line, out, goesOn);
         if (!report.failedFontFile.empty()) {
             // Every later glyph of that face would come out blank as well: the run ends here.
             if (report.freeTypeMissing)
@@ -121,14 +130,14 @@ private:
         m_notInCodePage.add(report.replaced - report.invalid, m_line);
         m_invalid.add(report.invalid, m_line);
         m_tooWide.add(report.tooWide, m_line);
-        if (report.refused) {
+        if (report.refused) m_status = 1;
+        if (report.refused && !std::exchange(m_refusalTold, true)) {
             std::fprintf(stderr,
                          "%s: line %zu: its picture would take %zu bytes, more than the limit of "
                          "%zu (%zu MiB), and is left out; split the line, or choose shorter "
                          "display characters with -c\n",
                          kProgram, m_line, report.refusedSize, convert::kPictureSizeLimit,
                          convert::kPictureSizeLimit >> 20);
-            m_status = 1;
         }
         if (report.cut)
             std::fprintf(stderr,
@@ -143,7 +152,7 @@ private:
 
     // A line of standard input that was not held: told, counted, and left out.
     void refuseLine(const Line& line) {
-        ++m_line;
+        if (!std::exchange(m_lineGoesOn, false)) ++m_line;
         if (line.kind == Line::Kind::TooLong)
             std::fprintf(stderr,
                          "%s: line %zu has more than %zu bytes, too long for any picture within "
@@ -204,6 +213,9 @@ private:
     Tally m_tooWide;
     int m_status = 0;
     bool m_fontFailed = false;
+    // The last line given was a part of a line that goes on; its first refused picture was told.
+    bool m_lineGoesOn = false;
+    bool m_refusalTold = false;
 };
 
 // The widest an output line may be, in terminal columns; 0 is no limit. By default a terminal

@@ -309,6 +309,28 @@ TEST_F(CliFaultsTest, OverTheFileSizeLimitTheCacheIsLeftOutAndTheOutputToldOverI
     EXPECT_LE(fs::file_size(m_dir / "out"), 4096u);
 }
 
+TEST_F(CliFaultsTest, ALineCutToAWidthIsReadInBoundedMemory) {
+    // 20 MB of one line, whose pieces are mostly the spaces left out at the cuts, in 16 MiB of
+    // address space (it was refused as too long; held whole it takes more than 32 MiB).
+    {
+        std::ofstream file(m_dir / "line", std::ios::binary);
+        for (int i = 0; i < 20000; ++i) file << 'a' << std::string(999, ' ');
+        file << '\n';
+    }
+    CliRun::Setup s = setup({"-w", "80", "-c", "#"});
+    s.stdinFd = ::open((m_dir / "line").c_str(), O_RDONLY);
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer reserves terabytes of address space
+    s.memoryLimit = rlim_t{16} << 20;
+#endif
+    CliRun run(s, m_dir / "err");
+    ::close(s.stdinFd);
+    EXPECT_EQ(run.finish(), 0) << run.errors();
+    const std::string a = expected("a\n");
+    std::string pictures = a;
+    for (int i = 1; i < 20000; ++i) pictures += "\n" + a;
+    EXPECT_TRUE(run.output() == pictures) << run.output().size();
+}
+
 TEST_F(CliFaultsTest, ANonBlockingOutputIsWaitedOn) {
     std::string input;
     for (int i = 0; i < 1000; ++i) input += "line " + std::to_string(i) + " 字符图\n";
