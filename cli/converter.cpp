@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cells.h"
@@ -11,6 +12,7 @@
 #include "cut.h"
 #include "display.h"
 #include "html.h"
+#include "input.h"
 #include "raster/codepage.h"
 #include "raster/raster.h"
 
@@ -68,20 +70,50 @@ void Converter::end(std::string& out) const {
     if (m_html) m_html->end(out);
 }
 
-LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out) {
+std::size_t Converter::pieceBytes() const {
+    // A horizontal picture is 6 cells wide for every byte.
+    return static_cast<std::size_t>(m_columns) /
+           (std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns));
+}
+
+bool Converter::cutsInBoundedPieces() const {
+    // A line drawer of desktop fonts shapes whole lines, so it is given them whole.
+    return !m_drawer && m_columns > 0 && !m_options.vertical && pieceBytes() <= kLongestPictureText;
+}
+
+LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out, bool goesOn) {
     if (m_drawer) return m_drawer->appendPictures(utf8Line, *this, out);
     LineReport report;
-    const raster::Text text = raster::toCp936(utf8Line, &report.replaced, &report.invalid);
-    // A horizontal picture is 6 cells wide for every byte; a vertical one is cut already, one
-    // block a character.
-    const std::size_t byteColumns =
-        std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns);
+    raster::Text text = raster::toCp936(utf8Line, &report.replaced, &report.invalid);
+    // A vertical picture is cut already, one block a character.
     if (m_columns <= 0 || m_options.vertical) {
         appendPicture(text, out, report);
         return report;
     }
-    const std::vector<Piece> pieces =
-        cutText(text, static_cast<std::size_t>(m_columns) / byteColumns);
+    if (!m_held.empty() || m_heldAfterCut) {
+        std::string bytes = std::exchange(m_held, {}) + text.bytes();
+        if (std::exchange(m_heldAfterCut, false)) {
+            bytes.erase(0, std::min(bytes.find_first_not_of(' '), bytes.size()));
+            // Spaces after a cut end no piece, and begin none.
+            if (bytes.empty()) {
+                m_heldAfterCut = goesOn;
+                return report;
+            }
+        }
+        text = raster::Text(std::move(bytes));
+    }
+    std::vector<Piece> pieces = cutText(text, pieceBytes());
+    if (goesOn) {
+        // Only a last piece that reaches the end can grow with the next part; after one that
+        // does not, nothing but the spaces at a cut is left.
+        const Piece& last = pieces.back();
+        if (last.offset + last.length == text.length()) {
+            m_held = text.bytes().substr(last.offset);
+            pieces.pop_back();
+        } else {
+            m_heldAfterCut = true;
+        }
+    }
     // The line is drawn once and every piece written from its own columns: each character has
     // a cell of its own, so a piece's cells are where the piece alone would draw them.
     const std::size_t lineColumns = convert::kPixelsPerByte * text.length() + 1;

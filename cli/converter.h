@@ -72,7 +72,17 @@ public:
     /// Appends the pictures of one line of UTF-8 text, which holds no line break, to `out`,
     /// each after the separator that the form puts between pictures (with --exact, the
     /// window's before every one). A picture is appended whole or not at all.
-    LineReport appendPictures(std::string_view utf8Line, std::string& out);
+    ///
+    /// With `goesOn`, where cutsInBoundedPieces(), the text is a part of a line that the next
+    /// call goes on with (the parts split between characters of UTF-8): the pieces that the
+    /// rest of the line cannot change are appended, and the last one is held for the next call,
+    /// so the pictures are those of the whole line.
+    LineReport appendPictures(std::string_view utf8Line, std::string& out, bool goesOn = false);
+
+    /// Whether every line is cut into pieces of at most kLongestPictureText bytes, each a
+    /// picture of its own: a horizontal layout cut to a width of fewer columns than the
+    /// picture of that text would take. A line may then be given in parts.
+    bool cutsInBoundedPieces() const;
 
     /// What the form puts before the first picture and after the last (an HTML page's head
     /// and end).
@@ -101,6 +111,8 @@ public:
                       const std::function<void(std::string&)>& write);
 
 private:
+    /// The most bytes of text in one piece of a cut line.
+    std::size_t pieceBytes() const;
     /// `lineOffset`: the text is the part of m_lineRaster's line from this byte on, drawn
     /// there already.
     void appendPicture(const raster::Text& text, std::string& out, LineReport& report,
@@ -131,6 +143,10 @@ private:
     bool m_sharedRaster = false;
     raster::Raster m_lineRaster;
     std::size_t m_pictures = 0;
+    // A line given in parts: what its next part goes on from (code page 936), and whether that
+    // follows a cut, so that the spaces at its start are left out.
+    std::string m_held;
+    bool m_heldAfterCut = false;
 };
 
 }  // namespace cli

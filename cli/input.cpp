@@ -15,8 +15,13 @@ namespace {
 constexpr std::size_t kReadSize = std::size_t{64} << 10;
 }
 
-LineReader::LineReader(int fd, std::size_t limit, std::function<void()> beforeRead)
-    : m_fd(fd), m_limit(limit), m_beforeRead(std::move(beforeRead)), m_buffer(kReadSize) {}
+LineReader::LineReader(int fd, std::size_t limit, std::function<void()> beforeRead,
+                       LongLines longLines)
+    : m_fd(fd),
+      m_limit(limit),
+      m_longLines(longLines),
+      m_beforeRead(std::move(beforeRead)),
+      m_buffer(kReadSize) {}
 
 // Reads more into the empty buffer; false at the end of the input or on an error.
 bool LineReader::fill() {
@@ -43,10 +48,36 @@ bool LineReader::fill() {
     }
 }
 
+// Gives what m_line holds as a part of a longer line, up to the start of its last character,
+// which may go on past it; that character's bytes begin the next part. A sequence is taken
+// whole by the conversion only up to a byte that cannot go on one (ASCII or a lead byte), so
+// the part ends before the last such byte, or after it when it is ASCII; after three bytes
+// that only go on sequences, nothing before can reach further.
+bool LineReader::givePart(Line& line) {
+    const auto goesOn = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t end = m_line.size();
+    for (std::size_t k = 1; k <= 4 && k <= m_line.size(); ++k) {
+        const char c = m_line[m_line.size() - k];
+        if (goesOn(c)) continue;
+        end = m_line.size() - k + ((static_cast<unsigned char>(c) < 0x80) ? 1 : 0);
+        break;
+    }
+    if (end == 0) end = m_line.size();
+    m_carried.assign(m_line, end);
+    m_line.resize(end);
+    m_inParts = true;
+    line.kind = Line::Kind::Part;
+    line.text = m_line;
+    line.bytes = m_line.size();
+    return true;
+}
+
 bool LineReader::next(Line& line) {
-    m_line.clear();
+    m_line.swap(m_carried);
+    m_carried.clear();
     line = Line{};
-    bool any = false;  // whether anything of a line, or its break, was read
+    // whether anything of a line, or its break, was read; a line given in parts goes on
+    bool any = std::exchange(m_inParts, false);
     for (;;) {
         if (m_pos == m_end && !fill()) {
             // The end of the input ends a line that has no break; a read error drops it.
@@ -66,6 +97,20 @@ bool LineReader::next(Line& line) {
         while (stop != end && *stop != '\n' && *stop != '\r') ++stop;
         const std::size_t piece = static_cast<std::size_t>(stop - begin);
         const bool ended = stop != end;
+        // A long line to be given in parts: m_line is filled to the limit and given.
+        if (m_longLines == LongLines::InParts && !m_skipping && m_line.size() + piece > m_limit) {
+            const std::size_t taken = m_limit - m_line.size();
+            try {
+                m_line.append(begin, taken);
+            } catch (const std::bad_alloc&) {
+                std::string().swap(m_line);
+                line.kind = Line::Kind::CannotHold;
+                m_skipping = true;
+                return true;
+            }
+            m_pos += taken;
+            return givePart(line);
+        }
         m_pos += piece;
         if (ended) {
             m_afterCr = m_buffer[m_pos] == '\r';

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,12 +16,14 @@
 
 #include "convert/limits.h"
 #include "converter.h"
+#include "descriptors.h"
 #include "desktop.h"
 #include "input.h"
 #include "options.h"
 #include "output.h"
 #include "raster/fontfiles.h"
 #include "raster/panelfont.h"
+#include "shown.h"
 #include "terminal.h"
 
 namespace cli {
@@ -68,12 +72,17 @@ public:
         if (m_options.text) {
             forEachLine(*m_options.text, [this](std::string_view line) { convertLine(line); });
         } else {
+            // A line that is cut into pieces that each fit a picture is not too long, however
+            // long: it is read and drawn in parts.
+            const bool inParts = m_converter.cutsInBoundedPieces();
             // What is made is shown before a read that may wait (a terminal, a slow pipe).
-            LineReader input(STDIN_FILENO, kLineByteLimit, [this] { m_output.flush(); });
+            LineReader input(
+                STDIN_FILENO, inParts ? kLinePartBytes : kLineByteLimit,
+                [this] { m_output.flush(); }, inParts ? LongLines::InParts : LongLines::Refuse);
             Line line;
             while (!m_output.error() && !m_fontFailed && input.next(line)) {
-                if (line.kind == Line::Kind::Held)
-                    convertLine(line.text);
+                if (line.kind == Line::Kind::Held || line.kind == Line::Kind::Part)
+                    convertLine(line.text, line.kind == Line::Kind::Part);
                 else
                     refuseLine(line);
             }
@@ -95,12 +104,15 @@ public:
     }
 
 private:
-    // One line in, its pictures out.
-    void convertLine(std::string_view line) {
+    // One line in, its pictures out; or a part of a line that `goesOn` in the next call.
+    void convertLine(std::string_view line, bool goesOn = false) {
         if (m_output.error() || m_fontFailed) return;
-        ++m_line;
+        if (!std::exchange(m_lineGoesOn, goesOn)) {
+            ++m_line;
+            m_refusalTold = false;
+        }
         std::string& out = m_output.buffer();
-        const LineReport report = m_converter.appendPictures(line, out);
+        const LineReport report = m_converter.appendPictures(line, out, goesOn);
         if (!report.failedFontFile.empty()) {
             // Every later glyph of that face would come out blank as well: the run ends here.
             if (report.freeTypeMissing)
@@ -113,7 +125,7 @@ private:
                 std::fprintf(stderr,
                              "%s: line %zu: cannot open the font file %s%s%s; no picture of it "
                              "or of the lines after it is made\n",
-                             kProgram, m_line, report.failedFontFile.c_str(),
+                             kProgram, m_line, shown(report.failedFontFile).c_str(),
                              report.fontError ? ": " : "",
                              report.fontError ? std::strerror(report.fontError) : "");
             m_fontFailed = true;
@@ -124,14 +136,14 @@ private:
         m_invalid.add(report.invalid, m_line);
         m_tooWide.add(report.tooWide, m_line);
         m_missing.add(report.missing, m_line);
-        if (report.refused) {
+        if (report.refused) m_status = 1;
+        if (report.refused && !std::exchange(m_refusalTold, true)) {
             std::fprintf(stderr,
                          "%s: line %zu: its picture would take %zu bytes, more than the limit of "
                          "%zu (%zu MiB), and is left out; split the line, or choose shorter "
                          "display characters with -c\n",
                          kProgram, m_line, report.refusedSize, convert::kPictureSizeLimit,
                          convert::kPictureSizeLimit >> 20);
-            m_status = 1;
         }
         if (report.cut)
             std::fprintf(stderr,
@@ -146,7 +158,7 @@ private:
 
     // A line of standard input that was not held: told, counted, and left out.
     void refuseLine(const Line& line) {
-        ++m_line;
+        if (!std::exchange(m_lineGoesOn, false)) ++m_line;
         if (line.kind == Line::Kind::TooLong)
             std::fprintf(stderr,
                          "%s: line %zu has more than %zu bytes, too long for any picture within "
@@ -202,7 +214,7 @@ private:
                          "%s: warning: %zu character(s) are wider on their own than the width "
                          "of %d columns (with -c %s a half-width character takes %d, a "
                          "full-width one %d) and were drawn alone, the first on line %zu\n",
-                         kProgram, m_tooWide.count, m_columns, m_options.chars.c_str(),
+                         kProgram, m_tooWide.count, m_columns, shown(m_options.chars).c_str(),
                          6 * m_converter.cellColumns(), 12 * m_converter.cellColumns(),
                          m_tooWide.firstLine);
     }
@@ -218,6 +230,9 @@ private:
     Tally m_missing;
     int m_status = 0;
     bool m_fontFailed = false;
+    // The last line given was a part of a line that goes on; its first refused picture was told.
+    bool m_lineGoesOn = false;
+    bool m_refusalTold = false;
 };
 
 // The widest an output line may be, in terminal columns; 0 is no limit. By default a terminal
@@ -227,6 +242,26 @@ int outputColumns(const Options& options) {
         return options.width->terminal ? terminalWidth(STDOUT_FILENO) : options.width->columns;
     if (options.codePage936() || options.format != Format::Text) return 0;
     return isTerminal(STDOUT_FILENO) ? terminalWidth(STDOUT_FILENO) : 0;
+}
+
+// A glyph cache that someone else may have written is not used; said once, with the way out.
+void warnAboutUnsafeCache(const raster::PanelFont& font) {
+    const std::optional<raster::UnsafeCache>& unsafe = font.unsafeCache();
+    if (!unsafe) return;
+    const char* what = unsafe->folder ? "folder" : "file";
+    if (unsafe->otherOwner)
+        std::fprintf(stderr,
+                     "%s: warning: the glyph cache %s %s belongs to another user (uid %u), so "
+                     "its glyphs cannot be trusted; it is not used, and the fonts are read "
+                     "instead (set XDG_CACHE_HOME to a folder of your own)\n",
+                     kProgram, what, shown(unsafe->path).c_str(), unsafe->owner);
+    else
+        std::fprintf(stderr,
+                     "%s: warning: the glyph cache %s %s may be written by other users (mode "
+                     "%04o), so its glyphs cannot be trusted; it is not used, and the fonts are "
+                     "read instead (remove it, or take away their write permission with chmod "
+                     "go-w)\n",
+                     kProgram, what, shown(unsafe->path).c_str(), unsafe->mode);
 }
 
 int writeText(const std::string& text) {
@@ -243,6 +278,20 @@ int writeText(const std::string& text) {
 // No exception leaves main: too few file descriptors for iconv, or no memory, is told and is
 // exit status 1, like any other failure of the run.
 int main(int argc, char** argv) try {
+    // A closed standard descriptor would be taken by the next file opened, and the glyph cache
+    // read as the input or written over as the output. Without standard errors nothing can
+    // be said.
+    const cli::ClosedDescriptors closed = cli::fillClosedDescriptors();
+    if (closed.errors) return 1;
+    if (closed.output) {
+        std::fprintf(stderr, "%s: standard output is closed; nothing can be written\n",
+                     cli::kProgram);
+        return 1;
+    }
+    // Over the file size limit (ulimit -f) a write fails with EFBIG instead of ending the
+    // process: the glyph cache is then left out, and a picture that cannot be written is told.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const cli::Parsed parsed = cli::parseArguments(args);
     if (!parsed.error.empty()) {
@@ -252,6 +301,11 @@ int main(int argc, char** argv) try {
     }
     if (parsed.options.help) return cli::writeText(cli::helpText());
     if (parsed.options.version) return cli::writeText(cli::versionText());
+    if (closed.input && !parsed.options.text) {
+        std::fprintf(stderr, "%s: standard input is closed; give the text as arguments\n",
+                     cli::kProgram);
+        return 1;
+    }
 
     if (parsed.options.desktopFont()) {
         cli::DesktopOpened opened = cli::openDesktopFont(parsed.options, argv);
@@ -273,6 +327,7 @@ int main(int argc, char** argv) try {
     if (!missing.empty()) return 1;
 
     const auto font = raster::PanelFont::installed(raster::defaultCacheFile());
+    cli::warnAboutUnsafeCache(*font);
     return cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
 } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", cli::kProgram);

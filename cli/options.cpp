@@ -14,6 +14,7 @@
 #include "convert/picture.h"
 #include "display.h"
 #include "font/sizes.h"
+#include "shown.h"
 
 namespace cli {
 namespace {
@@ -56,7 +57,7 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) { return "'" + shown(s) + "'"; }
 
 // getopt_long writes what is wrong to stderr. glibc's stderr is a plain variable, so for the
 // call it points at a string: the message becomes the error of the command line like any
@@ -80,7 +81,7 @@ public:
         const std::string prefix = std::string(kProgram) + ": ";
         if (s.starts_with(prefix)) s.erase(0, prefix.size());
         while (!s.empty() && s.back() == '\n') s.pop_back();
-        return s;
+        return shown(s);
     }
 
 private:
@@ -214,6 +215,10 @@ std::string checkTogether(Options& o, bool formatGiven) {
             return "--fragment is a part of an HTML page; it goes with --format=html";
         o.format = Format::Html;
     }
+    if (o.gbk && !o.exact && holdsControlCharacter(o.chars))
+        return "the display characters " + quoted(o.chars) +
+               " hold a control character; give characters that a terminal shows, e.g. -c '#' "
+               "or -c 田";
     if (o.codePage936()) {
         // These would change the window's bytes, which --exact and --gbk are for.
         const char* mode = o.exact ? "--exact" : "--gbk";

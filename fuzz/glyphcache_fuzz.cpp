@@ -5,6 +5,7 @@
 // is patches of a true file, each a 3-byte offset, a length byte and that many bytes; 2, a true
 // file cut to (or grown by zeros to) the size in the next 3 bytes, then patched as with 1.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -97,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // whole when a double-byte cell is first asked for.
     const int fd = ::memfd_create("glyphs", MFD_CLOEXEC);
     if (fd < 0) return 0;
+    // A memfd may be written by anyone (0777), and such a cache is refused unread.
+    ::fchmod(fd, 0600);
     if (::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size())) {
         const std::string path = "/proc/self/fd/" + std::to_string(fd);
         if (const auto cache = raster::GlyphCache::open(path, kKey)) checkCells(*cache, true);

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace raster {
 namespace {
@@ -76,17 +78,65 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// Opens `path` for reading when it is a regular file of `size` bytes; -1 otherwise.
-int openCacheFile(const std::string& path, std::size_t size) {
-    // O_NONBLOCK: a FIFO put at the path must not hold the program up until a writer comes.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// Whether what is open as `fd` is this user's own: it belongs to this user or to root, and no
+// one else may write to it. False, with `unsafe` set, when it is not; false when fstat fails.
+bool ownOnly(int fd, const std::string& path, bool folder, std::optional<UnsafeCache>* unsafe,
+             struct stat& st) {
+    if (::fstat(fd, &st) != 0) return false;
+    const bool otherOwner = st.st_uid != ::geteuid() && st.st_uid != 0;
+    if (!otherOwner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+    if (unsafe && !*unsafe)
+        *unsafe = UnsafeCache{path, folder, otherOwner, static_cast<unsigned>(st.st_uid),
+                              static_cast<unsigned>(st.st_mode & 07777)};
+    return false;
+}
+
+// The folder of a cache file, and the file's name in it.
+std::pair<std::string, std::string> folderAndName(const std::string& path) {
+    const std::filesystem::path file(path);
+    return {file.parent_path().empty() ? "." : file.parent_path().string(),
+            file.filename().string()};
+}
+
+// Opens the folder of the cache file `path` when it is there and this user's own; -1 otherwise.
+// Every later step goes through this descriptor, so a folder put in its place is not used.
+int openFolder(const std::string& path, std::optional<UnsafeCache>* unsafe) {
+    const std::string folder = folderAndName(path).first;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+    if (ownOnly(fd, folder, true, unsafe, st)) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Opens `path` for reading when it is a regular file of `size` bytes, this user's own, in a
+// folder of this user's own; -1 otherwise.
+int openCacheFile(const std::string& path, std::size_t size, std::optional<UnsafeCache>* unsafe) {
+    const int folder = openFolder(path, unsafe);
+    if (folder < 0) return -1;
+    // O_NONBLOCK: a FIFO put at the path must not hold the program up until a writer comes.
+    // A link is followed: only this user can have put one in the folder, and what it leads to
+    // is checked as the file itself is.
+    const int fd =
+        ::openat(folder, folderAndName(path).second.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    ::close(folder);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (ownOnly(fd, path, false, unsafe, st) && S_ISREG(st.st_mode) &&
         static_cast<std::uint64_t>(st.st_size) == size)
         return fd;
     ::close(fd);
     return -1;
+}
+
+// Makes the folders of `path` that are missing, for this user alone.
+void makeFolders(const std::string& path) {
+    std::filesystem::path prefix;
+    for (const auto& part : std::filesystem::path(folderAndName(path).first)) {
+        prefix /= part;
+        ::mkdir(prefix.c_str(), 0700);
+    }
 }
 
 std::uint64_t sumAt(const char* contents, std::size_t at) {
@@ -131,24 +181,28 @@ bool readExactly(int fd, char* out, std::size_t size, std::size_t offset) {
     return true;
 }
 
-// Removes the temporary files beside `path` that no running writer will rename: those of
-// processes that are gone, and any older than a minute (a writer takes milliseconds), the
-// random-named ones of earlier versions among them.
-void removeStaleTemporaries(const std::string& path) {
-    const std::filesystem::path file(path);
-    const std::string dir = file.parent_path().empty() ? "." : file.parent_path().string();
-    const std::string prefix = file.filename().string() + '.';
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
+// Removes the temporary files beside the cache file `name` in `folder` that no running writer
+// will rename: those of processes that are gone, and any older than a minute (a writer takes
+// milliseconds), the random-named ones of earlier versions among them.
+void removeStaleTemporaries(int folder, const std::string& name) {
+    const std::string prefix = name + '.';
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* d = ::fdopendir(listed);
+    if (!d) {
+        ::close(listed);
+        return;
+    }
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(d)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
-        const std::string full = dir + '/' + std::string(name);
+        const std::string_view entryName = entry->d_name;
+        if (entryName.size() <= prefix.size() || entryName.substr(0, prefix.size()) != prefix)
+            continue;
         struct stat st {};
-        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
         bool stale = now - st.st_mtime > kStaleSeconds;
-        const std::string_view rest = name.substr(prefix.size() - 1);
+        const std::string_view rest = entryName.substr(prefix.size() - 1);
         if (!stale && rest.substr(0, kTemporaryInfix.size()) == kTemporaryInfix) {
             const std::string pid(rest.substr(kTemporaryInfix.size()));
             char* end = nullptr;
@@ -156,7 +210,7 @@ void removeStaleTemporaries(const std::string& path) {
             stale = end && *end == '\0' && n > 0 && ::kill(static_cast<pid_t>(n), 0) != 0 &&
                     errno == ESRCH;
         }
-        if (stale) ::unlink(full.c_str());
+        if (stale) ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(d);
 }
@@ -217,8 +271,9 @@ std::uint64_t cacheChecksum(std::string_view bytes) {
     return h ^ (h >> 32);
 }
 
-std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std::string& key) {
-    const int fd = openCacheFile(path, fileSize(key));
+std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std::string& key,
+                                             std::optional<UnsafeCache>* unsafe) {
+    const int fd = openCacheFile(path, fileSize(key), unsafe);
     if (fd < 0) return nullptr;
     std::string first(firstSize(key), '\0');
     if (!readExactly(fd, first.data(), first.size(), 0) || !firstPartHolds(first, key)) {
@@ -293,27 +348,36 @@ std::string GlyphCache::contents(const std::string& key,
 
 bool GlyphCache::write(const std::string& path, const std::string& key,
                        const std::function<GlyphCell(std::size_t)>& cellAt,
-                       const std::function<bool()>& complete) {
+                       const std::function<bool()>& complete, std::optional<UnsafeCache>* unsafe) {
     if (path.empty()) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    removeStaleTemporaries(path);
-    // The check comes before the temporary file is opened, which would take a descriptor that
-    // opening a face may need; a folder that cannot be written costs no face.
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 || !complete()) return false;
+    makeFolders(path);
+    const std::string name = folderAndName(path).second;
+    int folder = openFolder(path, unsafe);
+    if (folder < 0) return false;
+    removeStaleTemporaries(folder, name);
+    const bool writable = ::faccessat(folder, ".", W_OK, 0) == 0;
+    // The folder is let go while the cells are placed, which may open the faces: a descriptor
+    // it held could be the one a face needs. A folder that cannot be written costs no face.
+    ::close(folder);
+    if (!writable || !complete()) return false;
+    folder = openFolder(path, unsafe);
+    if (folder < 0) return false;
     const std::string temporary =
-        path + std::string(kTemporaryInfix) + std::to_string(static_cast<long>(::getpid()));
+        name + std::string(kTemporaryInfix) + std::to_string(static_cast<long>(::getpid()));
     // A file of this name is one that a process of the same pid left: it is ours to replace.
-    ::unlink(temporary.c_str());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, contents(key, cellAt));
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    const int fd = ::openat(folder, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    bool done = false;
+    if (fd >= 0) {
+        const bool written = writeAll(fd, contents(key, cellAt));
+        const bool closed = ::close(fd) == 0;
+        done =
+            written && closed && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+        if (!done) ::unlinkat(folder, temporary.c_str(), 0);
+    }
+    ::close(folder);
+    return done;
 }
 
 }  // namespace raster

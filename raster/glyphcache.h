@@ -47,8 +47,11 @@ public:
     /// The cache at `path` when it is a regular file of the size a file of `key` has, made under
     /// `key`, whose first part's checksum holds; null otherwise (missing, of another key,
     /// damaged, or not a file). Never waits on the path: a FIFO there is opened without blocking
-    /// and refused.
-    static std::unique_ptr<GlyphCache> open(const std::string& path, const std::string& key);
+    /// and refused. A folder or file that is not this user's own (see UnsafeCache) is not
+    /// read, and said in `unsafe`; the checks are made on what was opened, so nothing put in
+    /// its place meanwhile is read.
+    static std::unique_ptr<GlyphCache> open(const std::string& path, const std::string& key,
+                                            std::optional<UnsafeCache>* unsafe = nullptr);
     /// The same for the contents of a cache file, both parts checked at once.
     static std::unique_ptr<GlyphCache> parse(std::string_view contents, const std::string& key);
     ~GlyphCache();
@@ -64,16 +67,19 @@ public:
     static std::string contents(const std::string& key,
                                 const std::function<GlyphCell(std::size_t)>& cellAt);
 
-    /// Writes every cell under `key` to `path`, creating its folder: first to a temporary file
-    /// beside it named after this process, then renamed over it, so that a reader never sees
-    /// half a file. Temporary files left by processes that are gone (or older than a minute)
-    /// are removed first. Nothing is written unless the folder is writable and then `complete()`
-    /// holds (the cells cost milliseconds, and are not placed for a folder that cannot be
-    /// written). Returns whether the file was written.
+    /// Writes every cell under `key` to `path`, creating its folders for this user alone (mode
+    /// 0700): first to a temporary file beside it named after this process, then renamed over
+    /// it, so that a reader never sees half a file. Temporary files left by processes that are
+    /// gone (or older than a minute) are removed first. Nothing is written unless the folder is
+    /// this user's own (else it is said in `unsafe`) and writable, and then `complete()` holds
+    /// (the cells cost milliseconds, and are not placed for a folder that cannot be written).
+    /// A write that fails (a full disk, the file size limit with SIGXFSZ ignored) leaves no
+    /// temporary file. Returns whether the file was written.
     static bool write(
         const std::string& path, const std::string& key,
         const std::function<GlyphCell(std::size_t)>& cellAt,
-        const std::function<bool()>& complete = [] { return true; });
+        const std::function<bool()>& complete = [] { return true; },
+        std::optional<UnsafeCache>* unsafe = nullptr);
 
 private:
     // A row of double-byte records: read and checked once, empty when it did not hold.

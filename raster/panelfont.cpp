@@ -32,7 +32,7 @@ PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubl
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
                      const std::string& cacheFile)
     : PanelFont(singleBytePath, doubleBytePath) {
-    if (!cacheFile.empty()) m_cache = GlyphCache::open(cacheFile, cacheKey());
+    if (!cacheFile.empty()) m_cache = GlyphCache::open(cacheFile, cacheKey(), &m_unsafeCache);
 }
 
 PanelFont::~PanelFont() = default;
@@ -41,7 +41,11 @@ std::unique_ptr<PanelFont> PanelFont::installed(const std::string& cacheFile) {
     const std::string single = findSingleByteFile();
     const std::string dbl = findDoubleByteFile();
     auto font = std::make_unique<PanelFont>(single, dbl, cacheFile);
-    if (!cacheFile.empty() && !font->cellsFromCache()) font->writeCache(cacheFile);
+    // A file that is not this user's own is made anew in the user's folder; a folder that is
+    // not is left alone.
+    const bool foreignFolder = font->m_unsafeCache && font->m_unsafeCache->folder;
+    if (!cacheFile.empty() && !font->cellsFromCache() && !foreignFolder)
+        font->writeCache(cacheFile);
     if (font->cellsFromCache()) font->m_remakeCache = cacheFile;
     return font;
 }
@@ -77,7 +81,7 @@ bool PanelFont::writeCache(const std::string& cacheFile) const {
     // written.
     return GlyphCache::write(
         cacheFile, cacheKey(), [this](std::size_t index) { return cell(characterOf(index)); },
-        [this] { return hasSingleByteFace() && hasDoubleByteFace(); });
+        [this] { return hasSingleByteFace() && hasDoubleByteFace(); }, &m_unsafeCache);
 }
 
 const GlyphCell& PanelFont::cell(std::string_view character) const {

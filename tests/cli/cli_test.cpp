@@ -161,6 +161,19 @@ TEST_F(CliTest, OptionsAndErrors) {
          "",
          "from 0 to 2147483647"},
         {"usage errors point to --help", {"-q"}, "", 2, "", "Try 'charpic-cli --help'"},
+        // the terminal took the user's escape sequences raw from the message
+        {"an escape in D is shown escaped",
+         {"-c", "\x1B]0;pwned\x07", "x"},
+         "",
+         2,
+         "",
+         "charpic-cli: the display characters '\\x1b]0;pwned\\x07'"},
+        {"--gbk refuses a tab in D as UTF-8 does",
+         {"--gbk", "-c", "\t", "x"},
+         "",
+         2,
+         "",
+         "'\\x09' hold a control character"},
         // texts
         {"-- before a text that starts with -", {"-c", "#", "--", "-v"}, "", 0, dashV, ""},
         {"empty text: twelve empty lines", {""}, "", 0, std::string(12, '\n'), ""},
@@ -309,6 +322,45 @@ TEST_F(CliTest, APictureOverTheSizeLimitIsLeftOutWhole) {
     const Ran made = run({"-c", chars}, fits + "\n");
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(made.out.size(), 12 * (6 * fits.size() * chars.size() + 1));
+}
+
+// A line that -w cuts into pieces that each fit a picture is not too long: read in parts, it
+// gives the pictures of the same text as arguments (its memory: faults_test).
+TEST_F(CliTest, ALineCutToAWidthIsDrawnHoweverLong) {
+    std::vector<std::string> words(116667, "ab");
+    // The issue's line of 350,000 bytes was refused as too long, the arguments drawn.
+    std::string issue;
+    for (const std::string& w : words) issue += (issue.empty() ? "" : " ") + w;
+    const Ran fromInput = run({"-w", "80", "-c", "#"}, issue + "\n");
+    EXPECT_EQ(fromInput.status, 0) << fromInput.err;
+    std::vector<std::string> args{"-w", "80", "-c", "#"};
+    args.insert(args.end(), words.begin(), words.end());
+    EXPECT_TRUE(fromInput.out == run(args).out);
+    EXPECT_EQ(fromInput.err, "");
+    // A width of pieces beyond any picture's limit keeps the bound on the line.
+    const Ran wide = run({"-w", "1000000", "-c", "#"}, issue + "\n");
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_NE(wide.err.find("line 1 has more than 291268 bytes"), std::string::npos) << wide.err;
+
+    // Lines with what a cut or a part may split around the ends of the parts (4 KiB): runs of
+    // spaces, wide characters, bytes that are no UTF-8; the same as one argument.
+    std::string mixed;
+    for (int i = 0; mixed.size() < 40000; ++i) {
+        mixed += "ab中文 ";
+        if (i % 97 == 0) mixed += std::string(4200, ' ');
+        if (i % 61 == 0) mixed += "\xE4\xB8\xFF😀";
+    }
+    for (const char* width : {"1", "7", "80", "2000"})
+        for (const char* chars : {"#", "田"}) {
+            SCOPED_TRACE(std::string("-w ") + width + " -c " + chars);
+            const Ran lines = run({"-w", width, "-c", chars}, "A\n" + mixed + "\nB\n");
+            EXPECT_EQ(lines.status, 0);
+            EXPECT_TRUE(lines.out == run({"-w", width, "-c", chars, "--", "A"}).out + "\n" +
+                                         run({"-w", width, "-c", chars, "--", mixed}).out + "\n" +
+                                         run({"-w", width, "-c", chars, "--", "B"}).out);
+            EXPECT_NE(lines.err.find("were drawn as \"?\", the first on line 2"), std::string::npos)
+                << lines.err;
+        }
 }
 
 TEST_F(CliTest, StreamsTenThousandLinesInFlatMemory) {

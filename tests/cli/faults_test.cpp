@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "glyphcache.h"
 #include "process.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +44,9 @@ public:
         bool nonBlockingStdout = false;
         std::optional<rlim_t> fileLimit;
         std::optional<rlim_t> memoryLimit;
+        std::optional<rlim_t> fileSizeLimit;  // in bytes
+        fs::path stdoutFile;                  // empty: a pipe
+        std::optional<int> closedFd;          // a standard descriptor closed before the run
     };
 
     CliRun(const Setup& setup, const fs::path& errFile) : m_errFile(errFile) {
@@ -56,7 +62,10 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(setup.stdinFd < 0 ? in[0] : setup.stdinFd, 0);
-            ::dup2(out[1], 1);
+            ::dup2(setup.stdoutFile.empty()
+                       ? out[1]
+                       : ::open(setup.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                   1);
             ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
             // Only the three standard descriptors, as from a shell: whatever the test runner
             // left open would count against the file limit.
@@ -70,6 +79,11 @@ public:
                 const rlimit l{*setup.memoryLimit, *setup.memoryLimit};
                 ::setrlimit(RLIMIT_AS, &l);
             }
+            if (setup.fileSizeLimit) {
+                const rlimit l{*setup.fileSizeLimit, *setup.fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &l);
+            }
+            if (setup.closedFd) ::close(*setup.closedFd);
             ::execv(CHARPIC_CLI, argv.data());
             ::_exit(127);
         }
@@ -224,6 +238,99 @@ TEST_F(CliFaultsTest, StandardInputThatCannotBeReadOrHeldIsTold) {
     }
 }
 
+TEST_F(CliFaultsTest, AStandardDescriptorClosedAtStartIsRefusedAndNeverReused) {
+    struct Row {
+        const char* name;
+        int fd;
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // nullptr: none, standard errors being closed
+    };
+    const Row rows[] = {
+        // It opened the glyph cache as its input and drew it: 49 MB of pictures, status 0.
+        {"input, the pictures of its lines",
+         0,
+         {"-c", "#"},
+         1,
+         "charpic-cli: standard input is closed; give the text as arguments\n"},
+        {"input, not needed for a text of arguments", 0, {"-c", "#", "A"}, 0, ""},
+        {"output",
+         1,
+         {"-c", "#", "A"},
+         1,
+         "charpic-cli: standard output is closed; nothing can be written\n"},
+        // It made the picture, status 0, its messages going to whatever took the number 2.
+        {"errors", 2, {"-c", "#", "A"}, 1, nullptr},
+    };
+    makeCache();
+    const std::string cache = readFile(m_cache);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CliRun::Setup s = setup(row.args);
+        s.closedFd = row.fd;
+        CliRun run(s, m_dir / "err");
+        if (row.fd != 0) run.endInput();
+        EXPECT_EQ(run.finish(), row.status) << run.errors();
+        EXPECT_TRUE(run.output() == (row.status == 0 ? expected("A\n") : ""))
+            << run.output().size();
+        if (row.message) {
+            EXPECT_EQ(run.errors(), row.message);
+        }
+        EXPECT_TRUE(readFile(m_cache) == cache) << "the glyph cache was written over";
+    }
+}
+
+TEST_F(CliFaultsTest, OverTheFileSizeLimitTheCacheIsLeftOutAndTheOutputToldOverIt) {
+    // A limit below the cache's size: it was killed by SIGXFSZ while writing the cache, with no
+    // picture and half a cache left, on every run.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CliRun::Setup s = setup();
+        s.fileSizeLimit = 666 * 1024;
+        CliRun run(s, m_dir / "err");
+        run.feed("中\n");
+        run.endInput();
+        EXPECT_EQ(run.finish(), 0) << run.errors();
+        EXPECT_TRUE(run.output() == expected("中\n"));
+        EXPECT_TRUE(fs::is_empty(m_cache.parent_path())) << "a cache or its temporary was left";
+    }
+    // Pictures to a file that reaches the limit: told, status 1.
+    makeCache();
+    CliRun::Setup s = setup();
+    s.fileSizeLimit = 4096;
+    s.stdoutFile = m_dir / "out";
+    CliRun run(s, m_dir / "err");
+    std::string input;
+    for (int i = 0; i < 10; ++i) input += "ABCDEFGHIJ\n";
+    run.feed(input);
+    run.endInput();
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_EQ(run.errors(), "charpic-cli: cannot write the output: File too large\n");
+    EXPECT_LE(fs::file_size(m_dir / "out"), 4096u);
+}
+
+TEST_F(CliFaultsTest, ALineCutToAWidthIsReadInBoundedMemory) {
+    // 20 MB of one line, whose pieces are mostly the spaces left out at the cuts, in 16 MiB of
+    // address space (it was refused as too long; held whole it takes more than 32 MiB).
+    {
+        std::ofstream file(m_dir / "line", std::ios::binary);
+        for (int i = 0; i < 20000; ++i) file << 'a' << std::string(999, ' ');
+        file << '\n';
+    }
+    CliRun::Setup s = setup({"-w", "80", "-c", "#"});
+    s.stdinFd = ::open((m_dir / "line").c_str(), O_RDONLY);
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer reserves terabytes of address space
+    s.memoryLimit = rlim_t{16} << 20;
+#endif
+    CliRun run(s, m_dir / "err");
+    ::close(s.stdinFd);
+    EXPECT_EQ(run.finish(), 0) << run.errors();
+    const std::string a = expected("a\n");
+    std::string pictures = a;
+    for (int i = 1; i < 20000; ++i) pictures += "\n" + a;
+    EXPECT_TRUE(run.output() == pictures) << run.output().size();
+}
+
 TEST_F(CliFaultsTest, ANonBlockingOutputIsWaitedOn) {
     std::string input;
     for (int i = 0; i < 1000; ++i) input += "line " + std::to_string(i) + " 字符图\n";
@@ -347,6 +454,110 @@ TEST_F(CliFaultsTest, TheGlyphCacheChangedOrDamagedGivesTheSamePictures) {
     run.endInput();
     EXPECT_EQ(run.finish(), 0) << run.errors();
     EXPECT_TRUE(run.output() == reference);
+}
+
+// The glyph cache of a run with "A" made a block of ink and every checksum made anew, as
+// someone who could write the file could make it.
+void plantBlockA(const fs::path& cache) {
+    const std::string file = readFile(cache);
+    // The key is the text from "format ", its length the four bytes before it.
+    const std::size_t at = file.find("format ");
+    ASSERT_NE(at, std::string::npos);
+    std::uint32_t length = 0;
+    std::memcpy(&length, file.data() + at - sizeof length, sizeof length);
+    const std::string key = file.substr(at, length);
+    const auto cells = raster::GlyphCache::parse(file, key);
+    ASSERT_TRUE(cells);
+    const std::string planted = raster::GlyphCache::contents(key, [&](std::size_t i) {
+        raster::GlyphCell cell = *cells->cell(i);
+        if (i == 'A') cell.rows.fill(0x3F);
+        return cell;
+    });
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << planted;
+}
+
+TEST_F(CliFaultsTest, AGlyphCacheThatOthersMayHaveWrittenIsNotUsed) {
+    const std::string reference = expected("A\n");
+    const fs::path folder = m_cache.parent_path();
+    struct Row {
+        const char* name;
+        std::function<void()> spoil;
+        bool needsRoot;
+        std::string warning;  // empty: the planted cache is taken
+        bool fileKept;        // else made anew, for this user alone
+    };
+    const std::string ofFolder = "the glyph cache folder " + folder.string() + " ";
+    const std::string ofFile = "the glyph cache file " + m_cache.string() + " ";
+    const Row rows[] = {
+        // What makes the rows below mean something: a planted cell is drawn, checksums holding.
+        {"this user's own folder and file", [] {}, false, "", true},
+        // They were read (and written) all the same, and "A" came out a block.
+        {"a folder of another user",
+         [&] {
+             ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             ASSERT_EQ(::chown(m_cache.c_str(), 65534, 65534), 0);
+         },
+         true, ofFolder + "belongs to another user (uid 65534)", true},
+        {"a folder that everyone may write", [&] { fs::permissions(folder, fs::perms::all); },
+         false, ofFolder + "may be written by other users (mode 0777)", true},
+        {"a folder that its group may write",
+         [&] { fs::permissions(folder, fs::perms::group_write, fs::perm_options::add); }, false,
+         ofFolder + "may be written by other users (mode 0720)", true},
+        {"a file of another user", [&] { ASSERT_EQ(::chown(m_cache.c_str(), 65534, 0), 0); }, true,
+         ofFile + "belongs to another user (uid 65534)", false},
+        {"a file that others may write",
+         [&] { fs::permissions(m_cache, fs::perms::others_write, fs::perm_options::add); }, false,
+         ofFile + "may be written by other users (mode 0602)", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Another user can be made only by root; the rest holds for any user.
+        if (row.needsRoot && ::geteuid() != 0) continue;
+        fs::remove_all(m_dir / "cache");
+        makeCache();
+        plantBlockA(m_cache);
+        row.spoil();
+        const std::string planted = readFile(m_cache);
+        CliRun run(setup(), m_dir / "err");
+        run.feed("A\n");
+        run.endInput();
+        EXPECT_EQ(run.finish(), 0) << run.errors();
+        if (row.warning.empty()) {
+            EXPECT_FALSE(run.output() == reference) << "the planted cell was not taken";
+            EXPECT_EQ(run.errors(), "");
+            continue;
+        }
+        EXPECT_TRUE(run.output() == reference) << "a planted cell was drawn";
+        const std::string errors = run.errors();
+        EXPECT_EQ(errors.rfind("charpic-cli: warning: " + row.warning, 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "said once";
+        if (row.fileKept) {
+            EXPECT_TRUE(readFile(m_cache) == planted) << "written into a folder not its own";
+        } else {
+            struct stat st {};
+            ASSERT_EQ(::stat(m_cache.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            CliRun again(setup(), m_dir / "err");
+            again.feed("A\n");
+            again.endInput();
+            EXPECT_EQ(again.finish(), 0);
+            EXPECT_TRUE(again.output() == reference);
+            EXPECT_EQ(again.errors(), "") << "the new file is this user's own";
+        }
+    }
+}
+
+TEST_F(CliFaultsTest, TheCacheFoldersAreMadeForThisUserAlone) {
+    // Under a umask that lets everyone write, a new folder was made writable by everyone.
+    const mode_t saved = ::umask(0);
+    makeCache();
+    ::umask(saved);
+    for (const fs::path& p : {m_dir / "cache", m_cache.parent_path()}) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_all);
+    }
+    EXPECT_EQ(fs::status(m_cache).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(CliFaultsTest, TemporaryFilesOfKilledRunsAreRemovedByTheNextWrite) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,62 @@ TEST(LineReaderTest, ALineOfManyReadsIsHeldWholeAndABreakAcrossReadsIsOne) {
     ASSERT_EQ(read.lines.size(), 2u);
     EXPECT_TRUE(read.lines[0] == input);
     EXPECT_EQ(read.lines[1], "tail");
+}
+
+// With LongLines::InParts a long line comes in parts that make it up again and convert to code
+// page 936 as the whole line does, whatever bytes sit where a part ends: stray continuation
+// bytes, lead bytes cut short, overlong and surrogate forms.
+TEST(LineReaderTest, ALongLineInPartsConvertsAsTheWholeLine) {
+    const std::vector<std::string> bits{"a",
+                                        " ",
+                                        "中",
+                                        "é",
+                                        "😀",
+                                        "\xE4\xB8",
+                                        "\x80\x80\x80",
+                                        "\xFF",
+                                        "\xC0\xAF",
+                                        "\xED\xA0\x80",
+                                        "\xF0\x9F\x98",
+                                        "\xF4\x90\x80\x80",
+                                        "€",
+                                        "\xE0\x80"};
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        std::string line;
+        const std::size_t count = 1 + random(60);
+        for (std::size_t i = 0; i < count; ++i) line += bits[random(bits.size())];
+        const std::size_t limit = 4 + random(9);
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", limit " + std::to_string(limit));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const std::string input = line + "\nnext\n";
+        std::thread writer([&] {
+            EXPECT_EQ(::write(fds[1], input.data(), input.size()),
+                      static_cast<ssize_t>(input.size()));
+            ::close(fds[1]);
+        });
+        cli::LineReader reader(fds[0], limit, {}, cli::LongLines::InParts);
+        Line part;
+        std::string whole, converted;
+        while (reader.next(part)) {
+            EXPECT_LE(part.text.size(), limit);
+            whole += part.text;
+            converted += raster::toCp936(part.text).bytes();
+            if (part.kind != Line::Kind::Part) break;
+        }
+        EXPECT_EQ(part.kind, Line::Kind::Held);
+        EXPECT_TRUE(whole == line);
+        EXPECT_TRUE(converted == raster::toCp936(line).bytes());
+        ASSERT_TRUE(reader.next(part));
+        EXPECT_EQ(part.text, "next");
+        writer.join();
+        ::close(fds[0]);
+    }
 }
 
 TEST(LineReaderTest, AReadErrorIsKeptAndANonBlockingInputIsWaitedOn) {

@@ -2,6 +2,7 @@
 // goes together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -128,6 +129,14 @@ TEST(OptionsTest, ErrorsSayWhatIsWrong) {
         {"display characters of no UTF-8", {"-c", "\xFF", "x"}, "are no UTF-8 text"},
         {"a control character", {"-c", "#\t", "x"}, "hold a control character"},
         {"only a combining mark", {"-c", "\xCC\x81", "x"}, "take no column on the screen"},
+        {"--gbk and a tab", {"--gbk", "-c", "#\t", "x"}, "'#\\x09' hold a control character"},
+        {"--gbk and a C1 control", {"--gbk", "-c", "\xC2\x9B", "x"}, "hold a control character"},
+        // the user's control characters and stray bytes escaped (the terminal took them raw)
+        {"an escape in D", {"-c", "\x1B]0;pwned\x07", "x"}, "'\\x1b]0;pwned\\x07' are no UTF-8"},
+        {"a C1 control and a stray byte in D", {"-c", "\xC2\x9B\xFF", "x"}, "'\\xc2\\x9b\\xff'"},
+        {"an escape in an unknown option", {"--\x1B[2J", "x"}, "option '--\\x1b[2J'"},
+        {"an escape in a value", {"-w", "8\x1B", "x"}, "not '8\\x1b'"},
+        {"an escape in --blank", {"-c", "#", "--blank=\x1B", "x"}, "--blank '\\x1b' is no UTF-8"},
         {"blank narrower than D", {"-c", "田", "--blank", " ", "x"}, "is 1 column(s) wide"},
         {"blank wider than D", {"-c", "#", "--blank=　", "x"}, "must be equally wide"},
         {"empty blank", {"-c", "#", "--blank=", "x"}, "is 0 column(s) wide"},
@@ -145,10 +154,15 @@ TEST(OptionsTest, ErrorsSayWhatIsWrong) {
         SCOPED_TRACE(row.name);
         const std::string error = parse(row.args).error;
         EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        EXPECT_FALSE(std::any_of(error.begin(), error.end(), [](char c) {
+            return c == '\x1B' || c == '\t' || c == '\x07';
+        })) << "a control character in the message";
     }
     // --exact and --gbk take D in code page 936 as before, characters it lacks included.
     EXPECT_EQ(parse({"--gbk", "-c", "😀", "x"}).error, "");
     EXPECT_EQ(parse({"--exact", "-c", "\xFF", "x"}).error, "");
+    // --exact writes what the window would, whose box takes a tab.
+    EXPECT_EQ(parse({"--exact", "-c", "#\t", "x"}).error, "");
 }
 
 TEST(OptionsTest, HelpAndReadmeNameEveryOption) {

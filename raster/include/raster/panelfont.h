@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,19 @@ struct GlyphCell {
     bool found = false;
 };
 
+/// A glyph cache folder or file that is there but is not used, because someone other than this
+/// user may have written it: it belongs to another user (neither this one nor root), or its
+/// group or others may write to it. Its cells could be anything, checksums and all.
+struct UnsafeCache {
+    std::string path;
+    bool folder = false;
+    /// Whether it belongs to another user (else it is writable by others), its owner's user id,
+    /// and its permission bits.
+    bool otherOwner = false;
+    unsigned owner = 0;
+    unsigned mode = 0;
+};
+
 /// The panel's font: the single-byte face ("Fixed" 6x12) and the double-byte face ("WenQuanYi
 /// Bitmap Song" 12 px), opened with FreeType when a glyph of theirs is first needed. Glyphs are
 /// placed in their cells once, on first use, and kept. For the GUI thread (or any one thread)
@@ -42,7 +56,8 @@ public:
     PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath);
     /// As above, with the cells read from `cacheFile` when that file was made from these same
     /// font files (paths, sizes, modification times) by this build's cell placement. A missing,
-    /// stale or damaged file is passed over and the cells come from FreeType.
+    /// stale or damaged file is passed over and the cells come from FreeType, and so is one
+    /// that is not this user's own (see unsafeCache).
     PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
               const std::string& cacheFile);
     ~PanelFont();
@@ -54,7 +69,8 @@ public:
     static const PanelFont& standard();
 
     /// The installed font as standard() makes it, but with its cells from `cacheFile`; when that
-    /// file is missing or stale it is made anew (see writeCache). An empty name means no cache.
+    /// file is missing, stale or not this user's own it is made anew (see writeCache), unless
+    /// its folder is not this user's own. An empty name means no cache.
     static std::unique_ptr<PanelFont> installed(const std::string& cacheFile);
 
     bool hasSingleByteFace() const;
@@ -74,9 +90,14 @@ public:
     /// Whether the cells come from a glyph cache file.
     bool cellsFromCache() const { return m_cache != nullptr; }
 
+    /// The first cache folder or file found not to be this user's own, and so neither read nor
+    /// written; unset when there was none.
+    const std::optional<UnsafeCache>& unsafeCache() const { return m_unsafeCache; }
+
     /// Places every cell and writes them all to `cacheFile`, creating its folder: first to a
     /// temporary file beside it, then renamed over it, so that a reader never sees half a file.
-    /// Returns whether the file was written; nothing is placed when the folder is not writable.
+    /// Returns whether the file was written; nothing is placed when the folder is not writable
+    /// or not this user's own.
     bool writeCache(const std::string& cacheFile) const;
 
 private:
@@ -87,6 +108,7 @@ private:
     std::unique_ptr<GlyphCache> m_cache;
     // installed(): the cache file to make anew if its double-byte part turns out damaged.
     mutable std::string m_remakeCache;
+    mutable std::optional<UnsafeCache> m_unsafeCache;
     // Placed cells in pages of 256, made when first touched: making all 24,000 up front would
     // cost a short run more than it draws.
     mutable std::vector<std::unique_ptr<Page>> m_pages;
