@@ -4,12 +4,17 @@
 //     "colours N dark N bluish N ink X Y W H" — how many distinct colours, how many dark pixels
 //     (grey level below 128), how many blue ones (a selection's highlight), and the bounding
 //     box of every pixel that differs from the rectangle's commonest colour (its background).
+//   xshot --contrast X Y W H [WINDOW-ID]    "contrast R background RRGGBB ink RRGGBB": the
+//     rectangle's commonest colour, the colour in it that stands out most against that, and
+//     their contrast as WCAG reckons it from relative luminance (1 to 21).
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +52,37 @@ int stats(const QImage& image, QRect rect) {
     return 0;
 }
 
+double luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int contrastOf(const QImage& image, QRect rect) {
+    rect &= image.rect();
+    if (rect.isEmpty()) return 1;
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), background = it.key();
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (contrast(it.key(), background) > contrast(ink, background)) ink = it.key();
+    std::printf("contrast %.2f background %06X ink %06X\n", contrast(ink, background), background,
+                ink);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,8 +90,12 @@ int main(int argc, char** argv) {
     if (argc >= 6 && std::strcmp(argv[1], "--stats") == 0)
         return stats(grab(argc, argv, 6), QRect(std::atoi(argv[2]), std::atoi(argv[3]),
                                                 std::atoi(argv[4]), std::atoi(argv[5])));
+    if (argc >= 6 && std::strcmp(argv[1], "--contrast") == 0)
+        return contrastOf(grab(argc, argv, 6), QRect(std::atoi(argv[2]), std::atoi(argv[3]),
+                                                     std::atoi(argv[4]), std::atoi(argv[5])));
     if (argc < 2 || argv[1][0] == '-') {
-        std::fputs("usage: xshot FILE [WINDOW-ID] | xshot --stats X Y W H [WINDOW-ID]\n", stderr);
+        std::fputs("usage: xshot FILE [WINDOW-ID] | xshot --stats|--contrast X Y W H [WINDOW-ID]\n",
+                   stderr);
         return 2;
     }
     return grab(argc, argv, 2).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
