@@ -244,11 +244,13 @@ void PanelWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void PanelWidget::paintEvent(QPaintEvent*) {
+void PanelWidget::paintEvent(QPaintEvent* event) {
+    // The frame is what the raster leaves of a black fill of every pixel the panel paints. At a
+    // fractional scale its edges fall inside device pixels; an outline drawn with a pen missed
+    // the outermost ones, which nothing else paints under an opaque widget, so they showed
+    // whatever the window's buffer held (after a resize, its old rows at the new row length).
     QPainter p(this);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    p.fillRect(event->rect().adjusted(-1, -1, 1, 1), Qt::black);
     raster();
     if (!m_image.isNull()) p.drawImage(1, 1, m_image);
 }
