@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xdotool xclip x11-utils xauth openbox wmctrl
+  dbus at-spi2-core python3-pyatspi qt6-gtk-platformtheme
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
   chromium python3
 )

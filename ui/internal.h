@@ -26,6 +26,9 @@ void raiseEvent(Window& window, Control* source, Event event);
 /// Installs the application's key filter, once.
 void installKeyFilter();
 
+/// Tells Qt's accessibility the roles of the window and the drawing panel, once.
+void installAccessibleRoles();
+
 /// Makes the top-level widget of a window: its frame and its window events.
 QWidget* makeWindowWidget(Window& window);
 

@@ -2,6 +2,7 @@
 // container, stacked and chained for Tab in the definition's order.
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,14 @@ void hideSelectionWithoutFocus(QWidget* edit) {
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
     edit->setPalette(palette);
+}
+
+// What a label's caption calls its control: the caption without its closing colon.
+QString nameOfCaption(QString caption) {
+    caption = caption.trimmed();
+    while (caption.endsWith(QChar(0xFF1A)) || caption.endsWith(QLatin1Char(':')))
+        caption = caption.chopped(1).trimmed();
+    return caption;
 }
 
 // The widget and control for one definition item, in the window's top-level widget for now.
@@ -107,7 +116,6 @@ Window* Window::create(const WindowDefinition& definition) {
     QWidget* top = makeWindowWidget(*window);
     window->m_widget = top;
     top->setObjectName(QString::fromStdString(definition.name));
-    top->setAccessibleName(QString::fromStdString(definition.name));
     top->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                         Qt::WindowCloseButtonHint);
@@ -132,14 +140,25 @@ Window* Window::create(const WindowDefinition& definition) {
             if (it == widgets.end() || it->second == w) return nullptr;
             w->setParent(it->second);
         }
-        const QString name = QString::fromStdString(item.name);
-        w->setObjectName(name);
-        w->setAccessibleName(name);
+        w->setObjectName(QString::fromStdString(item.name));
+        // Without a name of its own a control is called by its caption (Qt's) or its label.
+        w->setAccessibleName(QString::fromStdString(item.accessibleName));
+        w->setAccessibleDescription(QString::fromStdString(item.accessibleDescription));
         w->setFont(item.font ? fontFrom(*item.font) : defaultGuiFont());
         w->setGeometry(item.left, item.top, item.width, item.height);
         w->setEnabled(item.enabled);
         w->setFocusPolicy(item.tabStop ? Qt::StrongFocus : Qt::NoFocus);
         w->setVisible(item.visible);
+    }
+
+    for (const auto& control : window->m_controls) {
+        const ControlDefinition& item = control->definition();
+        if (item.kind != ControlKind::Label || item.labelFor.empty()) continue;
+        const auto it = widgets.find(item.labelFor);
+        if (it == widgets.end() || it->second == control->widget()) return nullptr;
+        static_cast<QLabel*>(control->widget())->setBuddy(it->second);
+        if (it->second->accessibleName().isEmpty())
+            it->second->setAccessibleName(nameOfCaption(QString::fromStdString(item.text)));
     }
 
     // Of the controls of one container, the one defined first lies on top.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "internal.h"
 #include "qtbridge.h"
 
 namespace ui {
@@ -47,6 +48,7 @@ void startToolkit() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
     QApplication::setFont(defaultGuiFont());
+    installAccessibleRoles();
 }
 
 void stopToolkit() {

@@ -16,6 +16,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "raster/codepage.h"
@@ -23,17 +24,43 @@
 
 namespace ui {
 
-LabelWidget::LabelWidget(const QString& caption, QWidget* parent)
-    : QWidget(parent), m_caption(caption) {}
+LabelWidget::LabelWidget(const QString& caption, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(caption);
+}
+
+namespace {
+double relativeLuminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
+}
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor LabelWidget::captionColour() const {
+    const QColor background = palette().color(QPalette::Window);
+    const QColor black(Qt::black);
+    const QColor themed = palette().color(QPalette::WindowText);
+    return contrastRatio(themed, background) > contrastRatio(black, background) ? themed : black;
+}
 
 void LabelWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(event->rect(), palette().window());
-    if (m_caption.isEmpty()) return;
+    if (text().isEmpty()) return;
     p.setFont(font());
-    p.setPen(Qt::black);
+    p.setPen(captionColour());
     p.setClipRect(rect());
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
 ButtonWidget::ButtonWidget(const QString& caption, QWidget* parent)
@@ -217,11 +244,13 @@ void PanelWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void PanelWidget::paintEvent(QPaintEvent*) {
+void PanelWidget::paintEvent(QPaintEvent* event) {
+    // The frame is what the raster leaves of a black fill of every pixel the panel paints. At a
+    // fractional scale its edges fall inside device pixels; an outline drawn with a pen missed
+    // the outermost ones, which nothing else paints under an opaque widget, so they showed
+    // whatever the window's buffer held (after a resize, its old rows at the new row length).
     QPainter p(this);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    p.fillRect(event->rect().adjusted(-1, -1, 1, 1), Qt::black);
     raster();
     if (!m_image.isNull()) p.drawImage(1, 1, m_image);
 }

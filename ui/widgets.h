@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -14,17 +15,22 @@
 
 namespace ui {
 
-/// A caption painted in one line: left, vertically centred, cut off at the edge.
-class LabelWidget : public QWidget {
+/// A caption painted in one line: left, vertically centred, cut off at the edge. A QLabel, so
+/// that a screen reader reads its text and finds the control it labels (its buddy); it paints
+/// the caption itself.
+class LabelWidget : public QLabel {
 public:
     LabelWidget(const QString& caption, QWidget* parent);
+    /// The caption's colour: black, the colour meant against a light dialog colour, unless the
+    /// palette's own window text stands out more against its window colour (a dark theme).
+    QColor captionColour() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_caption;
 };
+
+/// The contrast of two colours as WCAG reckons it from their relative luminance: 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
 
 /// A push button whose caption wraps onto more lines where one does not fit its contents:
 /// between characters (Chinese has no spaces), at a space where the line has one. A QPushButton

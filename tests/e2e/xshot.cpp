@@ -4,12 +4,22 @@
 //     "colours N dark N bluish N ink X Y W H" — how many distinct colours, how many dark pixels
 //     (grey level below 128), how many blue ones (a selection's highlight), and the bounding
 //     box of every pixel that differs from the rectangle's commonest colour (its background).
+//   xshot --frame X Y W H [WINDOW-ID]       "gaps T B L R grey N" of a frame that should lie
+//     on the rectangle's edges, give or take two pixels: for each side, how many of its pixels
+//     the darkest line along it lacks; and how many pixels of mid grey lie in the band of two
+//     pixels either side of the edges, where only the frame's black and its neighbours' light
+//     colours belong.
+//   xshot --contrast X Y W H [WINDOW-ID]    "contrast R background RRGGBB ink RRGGBB": the
+//     rectangle's commonest colour, the colour in it that stands out most against that, and
+//     their contrast as WCAG reckons it from relative luminance (1 to 21).
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +57,66 @@ int stats(const QImage& image, QRect rect) {
     return 0;
 }
 
+double luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int contrastOf(const QImage& image, QRect rect) {
+    rect &= image.rect();
+    if (rect.isEmpty()) return 1;
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), background = it.key();
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (contrast(it.key(), background) > contrast(ink, background)) ink = it.key();
+    std::printf("contrast %.2f background %06X ink %06X\n", contrast(ink, background), background,
+                ink);
+    return 0;
+}
+
+int frameOf(const QImage& image, QRect rect) {
+    if (!image.rect().contains(rect.adjusted(-2, -2, 2, 2))) return 1;
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 64; };
+    // The fewest pixels missing from a line along a side, over the lines within two pixels of
+    // it; the side's ends, where the other sides cross it, are left out.
+    const auto gap = [&](bool across, int at) {
+        const int from = across ? rect.left() + 2 : rect.top() + 2;
+        const int to = across ? rect.right() - 2 : rect.bottom() - 2;
+        int fewest = to - from + 1;
+        for (int line = at - 2; line <= at + 2; ++line) {
+            int missing = 0;
+            for (int k = from; k <= to; ++k) missing += across ? !dark(k, line) : !dark(line, k);
+            fewest = std::min(fewest, missing);
+        }
+        return fewest;
+    };
+    int grey = 0;
+    for (int y = rect.top() - 2; y <= rect.bottom() + 2; ++y)
+        for (int x = rect.left() - 2; x <= rect.right() + 2; ++x) {
+            const bool band = x <= rect.left() + 2 || x >= rect.right() - 2 ||
+                              y <= rect.top() + 2 || y >= rect.bottom() - 2;
+            const int g = qGray(image.pixel(x, y));
+            grey += band && g >= 40 && g <= 215;
+        }
+    std::printf("gaps %d %d %d %d grey %d\n", gap(true, rect.top()), gap(true, rect.bottom()),
+                gap(false, rect.left()), gap(false, rect.right()), grey);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,8 +124,17 @@ int main(int argc, char** argv) {
     if (argc >= 6 && std::strcmp(argv[1], "--stats") == 0)
         return stats(grab(argc, argv, 6), QRect(std::atoi(argv[2]), std::atoi(argv[3]),
                                                 std::atoi(argv[4]), std::atoi(argv[5])));
+    if (argc >= 6 && std::strcmp(argv[1], "--frame") == 0)
+        return frameOf(grab(argc, argv, 6), QRect(std::atoi(argv[2]), std::atoi(argv[3]),
+                                                  std::atoi(argv[4]), std::atoi(argv[5])));
+    if (argc >= 6 && std::strcmp(argv[1], "--contrast") == 0)
+        return contrastOf(grab(argc, argv, 6), QRect(std::atoi(argv[2]), std::atoi(argv[3]),
+                                                     std::atoi(argv[4]), std::atoi(argv[5])));
     if (argc < 2 || argv[1][0] == '-') {
-        std::fputs("usage: xshot FILE [WINDOW-ID] | xshot --stats X Y W H [WINDOW-ID]\n", stderr);
+        std::fputs(
+            "usage: xshot FILE [WINDOW-ID] | xshot --stats|--frame|--contrast X Y W H "
+            "[WINDOW-ID]\n",
+            stderr);
         return 2;
     }
     return grab(argc, argv, 2).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;

@@ -101,7 +101,6 @@ TEST_F(ControlsTest, ControlsCarryTheirNamesAndSitInTheirContainers) {
     for (const auto& control : m_window->controls()) {
         SCOPED_TRACE(control->name());
         EXPECT_EQ(control->widget()->objectName().toStdString(), control->name());
-        EXPECT_EQ(control->widget()->accessibleName().toStdString(), control->name());
     }
     QWidget* group = m_window->control("group").widget();
     EXPECT_EQ(m_window->control("radioA").widget()->parentWidget(), group);

@@ -46,6 +46,13 @@ struct ControlDefinition {
     std::int32_t height = 0;
     /// Title, caption or start text.
     std::string text;
+    /// Labels: the name of the control that the caption names. A screen reader finds the
+    /// control labelled by it, and calls it by the caption without its closing colon.
+    std::string labelFor;
+    /// What a screen reader calls a control that no caption names, and what it says the control
+    /// is; a control with a caption of its own or a label is called by that.
+    std::string accessibleName;
+    std::string accessibleDescription;
     bool visible = true;
     bool enabled = true;
     bool tabStop = false;
