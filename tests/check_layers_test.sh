@@ -20,11 +20,15 @@ cases=(
   "raster/a.cpp|#include \"cli/options.h\"|fail"
   "convert/a.cpp|#include <QString>|fail"
   "app/a.cpp|#include <QWidget>|fail"
+  "tools/a.cpp|#include \"cli/optiontable.h\"|pass"
+  "tools/a.cpp|#include \"convert/picture.h\"|fail"
+  "cli/a.h|#include \"tools/a.h\"|fail"
+  "tools/a.cpp|#include <QString>|fail"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$row"
   rm -rf "${tree:?}"/*
-  mkdir -p "$tree"/{raster,convert,ui,app,cli}
+  mkdir -p "$tree"/{raster,convert,ui,app,cli,tools}
   printf '%s\n' "$line" >"$tree/$file"
   if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
   if [ "$got" != "$expected" ]; then
