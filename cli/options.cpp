@@ -104,7 +104,7 @@ std::optional<int> wholeNumber(std::string_view value) {
     return static_cast<int>(n);
 }
 
-// Applies one option with its value; returns an error, or an empty string.
+// Applies one option of the table with its value; returns an error, or an empty string.
 std::string apply(Options& o, int option, std::string_view value, bool& formatGiven) {
     switch (option) {
         case optionId("chars"):
@@ -163,6 +163,9 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
                        "; e.g. --panel-width=" + std::to_string(convert::kPanelClientWidth) +
                        " for the window's panel";
             break;
+        default:
+            // A row of the table without its case here: the option must not be dropped unseen.
+            return std::string("--") + optionRow(option)->longName + " has no case in apply()";
     }
     return {};
 }

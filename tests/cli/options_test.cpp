@@ -176,6 +176,15 @@ TEST(OptionsTest, HelpListsTheTable) {
     }
 }
 
+TEST(OptionsTest, EveryRowOfTheTableIsApplied) {
+    for (const cli::OptionRow& row : cli::kOptionTable) {
+        SCOPED_TRACE(row.longName);
+        const std::string option =
+            std::string("--") + row.longName + (row.value.empty() ? "" : "=1");
+        EXPECT_EQ(parse({option, "x"}).error.find("has no case"), std::string::npos);
+    }
+}
+
 // The README's list of options, its `-c/--chars D` items after "in `--help`:", names every
 // row of the table with its short name, and no option that the table lacks.
 TEST(OptionsTest, ReadmeListsTheTable) {
