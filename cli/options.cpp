@@ -4,6 +4,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "convert/picture.h"
 #include "display.h"
 #include "font/sizes.h"
+#include "optiontable.h"
 #include "shown.h"
 
 namespace cli {
@@ -21,41 +24,28 @@ namespace {
 
 constexpr const char* kProgram = "charpic-cli";
 
-// The values getopt_long returns for options without a short name.
-enum : int {
-    kPanelWidth = 256,
-    kExact,
-    kGbk,
-    kBlank,
-    kFormat,
-    kFragment,
-    kTrim,
-    kFont,
-    kSize,
-};
-
 // "-" first: every argument that is no option comes back in its place as option 1, whatever
 // POSIXLY_CORRECT says, so that TEXT may stand anywhere and keeps its order.
-constexpr const char* kShortOptions = "-c:vw:thV";
+constexpr auto kShortOptions = [] {
+    std::array<char, 2 + 2 * std::size(kOptionTable)> s{'-'};
+    std::size_t n = 1;
+    for (const OptionRow& row : kOptionTable) {
+        if (!row.shortName) continue;
+        s[n++] = row.shortName;
+        if (!row.value.empty()) s[n++] = ':';
+    }
+    return s;
+}();
 
-const option kLongOptions[] = {
-    {"chars", required_argument, nullptr, 'c'},
-    {"vertical", no_argument, nullptr, 'v'},
-    {"width", required_argument, nullptr, 'w'},
-    {"terminal", no_argument, nullptr, 't'},
-    {"blank", required_argument, nullptr, kBlank},
-    {"format", required_argument, nullptr, kFormat},
-    {"fragment", no_argument, nullptr, kFragment},
-    {"trim", no_argument, nullptr, kTrim},
-    {"panel-width", required_argument, nullptr, kPanelWidth},
-    {"font", required_argument, nullptr, kFont},
-    {"size", required_argument, nullptr, kSize},
-    {"exact", no_argument, nullptr, kExact},
-    {"gbk", no_argument, nullptr, kGbk},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
+constexpr auto kLongOptions = [] {
+    std::array<option, std::size(kOptionTable) + 1> a{};
+    for (std::size_t k = 0; k < std::size(kOptionTable); ++k) {
+        const OptionRow& row = kOptionTable[k];
+        a[k] = {row.longName, row.value.empty() ? no_argument : required_argument, nullptr,
+                getoptValue(row)};
+    }
+    return a;
+}();
 
 std::string quoted(std::string_view s) { return "'" + shown(s) + "'"; }
 
@@ -98,24 +88,12 @@ private:
 };
 
 // What to give an option that was left without its value.
-std::string valueHint(int option) {
-    switch (option) {
-        case 'c':
-            return "the display characters, e.g. -c '#'";
-        case 'w':
-            return "a width in terminal columns, e.g. -w 80 (0: no limit)";
-        case kBlank:
-            return "what a white cell is, e.g. --blank='　' with -c 田";
-        case kFormat:
-            return "text or html";
-        case kPanelWidth:
-            return "a width in pixels, e.g. --panel-width=498";
-        case kFont:
-            return "a font family or a font file, e.g. --font 'Noto Sans CJK SC' or --font Unifont";
-        case kSize:
-            return "the em in pixels, e.g. --size 24";
-    }
-    return {};
+std::string valueHint(int id) {
+    const OptionRow* row = optionRow(id);
+    if (!row || row->wanted.empty()) return {};
+    std::string hint(row->wanted);
+    if (!row->example.empty()) hint += ", e.g. " + optionText(row->example);
+    return hint;
 }
 
 // A whole number from 0 to INT_MAX, digits only.
@@ -128,19 +106,19 @@ std::optional<int> wholeNumber(std::string_view value) {
     return static_cast<int>(n);
 }
 
-// Applies one option with its value; returns an error, or an empty string.
+// Applies one option of the table with its value; returns an error, or an empty string.
 std::string apply(Options& o, int option, std::string_view value, bool& formatGiven) {
     switch (option) {
-        case 'c':
+        case optionId("chars"):
             o.chars = value;
             break;
-        case 'v':
+        case optionId("vertical"):
             o.vertical = true;
             break;
-        case 't':
+        case optionId("terminal"):
             o.width = Width{.terminal = true};
             break;
-        case 'w':
+        case optionId("width"):
             if (const auto n = wholeNumber(value))
                 o.width = Width{.columns = *n};
             else
@@ -148,10 +126,10 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
                        std::to_string(INT_MAX) + ", not " + quoted(value) +
                        "; e.g. -w 80, or -w 0 for no limit";
             break;
-        case kBlank:
+        case optionId("blank"):
             o.blank = std::string(value);
             break;
-        case kFormat:
+        case optionId("format"):
             if (value == "text")
                 o.format = Format::Text;
             else if (value == "html")
@@ -160,30 +138,30 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
                 return "--format is text or html, not " + quoted(value);
             formatGiven = true;
             break;
-        case kFragment:
+        case optionId("fragment"):
             o.fragment = true;
             break;
-        case kTrim:
+        case optionId("trim"):
             o.trim = true;
             break;
-        case kExact:
+        case optionId("exact"):
             o.exact = true;
             break;
-        case kGbk:
+        case optionId("gbk"):
             o.gbk = true;
             break;
-        case 'h':
+        case optionId("help"):
             o.help = true;
             break;
-        case 'V':
+        case optionId("version"):
             o.version = true;
             break;
-        case kFont:
+        case optionId("font"):
             if (value.empty())
                 return "--font wants a font family or a font file, e.g. --font Unifont";
             o.font = std::string(value);
             break;
-        case kSize:
+        case optionId("size"):
             if (const auto n = wholeNumber(value);
                 n && *n >= font::kMinSize && *n <= font::kMaxSize)
                 o.size = *n;
@@ -192,14 +170,18 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
                        std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
                        ", not " + quoted(value) + "; e.g. --size 24";
             break;
-        case kPanelWidth:
+        case optionId("panel-width"):
             if (const auto n = wholeNumber(value))
                 o.panelWidth = *n;
             else
                 return "--panel-width wants a whole number of pixels from 0 to " +
                        std::to_string(INT_MAX) + ", not " + quoted(value) +
-                       "; e.g. --panel-width=498 for the window's panel";
+                       "; e.g. --panel-width=" + std::to_string(convert::kPanelClientWidth) +
+                       " for the window's panel";
             break;
+        default:
+            // A row of the table without its case here: the option must not be dropped unseen.
+            return std::string("--") + optionRow(option)->longName + " has no case in apply()";
     }
     return {};
 }
@@ -260,6 +242,33 @@ std::string checkTogether(Options& o, bool formatGiven) {
     return {};
 }
 
+// --help's Options: each option's names at the left, its text from this column on.
+constexpr std::size_t kTextColumn = 23;
+
+std::string optionsHelp() {
+    std::string out = "Options:\n";
+    const auto entry = [&out](std::string names, std::string_view text) {
+        names.resize(std::max(names.size() + 2, kTextColumn), ' ');
+        out += names;
+        const std::string lines = optionText(text);
+        for (std::size_t at = 0; at <= lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', at), lines.size());
+            if (at) out.append(kTextColumn, ' ');
+            out.append(lines, at, end - at);
+            out += '\n';
+            at = end + 1;
+        }
+    };
+    for (const OptionRow& row : kOptionTable) {
+        std::string names = row.shortName ? std::string("  -") + row.shortName + ", " : "      ";
+        names += std::string("--") + row.longName;
+        if (!row.value.empty()) names += "=" + std::string(row.value);
+        entry(std::move(names), row.help);
+    }
+    entry("  --", kEndOfOptionsHelp);
+    return out;
+}
+
 }  // namespace
 
 Parsed parseArguments(std::span<const std::string_view> args) {
@@ -279,8 +288,8 @@ Parsed parseArguments(std::span<const std::string_view> args) {
         // 0, not 1: getopt_long starts afresh, for every call of this function.
         optind = 0;
         opterr = 1;
-        for (int c; p.error.empty() && (c = getopt_long(argc, argv.data(), kShortOptions,
-                                                        kLongOptions, nullptr)) != -1;) {
+        for (int c; p.error.empty() && (c = getopt_long(argc, argv.data(), kShortOptions.data(),
+                                                        kLongOptions.data(), nullptr)) != -1;) {
             if (c == 1) {
                 operands.emplace_back(optarg);
             } else if (c == '?') {
@@ -313,8 +322,6 @@ Parsed parseArguments(std::span<const std::string_view> args) {
 
 std::string helpText() {
     const std::string limitMiB = std::to_string(convert::kPictureSizeLimit >> 20);
-    const std::string vertical = std::to_string(kWindowVerticalLimit);
-    const std::string panel = std::to_string(convert::kPanelClientWidth);
     return R"(Usage: charpic-cli [OPTION]... [TEXT]...
 Make a character picture of TEXT: the text is drawn in a 12-pixel bitmap font, every inked
 pixel becomes the display characters and every white pixel as many spaces as those are wide on
@@ -324,62 +331,8 @@ TEXT is the arguments joined by single spaces. Without TEXT, every line of stand
 its pictures, line by line, so a long input needs no more memory than its longest line. Input
 is UTF-8; every line break (LF, CR LF or CR) starts a new picture.
 
-Options:
-  -c, --chars=D        the display characters of an inked pixel (default "Ruvo"); any UTF-8
-                       text a terminal shows, emoji too, written as given
-  -v, --vertical       the vertical picture: one block of 12 lines per character, stacked top
-                       to bottom, with an empty line after each full-width character
-  -w, --width=N        no output line wider than N terminal columns: TEXT is cut at whole
-                       characters, after a space where there is one, into pieces that fit,
-                       one picture each (the spaces at a cut are left out); 0: no limit.
-                       Default: the terminal's width when standard output is a terminal, no
-                       limit otherwise. A character wider than N alone is drawn alone, with a
-                       warning
-  -t, --terminal       N is the terminal's width (of standard output, else $COLUMNS, else 80)
-      --blank=STR      a white cell is STR instead of spaces; STR must be as wide on the
-                       screen as D, e.g. -c 田 --blank='　' (a full-width space) for chat
-                       windows with proportional fonts
-      --format=FORMAT  text (default) or html: one UTF-8 page with each picture in a <pre>
-                       whose cells keep their columns in any browser, whatever its fonts
-      --fragment       with html, only the <pre> elements, styled inline, for pasting into a
-                       page or a rich-text editor (implies --format=html)
-      --trim           leave out the rows above and below the ink and the columns left and
-                       right of it; a vertical picture is trimmed as a whole, its blocks
-                       staying left-aligned
-      --panel-width=N  draw on a raster N pixels wide; the columns from N on read as ink, as
-                       past the right edge of the window's panel (default: as wide as the text
-                       needs, so that a long text is drawn whole; )" +
-           panel + R"( with --exact)
-      --font=PATTERN   draw in a font of the desktop instead of the 12-pixel panel font:
-                       a fontconfig pattern, as fc-match takes it ("Noto Sans CJK SC",
-                       "DejaVu Sans:bold", Unifont), or a font file's path (also the
-                       bitmap faces that fontconfig hides, such as the Fixed ones). TEXT
-                       may then be any UTF-8, shaped as the desktop shapes it (combining
-                       marks, ligatures, joined Arabic letters, right-to-left text); a
-                       character the face lacks comes from a fallback face. A picture has
-                       one line per pixel row from the face's ascent to its descent, and
-                       one cell per pixel of the text's advance; -v makes one block per
-                       grapheme cluster. A face not of the family asked for is named on
-                       standard error; a colour face is refused
-      --size=PX        the em of the desktop font in pixels, )" +
-           std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
-           R"( (default: a bitmap face's own
-                       size, else )" +
-           std::to_string(font::kDefaultSize) + R"(); alone, it draws in fontconfig's )" +
-           std::string(kDefaultDesktopFont) + R"(
-      --exact          write the very bytes that the charpic window appends: code page
-                       936, CR LF line ends, four line breaks before every picture, the
-                       window's panel of )" +
-           panel + R"( by 30 pixels, and in the vertical layout its
-                       limit of )" +
-           vertical + R"( characters (the first ones are drawn, with a warning);
-                       an empty -c is taken, as the window takes it
-      --gbk            write code page 936 (GBK) instead of UTF-8
-  -h, --help           show this help and exit
-  -V, --version        show the version and exit
-  --                   end the options: every argument after it is TEXT, even one that
-                       begins with "-"
-
+)" + optionsHelp() +
+           R"(
 Short options may be bundled (-vc#); long options may be shortened as long as they stay
 unambiguous (--vert, --panel=498). --exact and --gbk keep the window's bytes: D in code page
 936 with one space a byte for a white cell, and they refuse -w N, -t, --blank, html, --trim,

@@ -57,21 +57,26 @@ function(charpic_gzip source output)
   set(_gzipped ${_gzipped} ${output} PARENT_SCOPE)
 endfunction()
 
-set(_man_pages charpic-cli)
+# charpic-cli's page is made from its option table by tools/optiondocs, the window's is as
+# written.
+set(_man_pages ${CHARPIC_OPTION_DOCUMENTS}/man/charpic-cli.1)
 if(TARGET charpic)
-  list(APPEND _man_pages charpic)
+  list(APPEND _man_pages ${_data}/man/charpic.1)
 endif()
 foreach(_page IN LISTS _man_pages)
-  charpic_gzip(${_data}/man/${_page}.1 ${_out}/man/${_page}.1.gz)
-  install(FILES ${_out}/man/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  get_filename_component(_name ${_page} NAME)
+  charpic_gzip(${_page} ${_out}/man/${_name}.gz)
+  install(FILES ${_out}/man/${_name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-# Shell completion of charpic-cli, where each shell looks for vendor completions.
-install(FILES ${_data}/completion/charpic-cli.bash
+# Shell completion of charpic-cli, made from its option table by tools/optiondocs, where each
+# shell looks for vendor completions.
+set(_completion ${CHARPIC_OPTION_DOCUMENTS}/completion)
+install(FILES ${_completion}/charpic-cli.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME charpic-cli)
-install(FILES ${_data}/completion/_charpic-cli
+install(FILES ${_completion}/_charpic-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
-install(FILES ${_data}/completion/charpic-cli.fish
+install(FILES ${_completion}/charpic-cli.fish
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # Debian's copyright file (which holds the licence) and changelog, in the doc folder.
@@ -106,6 +111,7 @@ if(TARGET charpic)
 endif()
 
 add_custom_target(charpic_data ALL DEPENDS ${_gzipped} ${_icons})
+add_dependencies(charpic_data option_documents)
 
 # The Debian package: cpack -G DEB in the build folder. Depends comes from dpkg-shlibdeps
 # plus the fonts the programs draw with.

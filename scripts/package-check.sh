@@ -8,7 +8,8 @@
 #   WORK_DIR holds the build (build/), the install prefix (prefix/) and the run-time folders;
 #   those are made afresh. Without it a temporary folder is used and removed at the end.
 # Needs (scripts/setup.sh installs them): cmake, desktop-file-utils, appstream, lintian,
-# dpkg-dev, fakeroot, librsvg2-bin, man-db, groff-base, file, xvfb, xdotool.
+# dpkg-dev, fakeroot, librsvg2-bin, man-db, groff-base, file, xvfb, xdotool, and for the
+# completions bash-completion, zsh and fish.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -137,56 +138,8 @@ echo "charpic(1) and charpic-cli(1) render cleanly"
 # The installed charpic-cli, with a glyph cache of its own in the run folder.
 cli() { XDG_CACHE_HOME="$run/cache" "$prefix/bin/charpic-cli" "$@"; }
 
-step "the completions and the man page know every option of charpic-cli --help"
-# "-c --chars", or "--exact" for an option without a short name: one line per option.
-options=$(cli --help | sed -n '/^Options:/,/^$/s/^ *\(-\([A-Za-z]\), \)\{0,1\}\(--[a-z][a-z-]*\).*/\2 \3/p')
-[ -n "$options" ] || fail "no options found in charpic-cli --help"
-bash_file=$prefix/share/bash-completion/completions/charpic-cli
-zsh_file=$prefix/share/zsh/vendor-completions/_charpic-cli
-fish_file=$prefix/share/fish/vendor_completions.d/charpic-cli.fish
-while read -r short long; do
-  [ -n "$long" ] || { long=$short; short=""; }
-  name=${long#--}
-  grep -qw -- "$long" "$bash_file" || fail "bash completion lacks $long"
-  grep -qw -- "$long" "$zsh_file" || fail "zsh completion lacks $long"
-  grep -qw -- "-l $name" "$fish_file" || fail "fish completion lacks $long"
-  grep -q -- "$long\b" "$run/charpic-cli.txt" || fail "charpic-cli(1) lacks $long"
-  if [ -n "$short" ]; then
-    grep -qw -- "-$short" "$bash_file" || fail "bash completion lacks -$short"
-    grep -q -- "{-$short[,+]" "$zsh_file" || fail "zsh completion lacks -$short"
-    grep -q -- "-s $short -l $name " "$fish_file" || fail "fish completion lacks -$short"
-    grep -q -- "^ *-$short\b.*$long\b" "$run/charpic-cli.txt" || fail "charpic-cli(1) lacks -$short"
-  fi
-done <<<"$options"
-bash -n "$prefix/share/bash-completion/completions/charpic-cli"
-if command -v zsh >/dev/null; then zsh -n "$prefix/share/zsh/vendor-completions/_charpic-cli"; fi
-if command -v fish >/dev/null; then fish -n "$prefix/share/fish/vendor_completions.d/charpic-cli.fish"; fi
-# And the other way round: no completion and no entry of the man page offers an option that
-# the program has not (any more), nor a value of --format that it refuses.
-known=" $(awk '{ if (NF == 2) print "-" $1; print $NF }' <<<"$options" | tr '\n' ' ') -- "
-offered() { # WHERE, then the options it offers
-  local where=$1 o
-  shift
-  for o in "$@"; do
-    [[ $known == *" $o "* ]] || fail "$where offers $o, which charpic-cli --help does not know"
-  done
-}
-# shellcheck disable=SC2046,SC2016 # the lists are words, $_charpic_cli_* the sourced file's
-offered "the bash completion" $(bash -c 'source "$1"; echo $_charpic_cli_valued $_charpic_cli_flags' - "$bash_file")
-# shellcheck disable=SC2046
-offered "the zsh completion" $(grep -v '^ *#' "$zsh_file" | grep -o -- '--[a-z][a-z-]*\|{-[A-Za-z]' | tr -d '{' | sort -u)
-# shellcheck disable=SC2046
-offered "the fish completion" $(grep -o -- ' -[sl] [A-Za-z][a-z-]*' "$fish_file" | sed 's/^ -s /-/; s/^ -l /--/')
-# The tags of the man page's OPTIONS, the lines after .TP: ".BR \-w ", " \-\-width=\fIn\fR".
-# shellcheck disable=SC2046
-offered "charpic-cli(1)" $(zcat "$prefix/share/man/man1/charpic-cli.1.gz" |
-  awk '/^\.SH/ { inside = ($2 == "OPTIONS") } inside && tag { print } { tag = inside && /^\.TP/ }' |
-  sed 's/\\-/-/g; s/\\f[A-Z]//g' | grep -o -- '--\{0,1\}[A-Za-z][a-z-]*')
-# shellcheck disable=SC2016
-for value in $(bash -c 'source "$1"; _charpic_cli_values --format' - "$bash_file"); do
-  cli --format="$value" -c '#' A >/dev/null || fail "the bash completion offers --format=$value, which charpic-cli refuses"
-done
-echo "options: $(awk '{ print $NF }' <<<"$options" | tr "\n" " ")"
+step "the man page and completions of charpic-cli are the ones the build made from its option table"
+"$here/tests/tools/optiondocs_test.sh" "$build/data" "$build" "$prefix"
 
 step "the installed charpic-cli makes the build tree's pictures"
 out=$(cli -c '#' A; echo "status $?")

@@ -19,6 +19,7 @@ packages=(
   xvfb xdotool xclip x11-utils xauth openbox wmctrl
   dbus at-spi2-core python3-pyatspi qt6-gtk-platformtheme
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
+  bash-completion zsh fish
   chromium python3
 )
 

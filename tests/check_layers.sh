@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a header of a layer it may not reach, or when a file outside ui/
 # includes a Qt header. The arrows: ui → raster, convert → raster, app → ui, convert, raster,
-# font → raster, cli → convert, font, raster; raster reaches no other layer.
+# font → raster, cli → convert, font, raster, and tools → cli (the build's generator reads cli's
+# option table); raster reaches no other layer, and none reaches tools.
 set -u
 root=${1:?usage: check_layers.sh SOURCE-DIR}
 declare -A allowed=(
@@ -11,8 +12,9 @@ declare -A allowed=(
   [app]="app ui convert raster"
   [font]="font raster"
   [cli]="cli convert font raster"
+  [tools]="tools cli"
 )
-layers="raster convert font ui app cli"
+layers="raster convert font ui app cli tools"
 status=0
 for layer in $layers; do
   for other in $layers; do

@@ -25,11 +25,15 @@ cases=(
   "font/a.cpp|#include \"convert/picture.h\"|fail"
   "font/a.cpp|#include \"cli/options.h\"|fail"
   "raster/a.cpp|#include \"font/desktopfont.h\"|fail"
+  "tools/a.cpp|#include \"cli/optiontable.h\"|pass"
+  "tools/a.cpp|#include \"convert/picture.h\"|fail"
+  "cli/a.h|#include \"tools/a.h\"|fail"
+  "tools/a.cpp|#include <QString>|fail"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$row"
   rm -rf "${tree:?}"/*
-  mkdir -p "$tree"/{raster,convert,font,ui,app,cli}
+  mkdir -p "$tree"/{raster,convert,font,ui,app,cli,tools}
   printf '%s\n' "$line" >"$tree/$file"
   if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
   if [ "$got" != "$expected" ]; then

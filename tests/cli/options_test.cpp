@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "options.h"
+#include "optiontable.h"
 
 namespace {
 
@@ -165,17 +166,71 @@ TEST(OptionsTest, ErrorsSayWhatIsWrong) {
     EXPECT_EQ(parse({"--exact", "-c", "#\t", "x"}).error, "");
 }
 
-TEST(OptionsTest, HelpAndReadmeNameEveryOption) {
+TEST(OptionsTest, HelpListsTheTable) {
+    const std::string help = cli::helpText();
+    // An option with a short name, one without, a valued one whose text has a number in it,
+    // continuation lines, and "--", which is no row.
+    for (const char* line : {
+             "\n  -c, --chars=D        the display characters of an inked pixel (default "
+             "\"Ruvo\"); any UTF-8\n                       text a terminal shows",
+             "\n      --fragment       with html, only the <pre> elements",
+             "\n                       needs, so that a long text is drawn whole; 498 with "
+             "--exact)\n      --font=PATTERN ",
+             "the em of the desktop font in pixels, 6 to 256 (default: a bitmap face's\n",
+             "\n  -V, --version        show the version and exit\n  --                   end "
+             "the options",
+         })
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    EXPECT_EQ(help.find('{'), std::string::npos) << "a {name} left in the help";
+    for (const cli::OptionRow& row : cli::kOptionTable) {
+        SCOPED_TRACE(row.longName);
+        const std::string names =
+            row.shortName ? std::string("  -") + row.shortName + ", --" : std::string("      --");
+        EXPECT_NE(help.find("\n" + names + row.longName), std::string::npos);
+    }
+}
+
+TEST(OptionsTest, EveryRowOfTheTableIsApplied) {
+    for (const cli::OptionRow& row : cli::kOptionTable) {
+        SCOPED_TRACE(row.longName);
+        const std::string option =
+            std::string("--") + row.longName + (row.value.empty() ? "" : "=1");
+        EXPECT_EQ(parse({option, "x"}).error.find("has no case"), std::string::npos);
+    }
+}
+
+// The README's list of options, its `-c/--chars D` items after "in `--help`:", names every
+// row of the table with its short name, and no option that the table lacks.
+TEST(OptionsTest, ReadmeListsTheTable) {
     std::ifstream file(CHARPIC_README);
     std::stringstream readme;
     readme << file.rdbuf();
-    ASSERT_FALSE(readme.str().empty()) << CHARPIC_README;
-    const std::string help = cli::helpText();
-    for (const char* name : {"--chars", "-c", "--vertical", "-v", "--width", "-w", "--terminal",
-                             "-t", "--blank", "--format", "--fragment", "--trim", "--panel-width",
-                             "--exact", "--gbk", "--help", "-h", "--version", "-V"}) {
-        EXPECT_NE(help.find(name), std::string::npos) << name;
-        EXPECT_NE(readme.str().find(name), std::string::npos) << "README: " << name;
+    const std::string text = readme.str();
+    const std::size_t bullet = text.find("\n- Options (");
+    ASSERT_NE(bullet, std::string::npos) << "no list of options in " << CHARPIC_README;
+    const std::size_t start = text.find("in `--help`:", bullet);
+    const std::size_t end = text.find("\n- ", bullet + 1);
+    ASSERT_LT(start, end);
+    std::vector<std::string> listed;
+    for (std::size_t at = text.find('`', start + 12); at < end; at = text.find('`', at + 1)) {
+        const std::size_t close = text.find('`', at + 1);
+        const std::string item = text.substr(at + 1, close - at - 1);
+        listed.push_back(item.substr(0, item.find(' ')));
+        at = close;
+    }
+    for (const cli::OptionRow& row : cli::kOptionTable) {
+        const std::string names =
+            (row.shortName ? std::string("-") + row.shortName + "/" : "") + "--" + row.longName;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), names), listed.end())
+            << "the README does not list " << names;
+    }
+    for (const std::string& names : listed) {
+        const bool known = std::any_of(
+            std::begin(cli::kOptionTable), std::end(cli::kOptionTable), [&](const auto& row) {
+                return names == (row.shortName ? std::string("-") + row.shortName + "/" : "") +
+                                    "--" + row.longName;
+            });
+        EXPECT_TRUE(known) << "the README lists " << names << ", which is no option";
     }
 }
 

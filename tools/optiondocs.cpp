@@ -1,0 +1,324 @@
+// optiondocs: writes the manual page of charpic-cli and its bash, zsh and fish completions from
+// the option table, so that an option is described in one place. Run by the build:
+//   optiondocs MAN_TEMPLATE OUT_DIR
+// writes OUT_DIR/man/charpic-cli.1 (the template with its @OPTIONS@ line replaced) and
+// OUT_DIR/completion/{charpic-cli.bash,_charpic-cli,charpic-cli.fish}.
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "cli/optiontable.h"
+
+namespace tools {
+namespace {
+
+using cli::kOptionTable;
+using cli::OptionRow;
+using cli::optionText;
+
+constexpr std::string_view kMadeFrom =
+    "made by tools/optiondocs from the option table in cli/optiontable.h: change that, not this "
+    "file";
+
+std::string longName(const OptionRow& row) { return std::string("--") + row.longName; }
+
+std::string shortName(const OptionRow& row) {
+    return row.shortName ? std::string("-") + row.shortName : std::string();
+}
+
+// A value the shells take as one plain word, unquoted.
+std::string_view plainWord(std::string_view s) {
+    for (const char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
+            throw std::runtime_error("not a plain word: " + std::string(s));
+    return s;
+}
+
+std::string replaced(std::string_view text, char what, std::string_view with) {
+    std::string out;
+    for (const char c : text) {
+        if (c == what)
+            out += with;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Text as roff input lines: backslashes and hyphens escaped, and a line that would begin with
+// a control character made plain text.
+std::string roff(std::string_view text) {
+    std::string out;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (lineStart && (c == '.' || c == '\'')) out += "\\&";
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+        lineStart = c == '\n';
+    }
+    return out;
+}
+
+// A help text as a sentence of the manual page: a capital first letter and a full stop.
+std::string sentence(std::string_view help) {
+    std::string s = optionText(help);
+    if (!s.empty() && s.front() >= 'a' && s.front() <= 'z') s.front() = char(s.front() - 'a' + 'A');
+    if (!s.empty() && s.back() != '.') s += '.';
+    return s;
+}
+
+// Roff's way: every sentence on a line of its own, so that it gets the space of a sentence end.
+std::string sentencePerLine(std::string text) {
+    for (std::size_t at = 0; (at = text.find(". ", at)) != std::string::npos; ++at)
+        if (at + 2 < text.size() && std::isupper(static_cast<unsigned char>(text[at + 2])))
+            text[at + 1] = '\n';
+    return text;
+}
+
+std::string manOptions() {
+    std::string out;
+    for (const OptionRow& row : kOptionTable) {
+        out += ".TP\n";
+        if (row.shortName) out += "\\fB" + roff(shortName(row)) + "\\fR, ";
+        out += "\\fB" + roff(longName(row)) + "\\fR";
+        if (!row.value.empty()) out += "=\\fI" + roff(row.value) + "\\fR";
+        out += "\n" + roff(sentence(row.help)) + "\n";
+        if (!row.details.empty()) out += roff(sentencePerLine(optionText(row.details))) + "\n";
+    }
+    out += ".TP\n\\fB\\-\\-\\fR\n" + roff(sentence(cli::kEndOfOptionsHelp)) + "\n";
+    return out;
+}
+
+std::string manPage(const std::string& templateText) {
+    const std::string marker = "@OPTIONS@\n";
+    const std::size_t at = templateText.find(marker);
+    if (at == std::string::npos) throw std::runtime_error("the template has no @OPTIONS@ line");
+    std::string out = templateText;
+    out.replace(at, marker.size(), manOptions());
+    return out;
+}
+
+std::string bashCompletion() {
+    std::string valued, flags, values;
+    for (const OptionRow& row : kOptionTable) {
+        std::string& list = row.value.empty() ? flags : valued;
+        for (const std::string& name : {shortName(row), longName(row)}) {
+            if (name.empty()) continue;
+            if (!list.empty()) list += ' ';
+            list += name;
+        }
+        if (row.choices.empty() && row.choicesFrom.empty()) continue;
+        values += "        ";
+        if (row.shortName) values += shortName(row) + " | ";
+        values += longName(row) + ")";
+        if (!row.choices.empty()) {
+            values += " echo '";
+            for (std::size_t k = 0; k < row.choices.size(); ++k)
+                values += (k ? " " : "") + std::string(plainWord(row.choices[k].value));
+            values += "';";
+        }
+        // compgen -W splits at blanks: a value with a space keeps it escaped.
+        if (!row.choicesFrom.empty())
+            values += " " + std::string(row.choicesFrom) + " | sed 's/ /\\\\ /g';";
+        values += " ;;\n";
+    }
+    return "# bash completion for charpic-cli: its options, and nothing for the text (which is no "
+           "file);\n# " +
+           std::string(kMadeFrom) +
+           ".\n\n"
+           "_charpic_cli_valued='" +
+           valued +
+           "'\n"
+           "_charpic_cli_flags='" +
+           flags +
+           "'\n\n"
+           "# The values that can be listed for option $1.\n"
+           "_charpic_cli_values() {\n"
+           "    case $1 in\n" +
+           values +
+           "    esac\n"
+           "}\n\n"
+           R"bash(_charpic_cli() {
+    local cur prev words cword split
+    # -s: "--format=ht" is the option --format and the value "ht".
+    _init_completion -s || return
+
+    # After "--" every word is text.
+    local i
+    for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == -- ]] && return
+    done
+
+    # The value of an option, given as the word before or after "=".
+    local opt
+    for opt in $_charpic_cli_valued; do
+        if [[ $prev == "$opt" ]]; then
+            COMPREPLY=($(compgen -W "$(_charpic_cli_values "$opt")" -- "$cur"))
+            return
+        fi
+    done
+    $split && return
+
+    case $cur in
+        -*)
+            local names='' o
+            for o in $_charpic_cli_valued; do
+                if [[ $o == --* ]]; then names+=" $o="; else names+=" $o"; fi
+            done
+            for o in $_charpic_cli_flags; do
+                names+=" $o"
+            done
+            COMPREPLY=($(compgen -W "$names --" -- "$cur"))
+            [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+            ;;
+    esac
+} && complete -F _charpic_cli charpic-cli
+)bash";
+}
+
+// `s` inside single quotes of zsh or bash.
+std::string singleQuoted(std::string_view s) { return "'" + replaced(s, '\'', "'\\''") + "'"; }
+
+// An _arguments description, between [ and ].
+std::string zshDescription(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        if (c == '[' || c == ']' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string zshCompletion() {
+    std::string specs;
+    for (const OptionRow& row : kOptionTable) {
+        const bool valued = !row.value.empty();
+        // The options this one excludes: itself, its group, or all for one that stands alone.
+        std::string excluded;
+        if (row.alone) {
+            excluded = "\"($exclusive)\"";
+        } else {
+            std::string names;
+            for (const OptionRow& other : kOptionTable) {
+                if (&other != &row && (row.group.empty() || other.group != row.group)) continue;
+                for (const std::string& name : {shortName(other), longName(other)})
+                    if (!name.empty()) names += (names.empty() ? "" : " ") + name;
+            }
+            excluded = "'(" + names + ")'";
+        }
+        std::string names;
+        if (row.shortName)
+            names = "{" + shortName(row) + (valued ? "+" : "") + "," + longName(row) +
+                    (valued ? "=" : "") + "}";
+        else
+            names = longName(row) + (valued ? "=" : "");
+        std::string rest = "[" + zshDescription(row.summary) + "]";
+        if (valued) {
+            std::string message(row.wanted);
+            if (!row.example.empty()) message += ", e.g. " + optionText(row.example);
+            rest += ":" + replaced(replaced(message, '\\', "\\\\"), ':', "\\:") + ":";
+            if (!row.choicesFrom.empty()) {
+                // Evaluated as the completion runs: the values, one a line, and files too.
+                rest += "{local -a values; values=(${(f)\"$(" + std::string(row.choicesFrom) +
+                        ")\"}); compadd -a values" + (row.orFile ? "; _files" : "") + "}";
+            } else if (row.choices.empty()) {
+                rest += " ";
+            } else {
+                rest += "(";
+                for (std::size_t k = 0; k < row.choices.size(); ++k)
+                    rest += (k ? " " : "") + std::string(plainWord(row.choices[k].value));
+                rest += ")";
+            }
+        }
+        specs += "  " + excluded + names + singleQuoted(rest) + " \\\n";
+    }
+    return "#compdef charpic-cli\n"
+           "# zsh completion for charpic-cli: its options, and nothing for the text (which is no "
+           "file);\n# " +
+           std::string(kMadeFrom) +
+           ".\n\n"
+           "local -a exclusive=(- '*')\n\n"
+           "_arguments -s -S \\\n" +
+           specs + "  '*:text: '\n";
+}
+
+// `s` inside single quotes of fish.
+std::string fishQuoted(std::string_view s) {
+    return "'" + replaced(replaced(s, '\\', "\\\\"), '\'', "\\'") + "'";
+}
+
+std::string fishCompletion() {
+    std::string out =
+        "# fish completion for charpic-cli: its options, and nothing for the text "
+        "(which is no file);\n# " +
+        std::string(kMadeFrom) + ".\n\ncomplete -c charpic-cli -f\n";
+    for (const OptionRow& row : kOptionTable) {
+        out += "complete -c charpic-cli";
+        if (row.shortName) out += std::string(" -s ") + row.shortName;
+        out += std::string(" -l ") + row.longName;
+        if (!row.value.empty()) out += " -x";
+        if (!row.choices.empty()) {
+            std::string choices;
+            for (const cli::OptionChoice& choice : row.choices) {
+                if (choice.about.find_first_of("\"'\\$") != std::string_view::npos)
+                    throw std::runtime_error("a quote or \\ or $ in " + std::string(choice.about));
+                choices += (choices.empty() ? "" : " ") + std::string(plainWord(choice.value)) +
+                           "\\t\"" + std::string(choice.about) + "\"";
+            }
+            out += " -a " + fishQuoted(choices);
+        } else if (!row.choicesFrom.empty()) {
+            out += " -a " +
+                   fishQuoted("(" + std::string(row.choicesFrom) +
+                              (row.orFile ? "; __fish_complete_path (commandline -ct)" : "") + ")");
+        }
+        out += " -d " + fishQuoted(row.summary) + "\n";
+    }
+    return out;
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+int run(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: optiondocs MAN_TEMPLATE OUT_DIR\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    std::stringstream templateText;
+    templateText << in.rdbuf();
+    if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
+    const std::filesystem::path out = argv[2];
+    write(out / "man" / "charpic-cli.1", manPage(templateText.str()));
+    write(out / "completion" / "charpic-cli.bash", bashCompletion());
+    write(out / "completion" / "_charpic-cli", zshCompletion());
+    write(out / "completion" / "charpic-cli.fish", fishCompletion());
+    return 0;
+}
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) {
+    try {
+        return tools::run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "optiondocs: %s\n", e.what());
+        return 1;
+    }
+}
