@@ -119,6 +119,24 @@ TEST_F(CliTest, DefaultOutputIsTheWindowsPictureInUtf8OrGbk) {
     }
 }
 
+// HTML and trimmed pictures, in both layouts, cut to a width and not, byte for byte as the
+// files hold them (CHARPIC_UPDATE_GOLDEN=1 writes them anew).
+TEST_F(CliTest, HtmlAndTrimmedOutputMatchesItsFiles) {
+    const auto cases = golden::cliCases();
+    ASSERT_GE(cases.size(), 20u);
+    for (const golden::CliCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ran ran = run(c.args, c.input);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        if (golden::updating()) {
+            golden::write(c.path, ran.out);
+            continue;
+        }
+        ASSERT_FALSE(c.expected.empty()) << "missing " << c.path;
+        EXPECT_TRUE(ran.out == c.expected) << "differs from " << c.path << ":\n" << ran.out;
+    }
+}
+
 TEST_F(CliTest, OptionsAndErrors) {
     const std::string sixtyA(60, 'a');
     const auto picture = [](const std::vector<std::string>& args, const std::string& input) {
