@@ -132,7 +132,7 @@ TEST_F(CliTest, HtmlAndTrimmedOutputMatchesItsFiles) {
             golden::write(c.path, ran.out);
             continue;
         }
-        ASSERT_FALSE(c.expected.empty()) << "missing " << c.path;
+        ASSERT_TRUE(fs::exists(c.path)) << "missing " << c.path;
         EXPECT_TRUE(ran.out == c.expected) << "differs from " << c.path << ":\n" << ran.out;
     }
 }
