@@ -3,7 +3,6 @@
 // One line of text to its pictures.
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +14,6 @@
 #include "raster/text.h"
 
 namespace cli {
-
-class HtmlWriter;
 
 /// What came of one line.
 struct LineReport {
@@ -84,14 +81,10 @@ private:
     std::size_t m_charsInvalid = 0;
     raster::Text m_chars;
     int m_cellColumns = 1;
+    // The pictures' style: text, or HTML.
     convert::PictureStyle m_style;
     // The window's style, for the size limit.
     convert::PictureStyle m_windowStyle;
-    // Trimmed or HTML pictures are first written as their cells.
-    convert::PictureStyle m_cellStyle;
-    bool m_byCells = false;
-    std::string m_cells;
-    std::unique_ptr<HtmlWriter> m_html;
     // A cut line, drawn once for all its pieces, where m_sharedRaster allows.
     bool m_sharedRaster = false;
     raster::Raster m_lineRaster;

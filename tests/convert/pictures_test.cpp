@@ -16,6 +16,9 @@ using raster::Text;
 convert::PicturePlan horizontalPlan(std::size_t textLength) {
     convert::PicturePlan plan;
     plan.textLength = textLength;
+    // Six cells a byte, or as many as a size_t holds.
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    plan.columns = textLength <= kMax / 6 ? 6 * textLength : kMax;
     return plan;
 }
 
