@@ -31,9 +31,9 @@ inline char* copyText(char* p, std::string_view text, const char (&chunk)[16]) {
 // end's length, part of the type, so that the place of the next line does not wait on a load;
 // N = 0 stands for any other end, and any start.
 template <std::size_t N>
-class LineEnd {
+class LineEnds {
 public:
-    LineEnd(std::string_view lineStart, std::string_view lineBreak)
+    LineEnds(std::string_view lineStart, std::string_view lineBreak)
         : m_start(lineStart), m_text(lineBreak) {
         std::memcpy(m_chunk, lineBreak.data(), std::min(lineBreak.size(), sizeof m_chunk));
         std::memcpy(m_startChunk, lineStart.data(), std::min(lineStart.size(), sizeof m_chunk));
@@ -63,17 +63,17 @@ private:
     char m_startChunk[16] = {};
 };
 
-// Calls `write` with the type of the line end that fits the style's line start and break.
+// Calls `write` with the type of the line ends that fits the style's line start and break.
 template <class Write>
-char* withLineEnd(const PictureStyle& style, Write&& write) {
-    if (!style.lineStart.empty()) return write(std::type_identity<LineEnd<0>>{});
+char* withLineEnds(const PictureStyle& style, Write&& write) {
+    if (!style.lineStart.empty()) return write(std::type_identity<LineEnds<0>>{});
     switch (style.lineBreak.size()) {
         case 1:
-            return write(std::type_identity<LineEnd<1>>{});
+            return write(std::type_identity<LineEnds<1>>{});
         case 2:
-            return write(std::type_identity<LineEnd<2>>{});
+            return write(std::type_identity<LineEnds<2>>{});
         default:
-            return write(std::type_identity<LineEnd<0>>{});
+            return write(std::type_identity<LineEnds<0>>{});
     }
 }
 
@@ -316,7 +316,7 @@ void writePicture(const PicturePlan& plan, const raster::Raster& raster, const P
     appendPicture(out, pictureSize(plan, style), [&](char* p) {
         p = std::copy(style.pictureStart.begin(), style.pictureStart.end(), p);
         p = cells::withCells(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
-            return withLineEnd(style, [&]<class End>(std::type_identity<End>) {
+            return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
                 const Cells cells(style);
                 const End end(style.lineStart, style.lineBreak);
                 const auto first = static_cast<std::int64_t>(plan.firstColumn);
