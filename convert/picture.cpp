@@ -133,10 +133,11 @@ inline __attribute__((always_inline)) char* writeHorizontal(
 }
 
 // The `rows` lines of a block of Count columns that lies wholly inside the raster, its first
-// pixel at `pixels`.
-template <int Count, class Cells, class End>
+// pixel at `pixels`. Rows is `rows` where it is known when compiled (12, the panel's), else 0.
+template <int Count, int Rows, class Cells, class End>
 char* writeBlock(char* p, const Cells& cells, const End& end, const raster::Colour* pixels,
                  int stride, int rows) {
+    if constexpr (Rows != 0) rows = Rows;
     if constexpr (requires { Cells::kHasHalfWidthLine; }) {
         if constexpr (Cells::kHasHalfWidthLine && Count == kPixelsPerByte) {
             if (cells.lineBreakFitsVector()) {
@@ -152,39 +153,53 @@ char* writeBlock(char* p, const Cells& cells, const End& end, const raster::Colo
 }
 
 // The vertical picture's blocks, side by side on the raster from column offset + 1, stacked in
-// the picture, each wide one followed by an empty line; or the part of them in `window`.
+// the picture, each wide one followed by an empty line.
+template <int Rows, class Cells, class End>
+char* writeBlocks(char* p, const Cells& cells, const End& end, const raster::Raster& raster,
+                  std::int64_t offset, const PicturePlan& plan) {
+    const int rows = Rows != 0 ? Rows : plan.rows;
+    const bool rowsInside = raster.height() > rows;
+    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
+    std::int64_t x0 = offset;
+    for (const std::int32_t w : plan.widths) {
+        const std::int64_t columns = unit * w;
+        const bool inside = rowsInside && x0 + columns < raster.width();
+        // Row 1, column x0 + 1: only made where the block lies inside the raster.
+        const auto first = [&] { return raster.pixels() + raster.width() + x0 + 1; };
+        if (inside && columns == kPixelsPerByte) {
+            p = writeBlock<kPixelsPerByte, Rows>(p, cells, end, first(), raster.width(), rows);
+        } else if (inside && columns == 2 * kPixelsPerByte) {
+            p = writeBlock<2 * kPixelsPerByte, Rows>(p, cells, end, first(), raster.width(), rows);
+        } else {
+            for (int y = 1; y <= rows; ++y)
+                p = writeRow(p, cells, end, raster, x0 + 1, x0 + columns, y);
+        }
+        if (w == 2) p = end.write(end.begin(p));
+        x0 += columns;
+    }
+    return p;
+}
+
+// The vertical picture, or the part of it in `window`: its lines counted through all blocks.
 template <class Cells, class End>
 inline __attribute__((always_inline)) char* writeVertical(
     char* p, const Cells& cells, const End& end, const raster::Raster& raster, std::int64_t offset,
     const PicturePlan& plan, const Window* window) {
-    const int rows = plan.rows;
-    const bool rowsInside = raster.height() > rows;
+    if (!window) {
+        if (plan.rows == kGlyphRows)
+            return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan);
+        return writeBlocks<0>(p, cells, end, raster, offset, plan);
+    }
     const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = offset;
     std::int64_t line = 0;
     for (const std::int32_t w : plan.widths) {
         const std::int64_t columns = unit * w;
-        if (window) {
-            const std::int64_t from = x0 + 1 + window->left;
-            const std::int64_t to = x0 + std::min(columns, window->left + window->columns);
-            for (int y = 1; y <= rows; ++y, ++line)
-                if (window->shows(line)) p = writeRow(p, cells, end, raster, from, to, y);
-            if (w == 2 && window->shows(line)) p = end.write(end.begin(p));
-        } else {
-            const bool inside = rowsInside && x0 + columns < raster.width();
-            // Row 1, column x0 + 1: only made where the block lies inside the raster.
-            const auto first = [&] { return raster.pixels() + raster.width() + x0 + 1; };
-            if (inside && columns == kPixelsPerByte) {
-                p = writeBlock<kPixelsPerByte>(p, cells, end, first(), raster.width(), rows);
-            } else if (inside && columns == 2 * kPixelsPerByte) {
-                p = writeBlock<2 * kPixelsPerByte>(p, cells, end, first(), raster.width(), rows);
-            } else {
-                for (int y = 1; y <= rows; ++y)
-                    p = writeRow(p, cells, end, raster, x0 + 1, x0 + columns, y);
-            }
-            if (w == 2) p = end.write(end.begin(p));
-        }
-        if (w == 2) ++line;
+        const std::int64_t from = x0 + 1 + window->left;
+        const std::int64_t to = x0 + std::min(columns, window->left + window->columns);
+        for (int y = 1; y <= plan.rows; ++y, ++line)
+            if (window->shows(line)) p = writeRow(p, cells, end, raster, from, to, y);
+        if (w == 2 && window->shows(line++)) p = end.write(end.begin(p));
         x0 += columns;
     }
     return p;
