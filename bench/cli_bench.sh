@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # charpic-cli against FIGlet: the whole process time for one 82-character ASCII text and for
 # a 20-character Chinese text against FIGlet's 20 ASCII characters, the throughput for 10,000
-# lines of mixed text on standard input (also cut to 80 columns with -w 80), and the peak
-# memory for 1,000 against 10,000 lines, beside the time of an empty process. Installs figlet
-# (and hyperfine, when Debian has it) if missing.
+# lines of mixed text on standard input (also cut to 80 columns with -w 80, as HTML and
+# trimmed), and the peak memory for 1,000 against 10,000 lines, beside the time of an empty
+# process. Installs figlet (and hyperfine, when Debian has it) if missing.
 # Usage: bench/cli_bench.sh [build-dir]   (default: build; builds charpic-cli there if missing)
 #   CHARPIC_BENCH_ROUNDS=n   rounds of the whole set (default 3); CHARPIC_BENCH_TIMER=loop
 set -euo pipefail
@@ -82,6 +82,8 @@ if [ "${CHARPIC_BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null; th
     hyperfine --warmup 2 --runs 10 --export-csv "$work/stream.csv" \
       -n cli-10000 "$cli < $work/10000.txt > /dev/null" \
       -n cli-10000-w80 "$cli -w 80 < $work/10000.txt > /dev/null" \
+      -n cli-10000-html "$cli --format=html < $work/10000.txt > /dev/null" \
+      -n cli-10000-trim "$cli --trim < $work/10000.txt > /dev/null" \
       -n figlet-10000 "figlet -w 100000 < $work/10000.txt > /dev/null" >/dev/null 2>&1
     # command,mean,stddev,median,…
     while IFS=, read -r name _ _ median _; do
@@ -108,6 +110,8 @@ else
     add_ms figlet-20 "$(loop_ms 300 figlet -w 100000 "$ascii20")"
     add_ms cli-10000-w80 "$(loop_ms 10 sh -c "'$cli' -w 80 < '$work/10000.txt'")"
     add_ms cli-10000 "$(loop_ms 10 sh -c "'$cli' < '$work/10000.txt'")"
+    add_ms cli-10000-html "$(loop_ms 10 sh -c "'$cli' --format=html < '$work/10000.txt'")"
+    add_ms cli-10000-trim "$(loop_ms 10 sh -c "'$cli' --trim < '$work/10000.txt'")"
     add_ms figlet-10000 "$(loop_ms 10 sh -c "figlet -w 100000 < '$work/10000.txt'")"
   done
 fi
@@ -155,6 +159,8 @@ Timed with $timer on $(nproc) CPUs ($(uname -m)); text: "$text"
 | charpic-cli, 10,000 mixed lines on stdin | ${ms[cli-10000]} ms (${lines_per_s} lines/s, ${mb_per_s} MB/s out) |
 | charpic-cli -w 80, the same 10,000 lines | ${ms[cli-10000-w80]} ms |
 | charpic-cli -w 80 / without | $(ratio cli-10000-w80 cli-10000) |
+| charpic-cli --format=html / text, the same 10,000 lines | $(ratio cli-10000-html cli-10000) |
+| charpic-cli --trim / without, the same 10,000 lines | $(ratio cli-10000-trim cli-10000) |
 | figlet -w 100000, the same 10,000 lines | ${ms[figlet-10000]} ms |
 | charpic-cli peak memory, 1,000 / 10,000 lines | ${rss_1000} KiB / ${rss_10000} KiB |
 | the same with -w 80 | ${rss_1000_w80} KiB / ${rss_10000_w80} KiB |

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "cells.h"
 #include "convert/limits.h"
 #include "cut.h"
 #include "display.h"
@@ -30,7 +29,10 @@ convert::PictureStyle styleOf(const Options& options, const raster::Text& chars,
         return {chars.bytes(), std::string(chars.length(), ' '),
                 options.exact ? std::string(convert::kLineBreak) : "\n"};
     // A terminal's are UTF-8: D as given, a white cell as many columns wide as D.
-    return {options.chars, options.blank ? *options.blank : std::string(columns, ' '), "\n"};
+    const std::string blank = options.blank ? *options.blank : std::string(columns, ' ');
+    if (options.format == Format::Html)
+        return htmlStyle(options.chars, blank, columns, options.fragment);
+    return {options.chars, blank, "\n"};
 }
 
 }  // namespace
@@ -48,26 +50,23 @@ Converter::Converter(const Options& options, std::unique_ptr<LineDrawer> drawer,
       m_cellColumns(options.codePage936() ? static_cast<int>(m_chars.length())
                                           : displayWidth(options.chars).value_or(1)),
       m_style(styleOf(options, m_chars, m_cellColumns)),
-      m_windowStyle(convert::PictureStyle::window(m_chars)),
-      m_cellStyle(cellStyle()),
-      m_byCells(options.trim || options.format == Format::Html) {
+      m_windowStyle(convert::PictureStyle::window(m_chars)) {
     if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
     // Pieces of a cut line are many and small: they share the line's drawing, of the rows
     // that are scanned. (A panel width is a panel for each piece.)
     m_sharedRaster = columns > 0 && !options.vertical && !options.panelWidth;
-    if (options.format == Format::Html)
-        m_html = std::make_unique<HtmlWriter>(m_style.ink, m_style.blank, m_cellColumns,
-                                              options.fragment);
 }
 
 Converter::~Converter() = default;
 
+// A page of HTML has a head and an end; fragments and text have neither.
 void Converter::begin(std::string& out) const {
-    if (m_html) m_html->begin(out);
+    if (m_options.format == Format::Html && !m_options.fragment)
+        out += htmlPageStart(m_cellColumns);
 }
 
 void Converter::end(std::string& out) const {
-    if (m_html) m_html->end(out);
+    if (m_options.format == Format::Html && !m_options.fragment) out += htmlPageEnd();
 }
 
 std::size_t Converter::pieceBytes() const {
@@ -137,6 +136,7 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
     // --exact takes the window's limit on the characters of a vertical picture.
     convert::PicturePlan plan = convert::planPicture(
         text, layout, m_style, m_options.exact ? kWindowVerticalLimit : convert::kTooLarge);
+    plan.trim = m_options.trim;
     report.cut = report.cut || !plan.complete();
     report.characters = plan.characters;
     if (m_columns > 0 && m_options.vertical) {
@@ -147,22 +147,17 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
                 ++report.tooWide;
     }
 
-    // The limit is on the picture as the window makes it, or as it is written when that is
-    // larger (a D of more bytes in UTF-8 than in code page 936, or HTML).
+    // The limit is on the picture as the window makes it, or as it is written (untrimmed) when
+    // that is larger (a D of more bytes in UTF-8 than in code page 936, or HTML).
     std::size_t size = convert::pictureSize(plan, m_windowStyle);
     if (m_options.exact) size += convert::kPictureSeparator.size();
-    if (m_html) {
-        const std::size_t cells = convert::pictureSize(plan, m_cellStyle);
-        size = std::max(size, m_html->sizeBound(cells, cells));
-    } else {
-        size = std::max(size, plan.size);
-    }
+    size = std::max(size, plan.size);
     const std::optional<int> rasterWidth = m_options.panelWidth ? m_options.panelWidth
                                            : m_options.exact
                                                ? std::optional<int>(convert::kPanelClientWidth)
                                                : std::nullopt;
     appendChecked(size, report, out, [&](std::string& target) {
-        const convert::PictureStyle& style = drawingStyle();
+        const convert::PictureStyle& style = m_style;
         if (lineOffset) {
             plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
             convert::writePicture(plan, m_lineRaster, style, target);
@@ -175,15 +170,15 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
     });
 }
 
-const convert::PictureStyle& Converter::drawingStyle() const {
-    return m_byCells ? m_cellStyle : m_style;
-}
+const convert::PictureStyle& Converter::drawingStyle() const { return m_style; }
 
 void Converter::appendFormed(std::size_t lines, std::size_t cells, LineReport& report,
                              std::string& out, const std::function<void(std::string&)>& write) {
+    // As written untrimmed: every cell, and every line with its start and its break.
     const std::size_t cellLength = std::max(m_style.ink.size(), m_style.blank.size());
-    std::size_t size = cells * cellLength + lines * m_style.lineBreak.size();
-    if (m_html) size = std::max(size, m_html->sizeBound(cells + lines, cells + lines));
+    const std::size_t size = m_style.pictureStart.size() + m_style.pictureEnd.size() +
+                             cells * cellLength +
+                             lines * (m_style.lineStart.size() + m_style.lineBreak.size());
     appendChecked(size, report, out, [&](std::string& target) {
         write(target);
         return true;
@@ -199,21 +194,11 @@ void Converter::appendChecked(std::size_t size, LineReport& report, std::string&
     const std::size_t mark = out.size();
     if (m_options.exact)
         out += convert::kPictureSeparator;
-    else if (m_pictures > 0 && !m_html)
+    else if (m_pictures > 0 && m_options.format == Format::Text)
         out += '\n';  // one empty line between two pictures
-    std::string& target = m_byCells ? m_cells : out;
-    if (m_byCells) m_cells.clear();
-    if (!write(target)) {
+    if (!write(out)) {
         out.resize(mark);
         return;
-    }
-    if (m_byCells) {
-        Cells cells(m_cells);
-        if (m_options.trim) cells.trim();
-        if (m_html)
-            m_html->write(cells, out);
-        else
-            cells.write(m_style, out);
     }
     ++m_pictures;
     ++report.pictures;

@@ -17,8 +17,6 @@
 
 namespace cli {
 
-class HtmlWriter;
-
 /// What came of one line.
 struct LineReport {
     /// Pictures appended: one, or one for each piece when the line was cut to the width.
@@ -100,13 +98,15 @@ public:
     /// The widest a line of output may be on the screen; 0 is no limit.
     int columns() const { return m_columns; }
 
-    /// The style a picture is written in before appendFormed puts it in its form.
+    /// The style pictures are written in: text, or HTML (with its line and picture starts).
     const convert::PictureStyle& drawingStyle() const;
+    /// Whether pictures lose their blank margins (--trim).
+    bool trims() const { return m_options.trim; }
 
-    /// Appends one picture of `lines` lines and `cells` cells in its form: after the separator,
-    /// trimmed or as HTML as the options ask. `write` appends it in drawingStyle() to the
-    /// string it is given. A picture larger than kPictureSizeLimit as written is left out and
-    /// counted in `report`.
+    /// Appends one picture of `lines` lines and `cells` cells, untrimmed, after the separator:
+    /// `write` appends it whole in drawingStyle(), trimmed where trims(), to the string it is
+    /// given. A picture larger than kPictureSizeLimit as written is left out and counted in
+    /// `report`.
     void appendFormed(std::size_t lines, std::size_t cells, LineReport& report, std::string& out,
                       const std::function<void(std::string&)>& write);
 
@@ -131,14 +131,10 @@ private:
     std::size_t m_charsInvalid = 0;
     raster::Text m_chars;
     int m_cellColumns = 1;
+    // The pictures' style: text, or HTML.
     convert::PictureStyle m_style;
     // The window's style, for the size limit.
     convert::PictureStyle m_windowStyle;
-    // Trimmed or HTML pictures are first written as their cells.
-    convert::PictureStyle m_cellStyle;
-    bool m_byCells = false;
-    std::string m_cells;
-    std::unique_ptr<HtmlWriter> m_html;
     // A cut line, drawn once for all its pieces, where m_sharedRaster allows.
     bool m_sharedRaster = false;
     raster::Raster m_lineRaster;

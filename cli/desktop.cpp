@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
 
+#include "convert/cellrule.h"
 #include "convert/picture.h"
 #include "cut.h"
 #include "display.h"
@@ -14,6 +19,64 @@
 
 namespace cli {
 namespace {
+
+// One block of a picture: rows 0 … rows − 1 of its raster over columns 0 … width − 1, and an
+// empty line after it where `gap`.
+struct Block {
+    const raster::Raster* raster;
+    int width;
+    bool gap;
+};
+
+// Writes `blocks`, stacked, in `style`: trimmed as a whole where `trim`, as the panel's pictures
+// are (the lines above the first ink and below the last are left out, and every line keeps the
+// columns from the picture's leftmost ink to its rightmost, within its block).
+void writeBlocks(std::span<const Block> blocks, int rows, bool trim,
+                 const convert::PictureStyle& style, std::string& out) {
+    std::int64_t top = 0, bottom = std::numeric_limits<std::int64_t>::max();
+    std::int64_t left = 0, right = std::numeric_limits<std::int64_t>::max();
+    if (trim) {
+        top = bottom = right = -1;
+        left = std::numeric_limits<std::int64_t>::max();
+        std::int64_t line = 0;
+        for (const Block& b : blocks) {
+            for (int y = 0; y < rows; ++y, ++line) {
+                const raster::Colour* row =
+                    b.raster->pixels() + static_cast<std::size_t>(y) * b.raster->width();
+                for (int x = 0; x < b.width; ++x) {
+                    if (convert::isWhiteCell(row[x])) continue;
+                    if (top < 0) top = line;
+                    bottom = line;
+                    left = std::min<std::int64_t>(left, x);
+                    right = std::max<std::int64_t>(right, x);
+                }
+            }
+            if (b.gap) ++line;
+        }
+    }
+    out += style.pictureStart;
+    std::int64_t line = 0;
+    for (const Block& b : blocks) {
+        // This block's lines within top … bottom, all over the same columns.
+        const std::int64_t first = std::max<std::int64_t>(top - line, 0);
+        const std::int64_t last = std::min<std::int64_t>(bottom - line, rows - 1);
+        const std::int64_t from = std::min<std::int64_t>(left, b.width);
+        const std::int64_t to = std::min<std::int64_t>(right, b.width - 1);
+        if (first <= last)
+            convert::writeRows(*b.raster, static_cast<int>(first),
+                               static_cast<int>(last - first + 1), from,
+                               std::max<std::int64_t>(to - from + 1, 0), style, out);
+        line += rows;
+        if (b.gap) {
+            if (line >= top && line <= bottom) {
+                out += style.lineStart;
+                out += style.lineBreak;
+            }
+            ++line;
+        }
+    }
+    out += style.pictureEnd;
+}
 
 class DesktopDrawer : public LineDrawer {
 public:
@@ -74,7 +137,8 @@ private:
             static_cast<std::size_t>(rows), cells, report, out, [&](std::string& target) {
                 raster::Raster& r = canvas(line.width, rows);
                 m_font->draw(line, 0, line.clusters.size(), 0, r);
-                convert::writeRows(r, 0, rows, 0, line.width, converter.drawingStyle(), target);
+                const Block block{&r, line.width, false};
+                writeBlocks({&block, 1}, rows, converter.trims(), converter.drawingStyle(), target);
             });
     }
 
@@ -97,14 +161,20 @@ private:
         }
         report.characters = clusters.size();
         converter.appendFormed(lines, cells, report, out, [&](std::string& target) {
-            const convert::PictureStyle& style = converter.drawingStyle();
+            // Each cluster on a raster of its own, so that no ink reaches the next block.
+            m_blockRasters.resize(clusters.size());
+            m_blocks.clear();
             for (std::size_t k = 0; k < clusters.size(); ++k) {
                 const font::Cluster& c = clusters[k];
-                raster::Raster& r = canvas(c.advance, rows);
+                raster::Raster& r = m_blockRasters[k];
+                if (r.width() == c.advance && r.height() == rows)
+                    r.fill(raster::kWhite);
+                else
+                    r = raster::Raster(c.advance, rows);
                 m_font->draw(m_line, k, k + 1, -c.x, r);
-                convert::writeRows(r, 0, rows, 0, c.advance, style, target);
-                if (m_wide[k]) target += style.lineBreak;
+                m_blocks.push_back({&r, c.advance, static_cast<bool>(m_wide[k])});
             }
+            writeBlocks(m_blocks, rows, converter.trims(), converter.drawingStyle(), target);
         });
     }
 
@@ -113,6 +183,8 @@ private:
     font::ShapedLine m_piece;
     raster::Raster m_raster;
     std::vector<bool> m_wide;
+    std::vector<raster::Raster> m_blockRasters;
+    std::vector<Block> m_blocks;
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
+#include <limits>
+#include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "cellwriters.h"
 #include "convert/widths.h"
@@ -15,55 +17,85 @@ namespace {
 
 using cells::kSlack;
 
-// The end of a line, stored as one chunk like the cells where it is short enough. Its length
-// N is part of the type for the usual ones (LF, CR LF), so that the place of the next line
-// does not wait on a load; N = 0 stands for any other.
+// Copies `text` to p, as one 16-byte chunk where it is short enough, and returns its end.
+inline char* copyText(char* p, std::string_view text, const char (&chunk)[16]) {
+    if (text.size() <= sizeof chunk)
+        std::memcpy(p, chunk, sizeof chunk);
+    else
+        std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// What stands around the cells of a line: its start and its end, each stored as one chunk like
+// the cells where it is short enough. For the usual ends (LF, CR LF) without a start, N is the
+// end's length, part of the type, so that the place of the next line does not wait on a load;
+// N = 0 stands for any other end, and any start.
 template <std::size_t N>
-class LineEnd {
+class LineEnds {
 public:
-    explicit LineEnd(std::string_view lineBreak) : m_text(lineBreak) {
+    LineEnds(std::string_view lineStart, std::string_view lineBreak)
+        : m_start(lineStart), m_text(lineBreak) {
         std::memcpy(m_chunk, lineBreak.data(), std::min(lineBreak.size(), sizeof m_chunk));
+        std::memcpy(m_startChunk, lineStart.data(), std::min(lineStart.size(), sizeof m_chunk));
     }
     std::size_t length() const {
         if constexpr (N != 0) return N;
         return m_text.size();
+    }
+    // The line's start, before its first cell.
+    char* begin(char* p) const {
+        if constexpr (N != 0) return p;
+        if (m_start.empty()) return p;
+        return copyText(p, m_start, m_startChunk);
     }
     char* write(char* p) const {
         if constexpr (N != 0) {
             std::memcpy(p, m_chunk, N);
             return p + N;
         }
-        if (m_text.size() <= sizeof m_chunk)
-            std::memcpy(p, m_chunk, sizeof m_chunk);
-        else
-            std::memcpy(p, m_text.data(), m_text.size());
-        return p + m_text.size();
+        return copyText(p, m_text, m_chunk);
     }
 
 private:
+    std::string_view m_start;
     std::string_view m_text;
     char m_chunk[16] = {};
+    char m_startChunk[16] = {};
 };
 
-// Calls `write` with the type of the line end that fits `lineBreak`.
+// Calls `write` with the type of the line ends that fits the style's line start and break.
 template <class Write>
-char* withLineEnd(std::string_view lineBreak, Write&& write) {
-    switch (lineBreak.size()) {
+char* withLineEnds(const PictureStyle& style, Write&& write) {
+    if (!style.lineStart.empty()) return write(std::type_identity<LineEnds<0>>{});
+    switch (style.lineBreak.size()) {
         case 1:
-            return write(std::type_identity<LineEnd<1>>{});
+            return write(std::type_identity<LineEnds<1>>{});
         case 2:
-            return write(std::type_identity<LineEnd<2>>{});
+            return write(std::type_identity<LineEnds<2>>{});
         default:
-            return write(std::type_identity<LineEnd<0>>{});
+            return write(std::type_identity<LineEnds<0>>{});
     }
 }
 
-// Writes the cells of columns first … last of row y at p, then the line's end, and returns the
-// end. Columns and rows outside the raster read as kNoColour, so their cells are ink.
+// The part of a picture that a trimmed plan writes: its lines top … top + lines − 1 (those of
+// the vertical picture counted through all its blocks and the empty lines after wide ones),
+// and of each line its cells left … left + columns − 1, as far as the line has them.
+struct Window {
+    std::int64_t top = 0;
+    std::int64_t lines = 0;
+    std::int64_t left = 0;
+    std::int64_t columns = 0;
+
+    bool shows(std::int64_t line) const { return line >= top && line < top + lines; }
+};
+
+// Writes the cells of columns first … last of row y at p, between the line's start and end, and
+// returns the end. Columns and rows outside the raster read as kNoColour, so their cells are ink.
 template <class Cells, class End>
 inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells, const End& end,
                                                      const raster::Raster& raster,
                                                      std::int64_t first, std::int64_t last, int y) {
+    p = end.begin(p);
     if (first <= last) {
         const bool rowInside = y >= 0 && y < raster.height();
         const std::int64_t inFirst = rowInside ? std::max<std::int64_t>(first, 0) : last + 1;
@@ -82,61 +114,145 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
     return end.write(p);
 }
 
+// The horizontal picture's lines, of `columns` cells after raster column `first`, or the part
+// of them in `window`.
 template <class Cells, class End>
-inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells& cells,
-                                                            const End& end,
-                                                            const raster::Raster& raster,
-                                                            std::int64_t first,
-                                                            std::int64_t columns) {
-    for (int y = 1; y <= kGlyphRows; ++y)
+inline __attribute__((always_inline)) char* writeHorizontal(
+    char* p, const Cells& cells, const End& end, const raster::Raster& raster, std::int64_t first,
+    std::int64_t columns, int rows, const Window* window) {
+    if (window) {
+        const std::int64_t from = first + 1 + window->left;
+        for (std::int64_t line = window->top; line < window->top + window->lines; ++line)
+            p = writeRow(p, cells, end, raster, from, from + window->columns - 1,
+                         static_cast<int>(line + 1));
+        return p;
+    }
+    for (int y = 1; y <= rows; ++y)
         p = writeRow(p, cells, end, raster, first + 1, first + columns, y);
     return p;
 }
 
-// The 12 lines of a block of Count columns that lies wholly inside the raster, its first pixel
-// at `pixels`.
-template <int Count, class Cells, class End>
+// The `rows` lines of a block of Count columns that lies wholly inside the raster, its first
+// pixel at `pixels`. Rows is `rows` where it is known when compiled (12, the panel's), else 0.
+template <int Count, int Rows, class Cells, class End>
 char* writeBlock(char* p, const Cells& cells, const End& end, const raster::Colour* pixels,
-                 int stride) {
+                 int stride, int rows) {
+    if constexpr (Rows != 0) rows = Rows;
     if constexpr (requires { Cells::kHasHalfWidthLine; }) {
         if constexpr (Cells::kHasHalfWidthLine && Count == kPixelsPerByte) {
             if (cells.lineBreakFitsVector()) {
-                for (int y = 1; y <= kGlyphRows; ++y, pixels += stride)
-                    p = cells.halfWidthLine(p, pixels, end);
+                for (int y = 1; y <= rows; ++y, pixels += stride)
+                    p = cells.halfWidthLine(end.begin(p), pixels, end);
                 return p;
             }
         }
     }
-    for (int y = 1; y <= kGlyphRows; ++y, pixels += stride)
-        p = end.write(cells.template fixed<Count>(p, pixels));
+    for (int y = 1; y <= rows; ++y, pixels += stride)
+        p = end.write(cells.template fixed<Count>(end.begin(p), pixels));
     return p;
 }
 
-template <class Cells, class End>
-inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
-                                                          const End& end,
-                                                          const raster::Raster& raster,
-                                                          std::int64_t offset,
-                                                          std::span<const std::int32_t> widths) {
-    const bool rowsInside = raster.height() > kGlyphRows;
+// The vertical picture's blocks, side by side on the raster from column offset + 1, stacked in
+// the picture, each wide one followed by an empty line.
+template <int Rows, class Cells, class End>
+char* writeBlocks(char* p, const Cells& cells, const End& end, const raster::Raster& raster,
+                  std::int64_t offset, const PicturePlan& plan) {
+    const int rows = Rows != 0 ? Rows : plan.rows;
+    const bool rowsInside = raster.height() > rows;
+    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = offset;
-    for (const std::int32_t w : widths) {
-        const std::int64_t columns = std::int64_t{kPixelsPerByte} * w;
+    for (const std::int32_t w : plan.widths) {
+        const std::int64_t columns = unit * w;
         const bool inside = rowsInside && x0 + columns < raster.width();
         // Row 1, column x0 + 1: only made where the block lies inside the raster.
         const auto first = [&] { return raster.pixels() + raster.width() + x0 + 1; };
-        if (inside && w == 1) {
-            p = writeBlock<kPixelsPerByte>(p, cells, end, first(), raster.width());
-        } else if (inside && w == 2) {
-            p = writeBlock<2 * kPixelsPerByte>(p, cells, end, first(), raster.width());
+        if (inside && columns == kPixelsPerByte) {
+            p = writeBlock<kPixelsPerByte, Rows>(p, cells, end, first(), raster.width(), rows);
+        } else if (inside && columns == 2 * kPixelsPerByte) {
+            p = writeBlock<2 * kPixelsPerByte, Rows>(p, cells, end, first(), raster.width(), rows);
         } else {
-            for (int y = 1; y <= kGlyphRows; ++y)
+            for (int y = 1; y <= rows; ++y)
                 p = writeRow(p, cells, end, raster, x0 + 1, x0 + columns, y);
         }
-        if (w == 2) p = end.write(p);
+        if (w == 2) p = end.write(end.begin(p));
         x0 += columns;
     }
     return p;
+}
+
+// The vertical picture, or the part of it in `window`: its lines counted through all blocks.
+template <class Cells, class End>
+inline __attribute__((always_inline)) char* writeVertical(
+    char* p, const Cells& cells, const End& end, const raster::Raster& raster, std::int64_t offset,
+    const PicturePlan& plan, const Window* window) {
+    if (!window) {
+        if (plan.rows == kGlyphRows)
+            return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan);
+        return writeBlocks<0>(p, cells, end, raster, offset, plan);
+    }
+    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
+    std::int64_t x0 = offset;
+    std::int64_t line = 0;
+    for (const std::int32_t w : plan.widths) {
+        const std::int64_t columns = unit * w;
+        const std::int64_t from = x0 + 1 + window->left;
+        const std::int64_t to = x0 + std::min(columns, window->left + window->columns);
+        for (int y = 1; y <= plan.rows; ++y, ++line)
+            if (window->shows(line)) p = writeRow(p, cells, end, raster, from, to, y);
+        if (w == 2 && window->shows(line++)) p = end.write(end.begin(p));
+        x0 += columns;
+    }
+    return p;
+}
+
+// The first and last column among first … last of row y with ink, points outside the raster
+// being ink; none when every one is white.
+std::optional<std::pair<std::int64_t, std::int64_t>> inkedColumns(const raster::Raster& raster,
+                                                                  std::int64_t first,
+                                                                  std::int64_t last, int y) {
+    if (first > last) return std::nullopt;
+    if (y < 0 || y >= raster.height()) return std::pair{first, last};
+    const std::int64_t width = raster.width();
+    const raster::Colour* row = raster.pixels() + static_cast<std::size_t>(y) * raster.width();
+    const auto inked = [&](std::int64_t x) { return x < 0 || x >= width || !isWhiteCell(row[x]); };
+    std::int64_t left = first;
+    while (left <= last && !inked(left)) ++left;
+    if (left > last) return std::nullopt;
+    std::int64_t right = last;
+    while (!inked(right)) --right;
+    return std::pair{left, right};
+}
+
+// The smallest window that holds every inked cell of the planned picture, with no lines when
+// it has none: one scan over the planned rows and columns of the raster.
+Window inkWindow(const PicturePlan& plan, const raster::Raster& raster) {
+    std::int64_t top = -1, bottom = -1;
+    std::int64_t left = std::numeric_limits<std::int64_t>::max(), right = -1;
+    // Takes in the ink of one line of the picture: raster row y over columns from … from + n − 1.
+    const auto take = [&](std::int64_t line, std::int64_t from, std::int64_t n, int y) {
+        const auto inked = inkedColumns(raster, from, from + n - 1, y);
+        if (!inked) return;
+        const auto [l, r] = *inked;
+        if (top < 0) top = line;
+        bottom = line;
+        left = std::min(left, l - from);
+        right = std::max(right, r - from);
+    };
+    const auto offset = static_cast<std::int64_t>(plan.firstColumn);
+    if (plan.layout == Layout::Vertical) {
+        const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
+        std::int64_t x0 = offset, line = 0;
+        for (const std::int32_t w : plan.widths) {
+            for (int y = 1; y <= plan.rows; ++y, ++line) take(line, x0 + 1, unit * w, y);
+            if (w == 2) ++line;
+            x0 += unit * w;
+        }
+    } else {
+        const auto columns = static_cast<std::int64_t>(plan.columns);
+        for (int y = 1; y <= plan.rows; ++y) take(y - 1, offset + 1, columns, y);
+    }
+    if (top < 0) return {};
+    return {top, bottom - top + 1, left, right - left + 1};
 }
 
 // Sizes that do not fit in a size_t come out as kTooLarge.
@@ -149,19 +265,19 @@ std::size_t add(std::size_t a, std::size_t b) {
     return __builtin_add_overflow(a, b, &sum) ? kTooLarge : sum;
 }
 
-// The bytes of 12 lines of `cells` cells each, with cells and line ends of these lengths.
-std::size_t blockSize(std::size_t cells, std::size_t cellLength, std::size_t lineBreakLength) {
-    return times(kGlyphRows, add(times(cells, cellLength), lineBreakLength));
+// The bytes of `rows` lines of `cells` cells each, with cells and lines around them of these
+// lengths.
+std::size_t blockSize(int rows, std::size_t cells, std::size_t cellLength, std::size_t lineLength) {
+    return times(static_cast<std::size_t>(rows), add(times(cells, cellLength), lineLength));
 }
 
-// Bytes of the vertical picture, with cells and line ends of these lengths.
-std::size_t verticalSize(std::span<const std::int32_t> widths, std::size_t cellLength,
-                         std::size_t lineBreakLength) {
+// Bytes of the vertical picture, with cells and lines around them of these lengths.
+std::size_t verticalSize(const PicturePlan& plan, std::size_t cellLength, std::size_t lineLength) {
     std::size_t size = 0;
-    for (const std::int32_t w : widths) {
-        const std::size_t cells = times(kPixelsPerByte, static_cast<std::size_t>(w));
-        size = add(size, blockSize(cells, cellLength, lineBreakLength));
-        if (w == 2) size = add(size, lineBreakLength);
+    for (const std::int32_t w : plan.widths) {
+        const std::size_t cells = times(plan.columnsPerWidth, static_cast<std::size_t>(w));
+        size = add(size, blockSize(plan.rows, cells, cellLength, lineLength));
+        if (w == 2) size = add(size, lineLength);
     }
     return size;
 }
@@ -192,6 +308,8 @@ PicturePlan planPicture(const raster::Text& text, Layout layout, const PictureSt
         plan.widths = characterWidths(text);
         plan.characters = plan.widths.size();
         if (plan.widths.size() > characterLimit) plan.widths.resize(characterLimit);
+    } else {
+        plan.columns = times(kPixelsPerByte, text.length());
     }
     plan.size = pictureSize(plan, style);
     return plan;
@@ -199,31 +317,39 @@ PicturePlan planPicture(const raster::Text& text, Layout layout, const PictureSt
 
 std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
-    if (plan.layout == Layout::Vertical)
-        return verticalSize(plan.widths, cellLength, style.lineBreak.size());
-    return blockSize(times(kPixelsPerByte, plan.textLength), cellLength, style.lineBreak.size());
+    const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
+    const std::size_t lines = plan.layout == Layout::Vertical
+                                  ? verticalSize(plan, cellLength, lineLength)
+                                  : blockSize(plan.rows, plan.columns, cellLength, lineLength);
+    return add(lines, add(style.pictureStart.size(), style.pictureEnd.size()));
 }
 
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
                   std::string& out, Writers writers) {
+    const std::optional<Window> window =
+        plan.trim ? std::optional<Window>(inkWindow(plan, raster)) : std::nullopt;
     appendPicture(out, pictureSize(plan, style), [&](char* p) {
-        return cells::withCells(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
-            return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
+        p = std::copy(style.pictureStart.begin(), style.pictureStart.end(), p);
+        p = cells::withCells(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
+            return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
                 const Cells cells(style);
-                const End end(style.lineBreak);
+                const End end(style.lineStart, style.lineBreak);
                 const auto first = static_cast<std::int64_t>(plan.firstColumn);
+                const Window* shown = window ? &*window : nullptr;
                 if (plan.layout == Layout::Vertical)
-                    return writeVertical(p, cells, end, raster, first, plan.widths);
+                    return writeVertical(p, cells, end, raster, first, plan, shown);
                 return writeHorizontal(p, cells, end, raster, first,
-                                       static_cast<std::int64_t>(kPixelsPerByte * plan.textLength));
+                                       static_cast<std::int64_t>(plan.columns), plan.rows, shown);
             });
         });
+        return std::copy(style.pictureEnd.begin(), style.pictureEnd.end(), p);
     });
 }
 
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style) {
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
-    return times(rows, add(times(columns, cellLength), style.lineBreak.size()));
+    return times(rows,
+                 add(times(columns, cellLength), style.lineStart.size() + style.lineBreak.size()));
 }
 
 void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
@@ -233,9 +359,9 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
     appendPicture(out, rowsSize(count, width, style), [&](char* p) {
         return cells::withCells(
             style, Writers::Fastest, [&]<class Cells>(std::type_identity<Cells>) {
-                return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
+                return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
                     const Cells cells(style);
-                    const End end(style.lineBreak);
+                    const End end(style.lineStart, style.lineBreak);
                     for (int y = top; y < top + rows; ++y)
                         p = writeRow(p, cells, end, raster, first, first + columns - 1, y);
                     return p;

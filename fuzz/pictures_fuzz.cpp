@@ -165,5 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         x0 += 6 * w;
     }
     check(at == vertical.size(), "the vertical picture has lines beyond its blocks");
+
+    // Trimmed, both writers write the same part, within the planned size.
+    for (convert::PicturePlan p : {across, down}) {
+        p.trim = true;
+        std::string fast, plain;
+        convert::writePicture(p, raster, style, fast);
+        convert::writePicture(p, raster, style, plain, convert::Writers::Plain);
+        check(fast == plain, "the fastest writers trim otherwise than the plain one");
+        check(fast.size() <= p.size, "a trimmed picture is larger than its plan");
+    }
     return 0;
 }

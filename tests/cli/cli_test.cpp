@@ -119,6 +119,24 @@ TEST_F(CliTest, DefaultOutputIsTheWindowsPictureInUtf8OrGbk) {
     }
 }
 
+// HTML and trimmed pictures, in both layouts, cut to a width and not, byte for byte as the
+// files hold them (CHARPIC_UPDATE_GOLDEN=1 writes them anew).
+TEST_F(CliTest, HtmlAndTrimmedOutputMatchesItsFiles) {
+    const auto cases = golden::cliCases();
+    ASSERT_GE(cases.size(), 20u);
+    for (const golden::CliCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ran ran = run(c.args, c.input);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        if (golden::updating()) {
+            golden::write(c.path, ran.out);
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(c.path)) << "missing " << c.path;
+        EXPECT_TRUE(ran.out == c.expected) << "differs from " << c.path << ":\n" << ran.out;
+    }
+}
+
 TEST_F(CliTest, OptionsAndErrors) {
     const std::string sixtyA(60, 'a');
     const auto picture = [](const std::vector<std::string>& args, const std::string& input) {
@@ -322,6 +340,25 @@ TEST_F(CliTest, APictureOverTheSizeLimitIsLeftOutWhole) {
     const Ran made = run({"-c", chars}, fits + "\n");
     EXPECT_EQ(made.status, 0);
     EXPECT_EQ(made.out.size(), 12 * (6 * fits.size() * chars.size() + 1));
+
+    // HTML is held to the limit as it is written: a page with no picture in it tells the size of
+    // its head and end, two small pictures the bytes of a text byte.
+    const auto html = [](std::size_t n) {
+        return run({"--format=html", "-c", "#"}, std::string(n, 'x') + "\n");
+    };
+    const std::size_t page = html(bytes * 1000).out.size();
+    const std::size_t one = html(1).out.size() - page;
+    const std::size_t perByte = html(2).out.size() - page - one;
+    const std::size_t most = (convert::kPictureSizeLimit - (one - perByte)) / perByte;
+    const Ran largest = html(most);
+    EXPECT_EQ(largest.status, 0) << largest.err;
+    EXPECT_LE(largest.out.size() - page, convert::kPictureSizeLimit);
+    const Ran over = html(most + 1);
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.out.size(), page);
+    EXPECT_NE(over.err.find("would take " + std::to_string(one + most * perByte) + " bytes"),
+              std::string::npos)
+        << over.err;
 }
 
 // A line that -w cuts into pieces that each fit a picture is not too long: read in parts, it

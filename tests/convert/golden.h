@@ -21,9 +21,21 @@ struct Case {
 /// The cases listed in tests/data/golden/cases.tsv.
 std::vector<Case> cases();
 
+/// One golden output of charpic-cli: its arguments and standard input, and what it writes.
+struct CliCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string path;
+    std::string expected;
+};
+
+/// The cases listed in tests/data/golden/cli/cases.tsv.
+std::vector<CliCase> cliCases();
+
 /// Whether the run should write the actual pictures as the new golden files
 /// (CHARPIC_UPDATE_GOLDEN=1), for a person to look at and commit.
 bool updating();
-void write(const Case& c, const std::string& actual);
+void write(const std::string& path, const std::string& actual);
 
 }  // namespace golden

@@ -26,7 +26,7 @@ TEST(GoldenTest, PicturesMatchTheirFilesByteForByte) {
         SCOPED_TRACE(c.name);
         const std::string actual = picture(c);
         if (golden::updating()) {
-            golden::write(c, actual);
+            golden::write(c.path, actual);
             continue;
         }
         ASSERT_FALSE(c.expected.empty()) << "missing " << c.path;

@@ -16,6 +16,9 @@ using raster::Text;
 convert::PicturePlan horizontalPlan(std::size_t textLength) {
     convert::PicturePlan plan;
     plan.textLength = textLength;
+    // Six cells a byte, or as many as a size_t holds.
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    plan.columns = textLength <= kMax / 6 ? 6 * textLength : kMax;
     return plan;
 }
 
@@ -369,6 +372,104 @@ TEST(PicturesTest, APartOfADrawnLineIsThePictureOfThatPartAlone) {
                     ASSERT_EQ(fromLine, alone);
                 }
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A plan's picture as the fastest writers write it, checked against the plain one.
+std::string written(const convert::PicturePlan& plan, const Raster& r,
+                    const convert::PictureStyle& style) {
+    std::string fast, plain;
+    convert::writePicture(plan, r, style, fast);
+    convert::writePicture(plan, r, style, plain, convert::Writers::Plain);
+    EXPECT_EQ(fast, plain) << "the fastest writers differ from the plain one";
+    return fast;
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// A raster of this size with ink at each (x, y).
+Raster inked(int width, int height, std::initializer_list<std::pair<int, int>> points) {
+    Raster r(width, height);
+    for (const auto& [x, y] : points) r.pixels()[y * width + x] = raster::kBlack;
+    return r;
+}
+
+TEST(PicturesTest, ATrimmedPictureIsItsInksBoundingBox) {
+    struct Row {
+        const char* name;
+        convert::PicturePlan plan;
+        Raster raster;
+        std::string expected;  // '#' ink, '.' white, '|' a line's end
+    };
+    const auto trimmed = [](convert::PicturePlan plan, std::size_t firstColumn = 0) {
+        plan.trim = true;
+        plan.firstColumn = firstColumn;
+        return plan;
+    };
+    const Row rows[] = {
+        {"horizontal", trimmed(horizontalPlan(2)), inked(14, 14, {{4, 3}, {8, 5}, {6, 4}}),
+         "#....|..#..|....#|"},
+        {"one inked pixel", trimmed(horizontalPlan(1)), inked(8, 14, {{6, 12}}), "#|"},
+        {"no ink, no lines", trimmed(horizontalPlan(3)), inked(20, 14, {}), ""},
+        {"columns outside the raster are ink", trimmed(horizontalPlan(1)), inked(4, 14, {}),
+         repeated("###|", 12)},
+        {"a part of a drawn line, from its own columns", trimmed(horizontalPlan(1), 6),
+         inked(14, 14, {{3, 2}, {8, 2}, {12, 6}}), "#....|" + repeated(".....|", 3) + "....#|"},
+        // Blocks of widths 1, 2, 1 at columns 1-6, 7-18, 19-24: lines 0-11, 12-23, an empty
+        // line 24, then 25-36. The cells from the leftmost ink of any block to the rightmost,
+        // as far as each block has them.
+        {"vertical, trimmed as a whole", trimmed(verticalPlan({1, 2, 1})),
+         inked(30, 14, {{3, 12}, {16, 12}, {21, 1}}),
+         "#...|" + repeated("........|", 11) + ".......#|" + "|" + "#...|"},
+        {"vertical, no ink", trimmed(verticalPlan({2, 1})), inked(30, 14, {}), ""},
+    };
+    const convert::PictureStyle style{"#", ".", "|"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(written(row.plan, row.raster, style), row.expected);
+    }
+}
+
+TEST(PicturesTest, AStyleWritesItsLineStartAndPictureStartAndEnd) {
+    const Text text = raster::toCp936("a中");
+    const Raster r = drawn(text);
+    // Every line between its start and its break, the whole between the picture's start and end,
+    // and the size planned for the style exact: with D of 4 bytes (whole vector moves), of 2
+    // (a table of patterns) and UTF-8 D against spaces (the plain writer).
+    for (const std::string& d : {std::string("Ruvo"), std::string("##"), std::string("田")}) {
+        for (const auto layout : {convert::Layout::Horizontal, convert::Layout::Vertical}) {
+            SCOPED_TRACE(d + (layout == convert::Layout::Vertical ? ", vertical" : ""));
+            const std::string blank(d == "田" ? 2 : d.size(), ' ');
+            const convert::PictureStyle bare{d, blank, "\n"};
+            const convert::PictureStyle marked{d, blank, "]\n", "[", "<pre>", "</pre>"};
+            const convert::PicturePlan plan = convert::planPicture(text, layout, marked);
+            const std::string plain = written(plan, r, bare);
+            std::string expected = "<pre>";
+            for (std::size_t at = 0, end; (end = plain.find('\n', at)) != std::string::npos;
+                 at = end + 1)
+                expected += "[" + plain.substr(at, end - at) + "]\n";
+            expected += "</pre>";
+            const std::string out = written(plan, r, marked);
+            EXPECT_EQ(out, expected);
+            if (d != "田") {
+                EXPECT_EQ(out.size(), plan.size);
+            }
+            // Trimmed, the same marks around fewer lines.
+            convert::PicturePlan trimmed = plan;
+            trimmed.trim = true;
+            const std::string shown = written(trimmed, r, marked);
+            EXPECT_EQ(shown.rfind("<pre>[", 0), 0u);
+            EXPECT_LT(shown.size(), out.size());
+            EXPECT_EQ(shown.substr(shown.size() - 8), "]\n</pre>");
         }
     }
 }

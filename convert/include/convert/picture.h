@@ -37,12 +37,16 @@ enum class Layout {
 };
 
 /// What a picture is written with: the text of an inked pixel, that of a white one, and the end
-/// of each line. The window writes D, |D| spaces and CR LF; a terminal's D in UTF-8 may make
-/// ink and blank differ in length.
+/// of each line; and, for a markup such as HTML, what each line starts with and what comes
+/// before and after the whole picture. The window writes D, |D| spaces and CR LF; a terminal's
+/// D in UTF-8 may make ink and blank differ in length.
 struct PictureStyle {
     std::string ink;
     std::string blank;
     std::string lineBreak = std::string(kLineBreak);
+    std::string lineStart;
+    std::string pictureStart;
+    std::string pictureEnd;
 
     /// The window's style: D, as many spaces as D has bytes, CR LF.
     static PictureStyle window(const raster::Text& chars);
@@ -51,8 +55,15 @@ struct PictureStyle {
 /// A picture before it is written: what it covers and how large it is.
 struct PicturePlan {
     Layout layout = Layout::Horizontal;
-    /// Bytes of the text's first line; a horizontal line has 6 cells for each.
+    /// Bytes of the text's first line.
     std::size_t textLength = 0;
+    /// Lines of the horizontal picture, and of each block of the vertical one: raster rows
+    /// 1 … rows.
+    int rows = kGlyphRows;
+    /// The horizontal layout: cells of a line, 6 for each byte of the text.
+    std::size_t columns = 0;
+    /// The vertical layout: cells of a block's line for each unit of its character's width.
+    std::size_t columnsPerWidth = kPixelsPerByte;
     /// Raster columns before the picture's first one, less the one before every text: 0 for a
     /// text drawn at (1, 1), 6·k for the part of a drawn line that starts at its byte k (from
     /// 0), whose cells are where that text alone would have them, one cell to a character.
@@ -62,9 +73,14 @@ struct PicturePlan {
     std::vector<std::int32_t> widths;
     /// The vertical layout: how many characters the text has.
     std::size_t characters = 0;
+    /// Leave out the blank margins: only the lines from the first to the last with ink are
+    /// written, and of each only the cells from the leftmost to the rightmost ink of any line.
+    /// The vertical picture is trimmed as a whole, so its blocks stay left-aligned and the
+    /// empty lines between them stay.
+    bool trim = false;
     /// Bytes of the picture in the style it was planned for (where a blank and an ink differ
-    /// in length, as many as if every cell were the longer); kTooLarge when they do not fit
-    /// in a size_t.
+    /// in length, as many as if every cell were the longer; untrimmed, which a trimmed picture
+    /// never exceeds); kTooLarge when they do not fit in a size_t.
     std::size_t size = 0;
 
     /// Whether every character of the text has its block.
@@ -77,17 +93,19 @@ PicturePlan planPicture(const raster::Text& text, Layout layout, const PictureSt
                         std::size_t characterLimit = kTooLarge);
 
 /// Bytes of the planned picture in `style`, which may be another than it was planned in: exact
-/// where a blank and an ink are equally long, else as if every cell were the longer;
-/// kTooLarge when they do not fit in a size_t.
+/// where a blank and an ink are equally long, else as if every cell were the longer, and
+/// untrimmed; kTooLarge when they do not fit in a size_t.
 std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style);
 
 /// Which cell writers write a picture: the fastest for the style, or the plain one that every
 /// style can use (for benchmarks and for checking the others against it).
 enum class Writers { Fastest, Plain };
 
-/// Appends the planned picture, in `style`, to `out`: rows 1 … 12 of `raster`, the horizontal one
-/// over columns 1 … 6·textLength, the vertical one block by block, each pixel through the cell rule
-/// and each line ended by the style's line break. Points outside the raster are ink.
+/// Appends the planned picture, in `style`, to `out`: rows 1 … rows of `raster`, the horizontal
+/// one over the plan's columns, the vertical one block by block, each pixel through the cell
+/// rule, each line between the style's line start and line break, the whole between its
+/// picture start and end. Points outside the raster are ink. A trimmed plan is written from
+/// the ink's bounding box, found in one scan of the planned area.
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
                   std::string& out, Writers writers = Writers::Fastest);
 
@@ -96,9 +114,9 @@ void writePicture(const PicturePlan& plan, const raster::Raster& raster, const P
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style);
 
 /// Appends rows `top` … `top` + `rows` − 1 of `raster`, each over columns `first` … `first` +
-/// `columns` − 1, every pixel through the cell rule and every line ended by the style's line
-/// break, with the writers of writePicture. Points outside the raster are ink. For pictures of
-/// any height, such as those of a desktop font.
+/// `columns` − 1, every pixel through the cell rule and every line begun by the style's line start
+/// and ended by its line break, with the writers of writePicture. Points outside the raster are
+/// ink. For pictures of any height, such as those of a desktop font.
 void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
                std::int64_t columns, const PictureStyle& style, std::string& out);
 
