@@ -3,6 +3,7 @@
 #include "shell.h"
 
 #include <cfenv>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -30,12 +31,15 @@ void onLastWindowGone() {
 }
 
 // The panel's font files: without them every picture would be blank, so the program does not
-// go on. Reported before any window is shown.
+// go on. Reported before any window is shown: on standard error, as charpic-cli tells it, for
+// whoever started the program from a shell or reads its log, and in the error box.
 void checkFontFiles() {
     std::string message;
-    for (const raster::NeededFile& file : raster::missingFontFiles())
+    for (const raster::NeededFile& file : raster::missingFontFiles()) {
+        std::fprintf(stderr, "charpic: %s\n", raster::missingFontMessage(file).c_str());
         message += std::string(message.empty() ? "" : "\r\n") + "找不到字体文件 " + file.fileName +
                    "，请安装软件包 " + file.package + "。";
+    }
     if (!message.empty()) reportRuntimeError(message.c_str());
 }
 

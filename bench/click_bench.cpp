@@ -88,12 +88,13 @@ public:
         while (m_paints.count == before) QApplication::processEvents();
     }
 
-    // Empties the output box, or brings it back to `bytes` bytes of pictures.
-    void fillOutput(std::size_t bytes) {
+    // Empties the output box, or brings it back to `bytes` bytes of pictures of texts of
+    // `textBytes` bytes.
+    void fillOutput(std::size_t bytes, std::size_t textBytes = 82) {
         output().setText("");
         if (bytes > 0) {
             std::string pictures;
-            const raster::Text one = picture(bench::mixedText(82), "Ruvo");
+            const raster::Text one = picture(bench::mixedText(textBytes), "Ruvo");
             while (pictures.size() < bytes) pictures += one.bytes();
             pictures.resize(bytes - bytes % one.length());
             output().appendText(raster::Text(std::move(pictures)));
@@ -292,6 +293,31 @@ void copyOutput(benchmark::State& state, std::size_t bytes) {
     s.fillOutput(0);
 }
 
+// Ctrl+A in the output box holding `bytes` bytes of pictures of texts of `textBytes` bytes, from
+// the key to the box repainted with its selection and the event loop idle again: how long the
+// window does not answer. On X11 the selection is also offered as the PRIMARY selection.
+void selectAllOutput(benchmark::State& state, std::size_t bytes, std::size_t textBytes) {
+    Session& s = session();
+    s.fillOutput(bytes, textBytes);
+    QPlainTextEdit* edit = s.outputEdit();
+    edit->setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit->moveCursor(QTextCursor::End);
+        s.settle();
+        state.ResumeTiming();
+        s.changeAndRepaint([edit] {
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+            QApplication::sendEvent(edit, &event);
+        });
+        s.settle();
+    }
+    const qsizetype selected = edit->textCursor().selectedText().size();
+    if (selected + 1 < s.end()) state.SkipWithError("Ctrl+A did not select the whole box");
+    state.counters["selected_chars"] = static_cast<double>(selected);
+    s.fillOutput(0);
+}
+
 // A picture of about `target` bytes appended to the empty output box, and the repaint: in the
 // horizontal layout a long text (12 long lines), in the vertical one the 50 characters that the
 // width table takes and a long D (600 lines).
@@ -356,6 +382,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("copy/" + std::to_string(megabytes) + "MB").c_str(),
                                      copyOutput, megabytes << 20)
             ->Iterations(megabytes < 10 ? 3 : 1)
+            ->Unit(benchmark::kMillisecond);
+    // 10 MB of pictures of the 82-byte text (lines of 2,000 characters), and of pictures at the
+    // size limit (lines of some 440,000).
+    const std::size_t atTheLimit =
+        (convert::kPictureSizeLimit - 32) / (12 * convert::kPixelsPerByte * 4);
+    for (const auto& [name, textBytes] : {std::pair{"select_all/10MB", std::size_t{82}},
+                                          {"select_all/10MB_long_lines", atTheLimit}})
+        benchmark::RegisterBenchmark(name, selectAllOutput, std::size_t{10} << 20, textBytes)
+            ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
     for (const bool vertical : {false, true}) {
         const std::string layout = vertical ? "append/vertical/" : "append/horizontal/";

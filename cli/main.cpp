@@ -322,8 +322,7 @@ int main(int argc, char** argv) try {
     // Without its font files every picture would come out blank.
     const std::vector<raster::NeededFile> missing = raster::missingFontFiles();
     for (const raster::NeededFile& file : missing)
-        std::fprintf(stderr, "%s: font file %s not found; install the Debian package %s\n",
-                     cli::kProgram, file.fileName, file.package);
+        std::fprintf(stderr, "%s: %s\n", cli::kProgram, raster::missingFontMessage(file).c_str());
     if (!missing.empty()) return 1;
 
     const auto font = raster::PanelFont::installed(raster::defaultCacheFile());

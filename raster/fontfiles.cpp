@@ -51,6 +51,11 @@ std::vector<NeededFile> missingFontFiles() {
     return missing;
 }
 
+std::string missingFontMessage(const NeededFile& file) {
+    return std::string("font file ") + file.fileName + " not found; install the Debian package " +
+           file.package;
+}
+
 std::string defaultCacheFile() {
     std::filesystem::path root;
     if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c == '/')

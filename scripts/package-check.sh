@@ -7,9 +7,9 @@
 # Usage: scripts/package-check.sh [WORK_DIR]
 #   WORK_DIR holds the build (build/), the install prefix (prefix/) and the run-time folders;
 #   those are made afresh. Without it a temporary folder is used and removed at the end.
-# Needs (scripts/setup.sh installs them): cmake, desktop-file-utils, appstream, lintian,
-# dpkg-dev, fakeroot, librsvg2-bin, man-db, groff-base, file, xvfb, xdotool, and for the
-# completions bash-completion, zsh and fish.
+# Needs what scripts/setup.sh installs (its list of packages). The package is built as its
+# README says, without the tests and the benchmarks, and configured with GoogleTest and Google
+# Benchmark hidden from CMake, so that a package build is shown to need neither.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -74,7 +74,8 @@ jobs=$(nproc)
 step "configure and build a Release with CHARPIC_PACKAGE=ON in $build"
 # The build's output goes to a log, shown only when the build fails.
 {
-  cmake -S "$here" --preset package -B "$build" &&
+  cmake -S "$here" --preset package -B "$build" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON &&
     cmake --build "$build" -j"$jobs"
 } >"$run/build.log" 2>&1 || { cat "$run/build.log"; fail "the build failed"; }
 
@@ -191,6 +192,7 @@ echo "$deb"
 dpkg-deb -c "$deb"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+echo "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 
 # The package holds what the installation holds, under /usr.
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
@@ -204,6 +206,9 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 for r in xfonts-base xfonts-wqy; do
   grep -qw "$r" <<<"$recommends" || fail "Recommends lacks $r: $recommends"
 done
+# The bash completion works only with bash-completion, which apt does not install unasked.
+suggests=$(dpkg-deb -f "$deb" Suggests)
+grep -qw bash-completion <<<"$suggests" || fail "Suggests lacks bash-completion: $suggests"
 # The package's version is the program's, and the changelog's newest entry names it.
 version=$(dpkg-deb -f "$deb" Version)
 program_version=$(cli --version | awk '{ print $2 }')

@@ -15,8 +15,13 @@ class QWidget;
 
 namespace ui {
 
-/// The loaded windows, by name; the registry owns them.
-std::map<std::string, std::unique_ptr<Window>, std::less<>>& loadedWindows();
+/// The loaded windows, by name; the registry owns them from their loading to their destroy()
+/// or to releaseWindows(), and never past the toolkit's stop.
+using LoadedWindows = std::map<std::string, std::unique_ptr<Window>, std::less<>>;
+LoadedWindows& loadedWindows();
+/// Destroys every window still loaded, without raising the last-window hook; the toolkit's stop
+/// calls it before it deletes QApplication.
+void releaseWindows();
 /// The loaded window whose top-level widget this is, or null.
 Window* windowOfWidget(const QWidget* top);
 

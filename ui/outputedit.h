@@ -1,9 +1,13 @@
 #pragma once
 
-// The output box's widget: a plain-text edit whose copy gives the clipboard plain text only.
+// The output box's widget: a plain-text edit whose copy gives the clipboard plain text only, and
+// whose paint draws of a long line only the part in view.
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextLayout>
+
+#include <vector>
 
 class QMimeData;
 
@@ -12,6 +16,11 @@ namespace ui {
 /// QPlainTextEdit copies a selection as rich text, Markdown and OpenDocument as well as plain
 /// text, and builds them all when any one is asked for: seconds for a few megabytes of
 /// pictures, and the window frozen meanwhile. This box gives plain text alone, in one pass.
+///
+/// QPlainTextEdit also shapes and draws every character of every line in view at each paint,
+/// and with a selection twice: a picture's line is hundreds of thousands of characters, of
+/// which some hundred are seen. This box draws the part of such a line that is in view
+/// (outputpaint.cpp).
 class OutputEdit : public QPlainTextEdit {
 public:
     explicit OutputEdit(QWidget* parent);
@@ -20,8 +29,27 @@ public:
     /// no-break spaces as spaces.
     static QString plainTextOf(const QTextCursor& selection);
 
+    /// How many lines the last paint drew in part, for tests.
+    int linesDrawnInPart() const { return m_linesDrawnInPart; }
+
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Draws of `block` the characters that meet `clip`, with the selections and the cursor as
+    // QTextLayout::draw and drawCursor would; false, having drawn nothing, when the block is
+    // short or its characters' places are not the sums of their advances (other scripts,
+    // marks, tabs, several lines…), for QPlainTextEdit's own drawing.
+    bool drawInPart(QPainter& painter, const QTextBlock& block, QPointF offset, const QRect& clip,
+                    const QList<QTextLayout::FormatRange>& selections, int cursorPosition);
+    // The advance of a character of the box's font, or a negative value for a character whose
+    // place or width depends on its neighbours.
+    qreal advanceOf(char16_t c);
+
+    std::vector<float> m_advances;  // by character, 0 until known
+    int m_linesDrawnInPart = 0;
 };
 
 }  // namespace ui

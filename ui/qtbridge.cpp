@@ -36,10 +36,14 @@ bool screenIsScaled() {
     return app && !qFuzzyCompare(app->devicePixelRatio(), 1.0);
 }
 
+// Made by the toolkit's start and released by its stop, so that no QFont outlives QApplication.
+QFont* g_defaultGuiFont = nullptr;
+
 }  // namespace
 
 const QFont& defaultGuiFont() {
-    static const QFont font = [] {
+    if (g_defaultGuiFont) return *g_defaultGuiFont;
+    g_defaultGuiFont = new QFont([] {
         if (screenIsScaled() && QFontDatabase::hasFamily(QString::fromLatin1(kScalableFace))) {
             QFont f(QString::fromLatin1(kScalableFace));
             f.setPixelSize(12);
@@ -65,8 +69,13 @@ const QFont& defaultGuiFont() {
         f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
         f.setKerning(false);
         return f;
-    }();
-    return font;
+    }());
+    return *g_defaultGuiFont;
+}
+
+void releaseDefaultGuiFont() {
+    delete g_defaultGuiFont;
+    g_defaultGuiFont = nullptr;
 }
 
 QFont fontFrom(const FontDescription& d) {

@@ -12,11 +12,19 @@ namespace ui {
 namespace {
 EventHook g_eventHook = nullptr;
 void (*g_lastWindowGone)() = nullptr;
+// On the heap, and destroyed only by releaseWindows: a static map would destroy its windows at
+// exit, after QApplication, and Qt ends a broken X connection with exit(1).
+LoadedWindows* g_windows = nullptr;
 }  // namespace
 
-std::map<std::string, std::unique_ptr<Window>, std::less<>>& loadedWindows() {
-    static std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
-    return windows;
+LoadedWindows& loadedWindows() {
+    if (!g_windows) g_windows = new LoadedWindows;
+    return *g_windows;
+}
+
+void releaseWindows() {
+    delete g_windows;
+    g_windows = nullptr;
 }
 
 Window* windowOfWidget(const QWidget* top) {

@@ -17,8 +17,9 @@
 namespace ui {
 
 namespace {
-// Deleted only by stopToolkit: a QApplication left to static destruction would go after
-// objects it still refers to.
+// Deleted only by stopToolkit, after the windows and the font: a QApplication left to static
+// destruction would go after objects it still refers to, and an exit() (Qt's own, when the X
+// connection breaks) must find nothing of Qt's to destroy.
 QApplication* g_app = nullptr;
 int g_argc = 1;
 char g_argv0[] = "charpic";
@@ -52,6 +53,8 @@ void startToolkit() {
 }
 
 void stopToolkit() {
+    releaseWindows();
+    releaseDefaultGuiFont();
     delete g_app;
     g_app = nullptr;
 }

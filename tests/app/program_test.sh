@@ -9,13 +9,17 @@ run=$program
 environment=()
 
 # check MODE STATUS PATTERN…: runs the mode and expects its status and every pattern (a line
-# of its output, matched whole) — a pattern starting with "!" must not appear.
+# of its output, matched whole; a line of its standard error is "stderr: LINE") — a pattern
+# starting with "!" must not appear.
 check() {
   local mode=$1 want=$2
   shift 2
-  local out status
-  out=$(env ${environment[@]+"${environment[@]}"} timeout 60 "$run" "$mode" 2>/dev/null)
+  local out status err
+  err=$(mktemp)
+  out=$(env ${environment[@]+"${environment[@]}"} timeout 60 "$run" "$mode" 2>"$err")
   status=$?
+  out+=$'\n'$(sed 's/^/stderr: /' "$err")
+  rm -f "$err"
   if [ "$status" != "$want" ]; then
     echo "FAIL $mode: status $status, want $want"
     failures=$((failures + 1))
@@ -64,14 +68,16 @@ if [ $# -ge 4 ]; then
   }
   m1="找不到字体文件 6x12.pcf.gz，请安装软件包 xfonts-base。"
   m2="找不到字体文件 wenquanyi_9pt.pcf，请安装软件包 xfonts-wqy。"
+  e1="stderr: charpic: font file 6x12.pcf.gz not found; install the Debian package xfonts-base"
+  e2="stderr: charpic: font file wenquanyi_9pt.pcf not found; install the Debian package xfonts-wqy"
   offer "$4"
-  check close 255 "title: 错误" "错误信息：$m1" "windows loaded: 0" "!returned 0"
+  check close 255 "title: 错误" "错误信息：$m1" "$e1" "!$e2" "windows loaded: 0" "!returned 0"
   offer "$3"
-  check close 255 "错误信息：$m2" "windows loaded: 0" "!exit action ran"
+  check close 255 "错误信息：$m2" "$e2" "!$e1" "windows loaded: 0" "!exit action ran"
   offer
-  check close 255 "错误信息：$m1" "$m2" "windows loaded: 0"
+  check close 255 "错误信息：$m1" "$m2" "$e1" "$e2" "windows loaded: 0"
   offer "$3" "$4"
-  check close 0 "exit action ran" "returned 0"
+  check close 0 "exit action ran" "returned 0" "!$e1" "!$e2"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

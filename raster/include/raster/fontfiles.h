@@ -27,6 +27,10 @@ std::string findDoubleByteFile();
 /// them the panel draws nothing, so a program reports them instead of making blank pictures.
 std::vector<NeededFile> missingFontFiles();
 
+/// How a program tells a missing font file on standard error, after its name and ": ":
+/// "font file 6x12.pcf.gz not found; install the Debian package xfonts-base".
+std::string missingFontMessage(const NeededFile& file);
+
 /// The glyph cache of this user: $XDG_CACHE_HOME/charpic/glyphs.bin, by default under
 /// ~/.cache. Empty when neither variable gives an absolute folder.
 std::string defaultCacheFile();

@@ -15,7 +15,9 @@ class Control;
 
 /// Starts the toolkit; once, before any window. Takes no command line.
 void startToolkit();
-/// Releases what the toolkit still holds.
+/// Destroys the windows still loaded, then releases what the toolkit still holds. Until then
+/// they live on the heap, so that an exit() on the way (Qt's, when the X connection breaks)
+/// destroys nothing of Qt's.
 void stopToolkit();
 
 /// Receives every event of a loaded window: `source` is null for the window itself.

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The window when its X connection breaks: the X server ends, or the client is killed with
+# xdotool windowkill. Qt says so on standard error and ends the process with exit(1); nothing
+# of the window may be left for static destruction to crash on. Each case starts its own Xvfb,
+# which picks a free display itself (-displayfd), so that it can be ended.
+set -euo pipefail
+program=${CHARPIC:?}
+work=$(mktemp -d)
+XVFB_PID="" APP_PID=""
+cleanup() {
+  [ -z "$APP_PID" ] || kill "$APP_PID" 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# wait_for SECONDS COMMAND…: runs COMMAND until it succeeds or the deadline passes.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Starts an Xvfb of its own and the program on it; sets XVFB_PID, APP_PID, DISPLAY and WIN.
+start() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  XVFB_PID=$!
+  wait_for 20 grep -q '[0-9]' "$work/display" || fail "Xvfb gave no display: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>"$work/stderr" &
+  APP_PID=$!
+  wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' || fail "window did not appear"
+  WIN=$(xdotool search --onlyvisible --name 'Ruvo字符图生成器' | head -n 1)
+}
+
+# ends CASE: waits for the program and expects Qt's message and status 1.
+ends() {
+  local deadline=$((SECONDS + 20)) status=0
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "$1: the program did not end"
+    sleep 0.05
+  done
+  wait "$APP_PID" || status=$?
+  APP_PID=""
+  [ "$status" == 1 ] || fail "$1: exit status $status, want 1; standard error: $(cat "$work/stderr")"
+  grep -q 'The X11 connection broke' "$work/stderr" ||
+    fail "$1: no word of the broken connection: $(cat "$work/stderr")"
+  echo "ok   $1"
+}
+
+start
+kill "$XVFB_PID"
+wait "$XVFB_PID" || true
+XVFB_PID=""
+ends "the X server ends"
+
+start
+xdotool windowkill "$WIN"
+ends "the window is killed"
+kill "$XVFB_PID"
+wait "$XVFB_PID" || true
+XVFB_PID=""
+
+echo "X connection broken: passed"

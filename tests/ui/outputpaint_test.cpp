@@ -1,0 +1,144 @@
+// The output box's paint: a long line drawn in part gives the very pixels that QPlainTextEdit
+// gives drawing it whole, with selections, the cursor and horizontal scrolling; Ctrl+A selects
+// the whole box and a copy gives its whole text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+#include "outputedit.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+// A picture's line: runs of D and of spaces, `cells` cells long.
+QString pictureLine(const QString& ink, int cells, int seed) {
+    QString line;
+    const QString blank(ink.toUtf8().size(), QLatin1Char(' '));
+    for (int k = 0; k < cells; ++k) line += ((k * 7 + seed) % 5 < 2) ? ink : blank;
+    return line;
+}
+
+class OutputPaintTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui::startToolkit();
+        QApplication::setCursorFlashTime(0);  // the cursor always shown while focused
+    }
+    static void TearDownTestSuite() { ui::stopToolkit(); }
+
+    void SetUp() override {
+        m_top = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(m_top.get());
+        m_box = new ui::OutputEdit(m_top.get());
+        m_plain = new QPlainTextEdit(m_top.get());
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(m_box), m_plain}) {
+            e->setLineWrapMode(QPlainTextEdit::NoWrap);
+            e->setFixedSize(500, 200);
+            column->addWidget(e);
+        }
+        m_top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_top.get()));
+        m_top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_top.get()));
+    }
+
+    // Both boxes' viewports as they paint with the focus, each in turn.
+    QImage painted(QPlainTextEdit* e) {
+        e->setFocus();
+        QApplication::processEvents();
+        return e->viewport()->grab().toImage();
+    }
+
+    // Sets both boxes alike: text, selection (from, to; the cursor at `to`), horizontal scroll
+    // as a fraction of its range.
+    void setBoth(const QString& text, int from, int to, double scroll) {
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(m_box), m_plain}) {
+            e->setPlainText(text);
+            QTextCursor c(e->document());
+            c.setPosition(from);
+            c.setPosition(to, QTextCursor::KeepAnchor);
+            e->setTextCursor(c);
+            QApplication::processEvents();
+            QScrollBar* bar = e->horizontalScrollBar();
+            bar->setValue(static_cast<int>(bar->maximum() * scroll));
+        }
+    }
+
+    std::unique_ptr<QWidget> m_top;
+    ui::OutputEdit* m_box = nullptr;
+    QPlainTextEdit* m_plain = nullptr;
+};
+
+TEST_F(OutputPaintTest, ALongLineDrawnInPartLooksAsDrawnWhole) {
+    const QString han = QString::fromUtf8("田");
+    QString latin, mixed;
+    for (int k = 0; k < 12; ++k) latin += pictureLine("Ruvo", 3000, k) + '\n';
+    for (int k = 0; k < 12; ++k) mixed += pictureLine(QString::fromUtf8("R田"), 3000, k) + '\n';
+    // A line whose last cells are spaces, a short line, and a line of Chinese alone.
+    const QString lines = QString(4, '\n') + latin + QString(9000, ' ') + "end\nshort\n" +
+                          QString(5000, han[0]) + "\n" + mixed;
+    const int size = static_cast<int>(lines.size());
+    const int firstLong = 4;  // where the first long line starts
+    struct Row {
+        const char* name;
+        int from, to;  // selection; the cursor at `to`
+        double scroll;
+    };
+    const Row rows[] = {
+        // No selection: the cursor at the start, inside a long line, at the end.
+        {"cursor at the start", 0, 0, 0},
+        {"cursor inside a long line, in view", firstLong + 40, firstLong + 40, 0},
+        {"cursor inside a long line, scrolled to", firstLong + 9000, firstLong + 9000, 0.5},
+        {"cursor at the end", size, size, 1},
+        // Everything selected, as Ctrl+A does, at three scroll places.
+        {"all selected", 0, size, 0},
+        {"all selected, scrolled to the middle", 0, size, 0.5},
+        {"all selected, scrolled to the end", 0, size, 1},
+        // Selections that start or end inside long lines, and one line's end selected.
+        {"from inside one long line into another", firstLong + 30, firstLong + 12000 * 2 + 50, 0},
+        {"ending in view of a scrolled line", firstLong + 2, firstLong + 6030, 0.48},
+        {"backwards", firstLong + 12040, firstLong + 20, 0},
+        {"the end of a line and its line break", firstLong + 11990, firstLong + 12001, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setBoth(lines, row.from, row.to, row.scroll);
+        const QImage drawnInPart = painted(m_box);
+        EXPECT_GT(m_box->linesDrawnInPart(), 0) << "no line drawn in part: the test shows nothing";
+        const QImage drawnWhole = painted(m_plain);
+        ASSERT_EQ(drawnInPart.size(), drawnWhole.size());
+        if (drawnInPart != drawnWhole) {
+            int differing = 0;
+            for (int y = 0; y < drawnWhole.height(); ++y)
+                for (int x = 0; x < drawnWhole.width(); ++x)
+                    differing += drawnInPart.pixel(x, y) != drawnWhole.pixel(x, y);
+            ADD_FAILURE() << differing << " pixels differ";
+        }
+    }
+}
+
+TEST_F(OutputPaintTest, ControlASelectsEverythingAndCopyGivesIt) {
+    QString lines;
+    for (int k = 0; k < 24; ++k) lines += pictureLine(QString::fromUtf8("Ruvo"), 20000, k) + '\n';
+    m_box->setPlainText(lines);
+    m_box->setFocus();
+    QTest::keyClick(m_box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_box->textCursor().selectionStart(), 0);
+    EXPECT_EQ(m_box->textCursor().selectionEnd(), lines.size());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(m_box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), lines);
+}
+
+}  // namespace
