@@ -118,7 +118,12 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     const std::size_t lineColumns = convert::kPixelsPerByte * text.length() + 1;
     const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
     if (shared) {
-        m_lineRaster = raster::Raster(static_cast<int>(lineColumns), kScannedRows);
+        // Parts of one long line come one after another, mostly of one width: their raster is
+        // kept and whitened rather than allocated (and its pages faulted in) anew.
+        if (m_lineRaster.width() == static_cast<int>(lineColumns))
+            m_lineRaster.fill(raster::kWhite);
+        else
+            m_lineRaster = raster::Raster(static_cast<int>(lineColumns), kScannedRows);
         m_lineRaster.drawText(1, 1, text, *m_font, raster::kBlack);
     }
     for (const Piece& piece : pieces) {

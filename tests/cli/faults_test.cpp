@@ -118,10 +118,11 @@ public:
         while (m_output.size() < goal && std::chrono::steady_clock::now() < deadline)
             if (!readSome(100)) break;
     }
-    // Reads all of the output, slowly when asked to, and waits for the end (10 s at most,
+    // Reads all of the output, slowly when asked to, and waits for the end (`limit` at most,
     // then the run is killed); gives the exit status, or 128 + the signal that ended it.
-    int finish(std::chrono::milliseconds pause = {}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int finish(std::chrono::milliseconds pause = {},
+               std::chrono::seconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (pause.count()) std::this_thread::sleep_for(pause);
             if (!readSome(100)) break;
@@ -324,7 +325,8 @@ TEST_F(CliFaultsTest, ALineCutToAWidthIsReadInBoundedMemory) {
 #endif
     CliRun run(s, m_dir / "err");
     ::close(s.stdinFd);
-    EXPECT_EQ(run.finish(), 0) << run.errors();
+    // 20 MB take a second or two, and several times that under the sanitizers on a busy machine.
+    EXPECT_EQ(run.finish({}, std::chrono::seconds(120)), 0) << run.errors();
     const std::string a = expected("a\n");
     std::string pictures = a;
     for (int i = 1; i < 20000; ++i) pictures += "\n" + a;
