@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "convert/limits.h"
 #include "convert/picture.h"
 
 namespace app {
 
-inline constexpr int kCharWidthCapacity = 50;
+using convert::kCharWidthCapacity;
 
 /// The program-wide table of character widths: slots 1 … kCharWidthCapacity and a fill count.
 struct CharWidthTable {

@@ -139,8 +139,10 @@ void Converter::appendPicture(const raster::Text& text, std::string& out, LineRe
     const auto layout =
         m_options.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
     // --exact takes the window's limit on the characters of a vertical picture.
-    convert::PicturePlan plan = convert::planPicture(
-        text, layout, m_style, m_options.exact ? kWindowVerticalLimit : convert::kTooLarge);
+    convert::PicturePlan plan =
+        convert::planPicture(text, layout, m_style,
+                             m_options.exact ? static_cast<std::size_t>(convert::kCharWidthCapacity)
+                                             : convert::kTooLarge);
     plan.trim = m_options.trim;
     report.cut = report.cut || !plan.complete();
     report.characters = plan.characters;

@@ -29,8 +29,6 @@
 namespace cli {
 namespace {
 
-constexpr const char* kProgram = "charpic-cli";
-
 // Calls f for every line of `text`, split as the panel splits lines: at CR LF, CR or LF, a
 // break at the very end adding no line. An empty text is one empty line.
 template <typename F>
@@ -150,9 +148,8 @@ private:
                          "%s: warning: line %zu has %zu characters, but the window's vertical "
                          "picture holds %d; this is the picture of the first %d, as the window "
                          "makes it (leave out --exact for all of them)\n",
-                         kProgram, m_line, report.characters,
-                         static_cast<int>(kWindowVerticalLimit),
-                         static_cast<int>(kWindowVerticalLimit));
+                         kProgram, m_line, report.characters, convert::kCharWidthCapacity,
+                         convert::kCharWidthCapacity);
         if (out.size() >= kFlushSize) m_output.flush();
     }
 

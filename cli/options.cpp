@@ -22,8 +22,6 @@
 namespace cli {
 namespace {
 
-constexpr const char* kProgram = "charpic-cli";
-
 // "-" first: every argument that is no option comes back in its place as option 1, whatever
 // POSIXLY_CORRECT says, so that TEXT may stand anywhere and keeps its order.
 constexpr auto kShortOptions = [] {

@@ -13,9 +13,8 @@ namespace cli {
 /// The font charpic-cli draws in when --size comes without --font.
 inline constexpr std::string_view kDefaultDesktopFont = "monospace";
 
-/// The most characters of a vertical picture that the window's width table holds, which
-/// --exact keeps to.
-inline constexpr std::size_t kWindowVerticalLimit = 50;
+/// The program's name, as its messages begin.
+inline constexpr const char* kProgram = "charpic-cli";
 
 enum class Format { Text, Html };
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "convert/limits.h"
 #include "convert/picture.h"
 #include "font/sizes.h"
 #include "options.h"
@@ -241,7 +242,7 @@ inline std::string optionText(std::string_view text) {
     const std::pair<std::string_view, std::string> names[] = {
         {"{panel-width}", std::to_string(convert::kPanelClientWidth)},
         {"{panel-height}", std::to_string(convert::kPanelClientHeight)},
-        {"{vertical-limit}", std::to_string(kWindowVerticalLimit)},
+        {"{vertical-limit}", std::to_string(convert::kCharWidthCapacity)},
         {"{min-size}", std::to_string(font::kMinSize)},
         {"{max-size}", std::to_string(font::kMaxSize)},
         {"{default-size}", std::to_string(font::kDefaultSize)},

@@ -1,6 +1,6 @@
 #pragma once
 
-// The size limit of one picture, shared by every front.
+// The limits of a picture that every front keeps to.
 
 #include <cstddef>
 
@@ -10,5 +10,9 @@ namespace convert {
 /// refused before anything is drawn or appended, so that a huge paste can neither freeze the
 /// window nor run the process out of memory (the README's Performance section has the figures).
 inline constexpr std::size_t kPictureSizeLimit = std::size_t{5} << 20;
+
+/// The slots of the window's width table: the most characters its vertical picture takes, and
+/// so the most that charpic-cli --exact takes.
+inline constexpr int kCharWidthCapacity = 50;
 
 }  // namespace convert
