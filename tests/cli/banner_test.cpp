@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <utf8proc.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "process.h"
@@ -18,6 +19,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -312,7 +315,7 @@ TEST_F(BannerTest, HtmlReadsBackToTheTextPicture) {
                 EXPECT_EQ(html.out.rfind("<pre style=", 0), 0u);
             } else {
                 EXPECT_EQ(html.out.rfind("<!DOCTYPE html>\n", 0), 0u);
-                EXPECT_NE(html.out.find("<meta charset=\"utf-8\">"), std::string::npos);
+                EXPECT_THAT(html.out, HasSubstr("<meta charset=\"utf-8\">"));
             }
             const fs::path page = s_dir / "page.html";
             std::ofstream(page, std::ios::binary) << html.out;
@@ -439,8 +442,8 @@ TEST_F(BannerTest, TrimLeavesOutTheMarginsAroundTheInk) {
         ASSERT_EQ(picture.size(), row.rows);
         for (const std::string& line : picture) EXPECT_EQ(line.size(), row.columns);
         // Ink on every edge, and the rest as in the full picture, at one place in it.
-        EXPECT_NE(picture.front().find('#'), std::string::npos);
-        EXPECT_NE(picture.back().find('#'), std::string::npos);
+        EXPECT_THAT(picture.front(), HasSubstr("#"));
+        EXPECT_THAT(picture.back(), HasSubstr("#"));
         bool left = false, right = false;
         for (const std::string& line : picture) {
             left = left || line.front() == '#';

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "options.h"
 #include "process.h"
 #include "raster/codepage.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -281,7 +284,7 @@ TEST_F(CliTest, OptionsAndErrors) {
         if (row.errHas.empty())
             EXPECT_EQ(ran.err, "");
         else
-            EXPECT_NE(ran.err.find(row.errHas), std::string::npos) << ran.err;
+            EXPECT_THAT(ran.err, HasSubstr(row.errHas)) << ran.err;
     }
 }
 
@@ -313,7 +316,7 @@ TEST_F(CliTest, EveryLineOfStandardInputMakesOnePicture) {
         if (row.errHas.empty())
             EXPECT_EQ(ran.err, "");
         else
-            EXPECT_NE(ran.err.find(row.errHas), std::string::npos) << ran.err;
+            EXPECT_THAT(ran.err, HasSubstr(row.errHas)) << ran.err;
     }
 }
 
@@ -328,12 +331,12 @@ TEST_F(CliTest, APictureOverTheSizeLimitIsLeftOutWhole) {
     const Ran alone = run({"-c", chars}, huge + "\n");
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(alone.out, "") << "nothing is written half";
-    EXPECT_NE(alone.err.find("line 1: its picture would take"), std::string::npos) << alone.err;
+    EXPECT_THAT(alone.err, HasSubstr("line 1: its picture would take")) << alone.err;
 
     const Ran between = run({"-c", chars}, "A\n" + huge + "\nA\n");
     EXPECT_EQ(between.status, 1);
     EXPECT_TRUE(between.out == small + "\n" + small) << "the other lines are made";
-    EXPECT_NE(between.err.find("line 2:"), std::string::npos) << between.err;
+    EXPECT_THAT(between.err, HasSubstr("line 2:")) << between.err;
 
     // The largest text within the limit is made.
     const std::string fits(convert::kPictureSizeLimit / (72 * chars.size()) - 1, 'x');
@@ -356,8 +359,8 @@ TEST_F(CliTest, APictureOverTheSizeLimitIsLeftOutWhole) {
     const Ran over = html(most + 1);
     EXPECT_EQ(over.status, 1);
     EXPECT_EQ(over.out.size(), page);
-    EXPECT_NE(over.err.find("would take " + std::to_string(one + most * perByte) + " bytes"),
-              std::string::npos)
+    EXPECT_THAT(over.err,
+                HasSubstr("would take " + std::to_string(one + most * perByte) + " bytes"))
         << over.err;
 }
 
@@ -377,7 +380,7 @@ TEST_F(CliTest, ALineCutToAWidthIsDrawnHoweverLong) {
     // A width of pieces beyond any picture's limit keeps the bound on the line.
     const Ran wide = run({"-w", "1000000", "-c", "#"}, issue + "\n");
     EXPECT_EQ(wide.status, 1);
-    EXPECT_NE(wide.err.find("line 1 has more than 291268 bytes"), std::string::npos) << wide.err;
+    EXPECT_THAT(wide.err, HasSubstr("line 1 has more than 291268 bytes")) << wide.err;
 
     // Lines with what a cut or a part may split around the ends of the parts (4 KiB): runs of
     // spaces, wide characters, bytes that are no UTF-8; the same as one argument.
@@ -395,7 +398,7 @@ TEST_F(CliTest, ALineCutToAWidthIsDrawnHoweverLong) {
             EXPECT_TRUE(lines.out == run({"-w", width, "-c", chars, "--", "A"}).out + "\n" +
                                          run({"-w", width, "-c", chars, "--", mixed}).out + "\n" +
                                          run({"-w", width, "-c", chars, "--", "B"}).out);
-            EXPECT_NE(lines.err.find("were drawn as \"?\", the first on line 2"), std::string::npos)
+            EXPECT_THAT(lines.err, HasSubstr("were drawn as \"?\", the first on line 2"))
                 << lines.err;
         }
 }

@@ -3,6 +3,7 @@
 // and its checks of sizes and faces.
 #include <stdlib.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "process.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -154,7 +157,7 @@ TEST_F(DesktopTest, LayoutsAndFormsAsWithThePanelFont) {
     EXPECT_EQ(wide.out, want);
     const Ran html = run({"--font", "Unifont", "--fragment", "-c", "#", "A"});
     EXPECT_EQ(html.status, 0) << html.err;
-    EXPECT_NE(html.out.find("<pre"), std::string::npos);
+    EXPECT_THAT(html.out, HasSubstr("<pre"));
     // Standard input: a picture a line.
     const Ran lines = run({"--font", "Unifont", "-c", "#"}, "A\n中\n");
     EXPECT_EQ(lines.out, a + "\n" + zhong);
@@ -218,25 +221,25 @@ TEST_F(DesktopTest, SizesAndFacesAreChecked) {
         SCOPED_TRACE(row.name);
         const Ran r = run(row.args);
         EXPECT_EQ(r.status, row.status);
-        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(row.message)) << r.err;
         EXPECT_EQ(r.out, "");
     }
 
     // Another family than asked for draws, and one line says which.
     const Ran other = run({"--font", "No Such Family Anywhere", "-c", "#", "A"});
     EXPECT_EQ(other.status, 0);
-    EXPECT_NE(other.err.find("no face of \"No Such Family Anywhere\" is installed; drawing in"),
-              std::string::npos)
+    EXPECT_THAT(other.err,
+                HasSubstr("no face of \"No Such Family Anywhere\" is installed; drawing in"))
         << other.err;
     EXPECT_EQ(std::count(other.err.begin(), other.err.end(), '\n'), 1);
 
     // A character that no face has: the missing-glyph box, and one warning at the end.
     const Ran missing = run({"--font", "Unifont", "-c", "#"}, "\U0010FFFD\n\U0010FFFD\n");
     EXPECT_EQ(missing.status, 0);
-    EXPECT_NE(missing.out.find('#'), std::string::npos);
-    EXPECT_NE(missing.err.find("2 character(s) that no installed face has were drawn as the "
-                               "face's missing-glyph box, the first on line 1"),
-              std::string::npos)
+    EXPECT_THAT(missing.out, HasSubstr("#"));
+    EXPECT_THAT(missing.err,
+                HasSubstr("2 character(s) that no installed face has were drawn as the "
+                          "face's missing-glyph box, the first on line 1"))
         << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
 }

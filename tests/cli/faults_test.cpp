@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "glyphcache.h"
@@ -26,6 +27,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -207,8 +210,8 @@ TEST_F(CliFaultsTest, StandardInputThatCannotBeReadOrHeldIsTold) {
         CliRun run(s, m_dir / "err");
         ::close(s.stdinFd);
         EXPECT_EQ(run.finish(), 1);
-        EXPECT_NE(run.errors().find("cannot read the standard input after line 0: Is a directory"),
-                  std::string::npos)
+        EXPECT_THAT(run.errors(),
+                    HasSubstr("cannot read the standard input after line 0: Is a directory"))
             << run.errors();
     }
     // A line with no end in bounded memory: told while it is read, the run goes on reading it
@@ -223,8 +226,7 @@ TEST_F(CliFaultsTest, StandardInputThatCannotBeReadOrHeldIsTold) {
         ::close(s.stdinFd);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(::waitpid(run.pid(), nullptr, WNOHANG), 0) << "it ended by itself";
-        EXPECT_NE(run.errors().find("line 1 has more than 291268 bytes"), std::string::npos)
-            << run.errors();
+        EXPECT_THAT(run.errors(), HasSubstr("line 1 has more than 291268 bytes")) << run.errors();
         ::kill(run.pid(), SIGTERM);
         EXPECT_EQ(run.finish(), 128 + SIGTERM);
     }
@@ -235,7 +237,7 @@ TEST_F(CliFaultsTest, StandardInputThatCannotBeReadOrHeldIsTold) {
         run.endInput();
         EXPECT_EQ(run.finish(), 1);
         EXPECT_EQ(run.output(), expected("A\nB\n"));
-        EXPECT_NE(run.errors().find("line 2 has more than"), std::string::npos) << run.errors();
+        EXPECT_THAT(run.errors(), HasSubstr("line 2 has more than")) << run.errors();
     }
 }
 
@@ -402,8 +404,7 @@ TEST_F(CliFaultsTest, AFontFileThatCannotBeOpenedWhenNeededIsToldNotDrawnBlank) 
     run.feed("你好\nB\n");
     run.endInput();
     EXPECT_EQ(run.finish(), 1);
-    EXPECT_NE(run.errors().find("charpic-cli: line 2: cannot open the font file"),
-              std::string::npos)
+    EXPECT_THAT(run.errors(), HasSubstr("charpic-cli: line 2: cannot open the font file"))
         << run.errors();
     EXPECT_TRUE(run.output() == expected("A\n")) << "a picture of blank glyphs was written";
 }

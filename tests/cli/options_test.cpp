@@ -1,5 +1,6 @@
 // The command line as parseArguments reads it: getopt_long's GNU style, the values, and what
 // goes together.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 
 #include "options.h"
 #include "optiontable.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -154,7 +158,7 @@ TEST(OptionsTest, ErrorsSayWhatIsWrong) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string error = parse(row.args).error;
-        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        EXPECT_THAT(error, HasSubstr(row.error)) << error;
         EXPECT_FALSE(std::any_of(error.begin(), error.end(), [](char c) {
             return c == '\x1B' || c == '\t' || c == '\x07';
         })) << "a control character in the message";
@@ -180,13 +184,13 @@ TEST(OptionsTest, HelpListsTheTable) {
              "\n  -V, --version        show the version and exit\n  --                   end "
              "the options",
          })
-        EXPECT_NE(help.find(line), std::string::npos) << line;
-    EXPECT_EQ(help.find('{'), std::string::npos) << "a {name} left in the help";
+        EXPECT_THAT(help, HasSubstr(line)) << line;
+    EXPECT_THAT(help, Not(HasSubstr("{"))) << "a {name} left in the help";
     for (const cli::OptionRow& row : cli::kOptionTable) {
         SCOPED_TRACE(row.longName);
         const std::string names =
             row.shortName ? std::string("  -") + row.shortName + ", --" : std::string("      --");
-        EXPECT_NE(help.find("\n" + names + row.longName), std::string::npos);
+        EXPECT_THAT(help, HasSubstr("\n" + names + row.longName));
     }
 }
 
@@ -195,7 +199,7 @@ TEST(OptionsTest, EveryRowOfTheTableIsApplied) {
         SCOPED_TRACE(row.longName);
         const std::string option =
             std::string("--") + row.longName + (row.value.empty() ? "" : "=1");
-        EXPECT_EQ(parse({option, "x"}).error.find("has no case"), std::string::npos);
+        EXPECT_THAT(parse({option, "x"}).error, Not(HasSubstr("has no case")));
     }
 }
 
