@@ -264,7 +264,16 @@ TEST_F(CliTest, OptionsAndErrors) {
          "",
          [](const std::string& out) { EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 720); }},
         // help and version
-        {"help", {"--help"}, "", 0, cli::helpText(), ""},
+        {"help",
+         {"--help"},
+         "",
+         0,
+         std::nullopt,
+         "",
+         [](const std::string& out) {
+             EXPECT_EQ(out.rfind("Usage: charpic-cli [OPTION]... [TEXT]...\n", 0), 0u);
+             EXPECT_THAT(out, HasSubstr("\nExit status:\n"));
+         }},
         {"version",
          {"-V"},
          "",
