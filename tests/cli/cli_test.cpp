@@ -19,7 +19,6 @@
 
 #include "convert/limits.h"
 #include "golden.h"
-#include "options.h"
 #include "process.h"
 #include "raster/codepage.h"
 
