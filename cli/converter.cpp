@@ -81,8 +81,8 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     const std::size_t lineColumns = convert::kPixelsPerByte * text.length() + 1;
     const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
     if (shared) {
-        m_lineRaster = raster::Raster(static_cast<int>(lineColumns), kScannedRows);
-        m_lineRaster.drawText(1, 1, text, m_font, raster::kBlack);
+        m_lineRaster = raster::BitRaster(static_cast<int>(lineColumns), kScannedRows);
+        m_lineRaster.drawText(1, 1, text, m_font);
     }
     for (const Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;

@@ -94,7 +94,7 @@ private:
     std::unique_ptr<HtmlWriter> m_html;
     // A cut line, drawn once for all its pieces, where m_sharedRaster allows.
     bool m_sharedRaster = false;
-    raster::Raster m_lineRaster;
+    raster::BitRaster m_lineRaster;
     std::size_t m_pictures = 0;
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // The cell writers: each writes the cells of one style's ink and blank, the way that is fastest
-// for their length. Writing cells is most of a conversion. Every writer meets CellWriter, and
-// PlainCells meets it for every style, which the others are checked against (fuzz target) and
-// measured against (bench/pictures_bench, "plain" rows).
+// for their length, from a row of either raster (ColourRow, BitRow). Writing cells is most of a
+// conversion. Every writer meets CellWriter, and PlainCells meets it for every style, which the
+// others are checked against (fuzz target) and measured against (bench/pictures_bench, "plain"
+// rows).
 
 #include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -24,33 +26,142 @@ namespace convert::cells {
 // resize take care of the bytes beyond.
 inline constexpr std::size_t kSlack = 64;
 
-/// What a writer offers; each call returns the end of what it wrote and may write up to kSlack
-/// bytes beyond it.
-template <class W>
-concept CellWriter = std::constructible_from<W, const PictureStyle&> &&
-    requires(const W w, char* p, const raster::Colour* pixels, int count, std::int64_t n) {
-    // The cells of `count` pixels of one raster row.
-    { w.cells(p, pixels, count) } -> std::same_as<char*>;
-    // `n` inked cells, for columns outside the raster.
-    { w.ink(p, n) } -> std::same_as<char*>;
-    // The cells of exactly 6 or 12 pixels, for the blocks of the vertical picture.
-    { w.template fixed<6>(p, pixels) } -> std::same_as<char*>;
-    { w.template fixed<12>(p, pixels) } -> std::same_as<char*>;
+// Four pixels as one vector.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+
+// A row of a Raster, from its first pixel, read by the cell rule.
+class ColourRow {
+public:
+    explicit ColourRow(const raster::Colour* pixels) : m_pixels(pixels) {}
+    // Whether a writer may read pixels past those it was given.
+    static constexpr bool kReadsPast = false;
+
+    bool white(std::int64_t x) const { return isWhiteCell(m_pixels[x]); }
+    // Pixels x … x + 3, each lane all ones where the pixel is white.
+    Lanes whiteLanes(std::int64_t x) const {
+        Lanes v;
+        std::memcpy(&v, m_pixels + x, sizeof v);
+        return reinterpret_cast<Lanes>(v == (Lanes{} + raster::kWhite));
+    }
+    // Which of pixels x … x + 3 are white, as bits 0 … 3.
+    unsigned white4(std::int64_t x) const {
+        const Lanes bits = whiteLanes(x) & Lanes{1, 2, 4, 8};
+        return bits[0] | bits[1] | bits[2] | bits[3];
+    }
+    // The same for pixels x … x + 7, as bits 0 … 7.
+    unsigned white8(std::int64_t x) const { return white4(x) | white4(x + 4) << 4; }
+
+private:
+    const raster::Colour* m_pixels;
 };
 
-// Four pixels as one vector, and which of them are white: all bits of a lane set.
-using Lanes = std::uint32_t __attribute__((vector_size(16)));
-inline Lanes whiteLanes(const raster::Colour* pixels) {
-    Lanes v;
-    std::memcpy(&v, pixels, sizeof v);
-    return reinterpret_cast<Lanes>(v == (Lanes{} + raster::kWhite));
-}
+// A row of a BitRaster: a pixel is white where its bit is clear. Reads may run past the last
+// pixel of the row, into its word of zeros.
+class BitRow {
+public:
+    explicit BitRow(const std::uint64_t* words) : m_words(words) {}
+    static constexpr bool kReadsPast = true;
 
-// Which of four pixels are white, as bits 0 … 3.
-inline int whiteMask4(const raster::Colour* pixels) {
-    const Lanes bits = whiteLanes(pixels) & Lanes{1, 2, 4, 8};
-    return static_cast<int>(bits[0] | bits[1] | bits[2] | bits[3]);
-}
+    bool white(std::int64_t x) const { return !((m_words[x >> 6] >> (x & 63)) & 1); }
+    // Pixels x … x + 63 as bits 0 … 63, set where inked.
+    std::uint64_t ink64(std::int64_t x) const {
+        const std::uint64_t* w = m_words + (x >> 6);
+        const int shift = static_cast<int>(x & 63);
+        return (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
+    }
+    unsigned white4(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 15); }
+    unsigned white8(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 255); }
+    Lanes whiteLanes(std::int64_t x) const {
+        const Lanes bit = (Lanes{} + white4(x)) & Lanes{1, 2, 4, 8};
+        return reinterpret_cast<Lanes>(bit != 0);
+    }
+
+private:
+    const std::uint64_t* m_words;
+};
+
+/// What a writer offers, for the rows of one raster; each call returns the end of what it wrote
+/// and may write up to kSlack bytes beyond it.
+template <class W, class Row>
+concept CellWriterOf = std::constructible_from<W, const PictureStyle&> &&
+    requires(const W w, char* p, const Row row, std::int64_t x, int count, std::int64_t n) {
+    // The cells of `count` pixels of a raster row, from pixel x.
+    { w.cells(p, row, x, count) } -> std::same_as<char*>;
+    // `n` inked cells, for columns outside the raster.
+    { w.ink(p, n) } -> std::same_as<char*>;
+    // The cells of exactly 6 or 12 pixels from x, for the blocks of the vertical picture.
+    { w.template fixed<6>(p, row, x) } -> std::same_as<char*>;
+    { w.template fixed<12>(p, row, x) } -> std::same_as<char*>;
+};
+template <class W>
+concept CellWriter = CellWriterOf<W, ColourRow> && CellWriterOf<W, BitRow>;
+
+// D of 1 or 2 bytes: eight cells at a time, looked up whole by the byte of their whiteness in a
+// table of the 256 patterns of ink and blank that eight cells can make, each one move.
+template <std::size_t Length>
+class OctetCells {
+    static_assert(Length == 1 || Length == 2);
+    static constexpr std::size_t kChunk = 8 * Length;
+
+public:
+    explicit OctetCells(const PictureStyle& style) {
+        // Each pattern as its two halves of four cells: a table is made for every picture.
+        char half[16][4 * Length];
+        for (std::size_t pattern = 0; pattern < 16; ++pattern)
+            for (std::size_t k = 0; k < 4; ++k)
+                std::memcpy(half[pattern] + k * Length,
+                            ((pattern >> k) & 1 ? style.blank : style.ink).data(), Length);
+        for (std::size_t high = 0; high < 16; ++high)
+            for (std::size_t low = 0; low < 16; ++low) {
+                std::memcpy(m_table[16 * high + low], half[low], sizeof half[0]);
+                std::memcpy(m_table[16 * high + low] + sizeof half[0], half[high], sizeof half[0]);
+            }
+    }
+
+    template <class Row>
+    char* cells(char* p, const Row& row, std::int64_t x, int count) const {
+        char* const end = p + static_cast<std::ptrdiff_t>(count) * Length;
+        if (!Row::kReadsPast && count < 8) {
+            for (int i = 0; i < count; ++i, p += Length)
+                std::memcpy(p, m_table[row.white(x + i) ? 255 : 0], Length);
+            return end;
+        }
+        int i = 0;
+        if constexpr (std::is_same_v<Row, BitRow>) {
+            // 64 pixels a read.
+            for (; i + 64 <= count; i += 64) {
+                const std::uint64_t white = ~row.ink64(x + i);
+                for (int k = 0; k < 8; ++k)
+                    std::memcpy(p + (i + 8 * k) * Length, m_table[(white >> (8 * k)) & 255],
+                                kChunk);
+            }
+        }
+        for (; i + 8 <= count; i += 8)
+            std::memcpy(p + i * Length, m_table[row.white8(x + i)], kChunk);
+        if (i < count) {
+            // A bit row reads on past its last pixels; a colour row writes the last eight again.
+            if constexpr (Row::kReadsPast)
+                std::memcpy(p + i * Length, m_table[row.white8(x + i)], kChunk);
+            else
+                std::memcpy(end - kChunk, m_table[row.white8(x + count - 8)], kChunk);
+        }
+        return end;
+    }
+
+    template <int Count, class Row>
+    char* fixed(char* p, const Row& row, std::int64_t x) const {
+        return cells(p, row, x, Count);
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        char* const end = p + count * static_cast<std::int64_t>(Length);
+        for (std::int64_t x = 0; x < count; x += 8, p += kChunk) std::memcpy(p, m_table[0], kChunk);
+        return end;
+    }
+
+private:
+    alignas(64) char m_table[256][kChunk];
+};
 
 // D of up to 16 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
 // ink and blank that four cells can make, each padded to `Chunk` bytes (4·|D| rounded up to
@@ -69,43 +180,52 @@ public:
                 std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 16);
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    template <class Row>
+    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
         const std::size_t length = m_length;
         const std::size_t group = 4 * length;
         if (count < 4) {
             for (int x = 0; x < count; ++x) {
-                std::memcpy(p, pattern(isWhiteCell(pixels[x]) ? 15 : 0), Chunk);
+                std::memcpy(p, pattern(row.white(x0 + x) ? 15 : 0), Chunk);
                 p += length;
             }
             return p;
         }
         char* const end = p + count * length;
         int x = 0;
+        if constexpr (std::is_same_v<Row, BitRow>) {
+            // 64 pixels a read.
+            for (; x + 64 <= count; x += 64) {
+                const std::uint64_t white = ~row.ink64(x0 + x);
+                for (int k = 0; k < 16; ++k, p += group)
+                    std::memcpy(p, pattern((white >> (4 * k)) & 15), Chunk);
+            }
+        }
         for (; x + 8 <= count; x += 8) {
-            const int a = whiteMask4(pixels + x);
-            const int b = whiteMask4(pixels + x + 4);
+            const unsigned a = row.white4(x0 + x);
+            const unsigned b = row.white4(x0 + x + 4);
             std::memcpy(p, pattern(a), Chunk);
             std::memcpy(p + group, pattern(b), Chunk);
             p += 2 * group;
         }
         if (x + 4 <= count) {
-            std::memcpy(p, pattern(whiteMask4(pixels + x)), Chunk);
+            std::memcpy(p, pattern(row.white4(x0 + x)), Chunk);
             x += 4;
         }
         // The last cells as the last four, again: those before them come out the same.
-        if (x < count) std::memcpy(end - group, pattern(whiteMask4(pixels + count - 4)), Chunk);
+        if (x < count) std::memcpy(end - group, pattern(row.white4(x0 + count - 4)), Chunk);
         return end;
     }
 
     // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
+    template <int Count, class Row>
+    char* fixed(char* p, const Row& row, std::int64_t x0) const {
         static_assert(Count >= 4);
         const std::size_t length = m_length;
         for (int x = 0; x + 4 <= Count; x += 4)
-            std::memcpy(p + x * length, pattern(whiteMask4(pixels + x)), Chunk);
+            std::memcpy(p + x * length, pattern(row.white4(x0 + x)), Chunk);
         if constexpr (Count % 4 != 0)
-            std::memcpy(p + (Count - 4) * length, pattern(whiteMask4(pixels + Count - 4)), Chunk);
+            std::memcpy(p + (Count - 4) * length, pattern(row.white4(x0 + Count - 4)), Chunk);
         return p + Count * length;
     }
 
@@ -117,7 +237,7 @@ public:
     }
 
 private:
-    const char* pattern(int whiteCells) const { return m_table + whiteCells * Chunk; }
+    const char* pattern(std::uint64_t whiteCells) const { return m_table + whiteCells * Chunk; }
 
     std::size_t m_length;
     // The 16 patterns, Chunk bytes apart, and room for the last one's overrun.
@@ -148,28 +268,29 @@ public:
         m_lineInkToBlank = Lanes{m_inkToBlank[0][0], m_inkToBlank[0][0], 0, 0};
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    template <class Row>
+    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
         if (count < 4) {
-            for (int x = 0; x < count; ++x) one(p + 4 * K * x, pixels[x]);
+            for (int x = 0; x < count; ++x) one(p + 4 * K * x, row.white(x0 + x));
             return p + 4 * K * count;
         }
         int x = 0;
         for (; x + 8 <= count; x += 8) {
-            four(p + 4 * K * x, pixels + x);
-            four(p + 4 * K * (x + 4), pixels + x + 4);
+            four(p + 4 * K * x, row.whiteLanes(x0 + x));
+            four(p + 4 * K * (x + 4), row.whiteLanes(x0 + x + 4));
         }
-        if (x + 4 <= count) four(p + 4 * K * x, pixels + x), x += 4;
+        if (x + 4 <= count) four(p + 4 * K * x, row.whiteLanes(x0 + x)), x += 4;
         // The last cells as the last four, again: those before them come out the same.
-        if (x < count) four(p + 4 * K * (count - 4), pixels + count - 4);
+        if (x < count) four(p + 4 * K * (count - 4), row.whiteLanes(x0 + count - 4));
         return p + 4 * K * count;
     }
 
     // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
+    template <int Count, class Row>
+    char* fixed(char* p, const Row& row, std::int64_t x0) const {
         static_assert(Count >= 4);
-        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * K * x, pixels + x);
-        if constexpr (Count % 4 != 0) four(p + 4 * K * (Count - 4), pixels + Count - 4);
+        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * K * x, row.whiteLanes(x0 + x));
+        if constexpr (Count % 4 != 0) four(p + 4 * K * (Count - 4), row.whiteLanes(x0 + Count - 4));
         return p + 4 * K * Count;
     }
 
@@ -177,13 +298,11 @@ public:
     // moves: the last two cells and the break are one vector.
     static constexpr bool kHasHalfWidthLine = K == 1;
     bool lineBreakFitsVector() const { return m_lineBreakFitsVector; }
-    template <class End>
-    char* halfWidthLine(char* p, const raster::Colour* pixels, const End& end) const {
-        four(p, pixels);
-        Lanes v;
-        std::memcpy(&v, pixels + 2, sizeof v);
-        const Lanes lastTwo = __builtin_shufflevector(v, v, 2, 3, 0, 0);
-        const Lanes white = reinterpret_cast<Lanes>(lastTwo == (Lanes{} + raster::kWhite));
+    template <class Row, class End>
+    char* halfWidthLine(char* p, const Row& row, std::int64_t x0, const End& end) const {
+        four(p, row.whiteLanes(x0));
+        const Lanes v = row.whiteLanes(x0 + 2);
+        const Lanes white = __builtin_shufflevector(v, v, 2, 3, 0, 0);
         const Lanes cells = m_lineInk ^ (m_lineInkToBlank & white);
         std::memcpy(p + 16, &cells, sizeof cells);
         return p + 4 * kPixelsPerByte + end.length();
@@ -209,15 +328,15 @@ private:
         std::memcpy(p + 16 * V, &cells, sizeof cells);
     }
 
-    void four(char* p, const raster::Colour* pixels) const {
-        const Lanes white = whiteLanes(pixels);
+    // Four cells, each lane of `white` all ones where its pixel is white.
+    void four(char* p, Lanes white) const {
         [&]<int... V>(std::integer_sequence<int, V...>) { (store<V>(p, white), ...); }
         (std::make_integer_sequence<int, K>{});
     }
 
     // One cell, as the first 16 bytes of four.
-    void one(char* p, raster::Colour pixel) const {
-        const Lanes white = Lanes{} - static_cast<std::uint32_t>(isWhiteCell(pixel));
+    void one(char* p, bool isWhite) const {
+        const Lanes white = Lanes{} - static_cast<std::uint32_t>(isWhite);
         const Lanes cells = m_ink[0] ^ (m_inkToBlank[0] & white);
         std::memcpy(p, &cells, sizeof cells);
     }
@@ -239,10 +358,11 @@ public:
         std::memcpy(m_chunks[1], style.blank.data(), m_length);
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    template <class Row>
+    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
         const std::size_t length = m_length;
         for (int x = 0; x < count; ++x) {
-            std::memcpy(p, m_chunks[isWhiteCell(pixels[x])], sizeof m_chunks[0]);
+            std::memcpy(p, m_chunks[row.white(x0 + x)], sizeof m_chunks[0]);
             p += length;
         }
         return p;
@@ -257,9 +377,9 @@ public:
         return p;
     }
 
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
-        return cells(p, pixels, Count);
+    template <int Count, class Row>
+    char* fixed(char* p, const Row& row, std::int64_t x0) const {
+        return cells(p, row, x0, Count);
     }
 
 private:
@@ -283,9 +403,10 @@ public:
         m_lengths[1] = m_blank.size();
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    template <class Row>
+    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
         for (int x = 0; x < count; ++x) {
-            const bool white = isWhiteCell(pixels[x]);
+            const bool white = row.white(x0 + x);
             if (m_chunked)
                 std::memcpy(p, m_chunks[white], sizeof m_chunks[0]);
             else
@@ -306,9 +427,9 @@ public:
         return p;
     }
 
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
-        return cells(p, pixels, Count);
+    template <int Count, class Row>
+    char* fixed(char* p, const Row& row, std::int64_t x0) const {
+        return cells(p, row, x0, Count);
     }
 
 private:
@@ -322,36 +443,45 @@ private:
 // An empty ink and blank: every line is just its line break.
 struct NoCells {
     explicit NoCells(const PictureStyle&) {}
-    char* cells(char* p, const raster::Colour*, int) const { return p; }
+    template <class Row>
+    char* cells(char* p, const Row&, std::int64_t, int) const {
+        return p;
+    }
     char* ink(char* p, std::int64_t) const { return p; }
-    template <int Count>
-    char* fixed(char* p, const raster::Colour*) const {
+    template <int Count, class Row>
+    char* fixed(char* p, const Row&, std::int64_t) const {
         return p;
     }
 };
 
+static_assert(CellWriter<OctetCells<1>> && CellWriter<OctetCells<2>>);
 static_assert(CellWriter<GroupCells<16>> && CellWriter<GroupCells<64>>);
 static_assert(CellWriter<LaneCells<1>> && CellWriter<LaneCells<4>>);
 static_assert(CellWriter<ChunkCells> && CellWriter<PlainCells> && CellWriter<NoCells>);
 
-/// Calls `write` with the type of the writer that fits the style's ink and blank.
-template <class Write>
+/// Calls `write` with the type of the writer that fits the style's ink and blank, for the rows
+/// of a Raster (ColourRow) or a BitRaster (BitRow).
+template <class Row, class Write>
 char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
     if (writers == Writers::Plain || style.ink.size() != style.blank.size())
         return write(std::type_identity<PlainCells>{});
-    switch (style.ink.size()) {
-        case 0:
-            return write(std::type_identity<NoCells>{});
-        case 4:
-            return write(std::type_identity<LaneCells<1>>{});
-        case 8:
-            return write(std::type_identity<LaneCells<2>>{});
-        case 12:
-            return write(std::type_identity<LaneCells<3>>{});
-        case 16:
-            return write(std::type_identity<LaneCells<4>>{});
-    }
     const std::size_t length = style.ink.size();
+    if (length == 0) return write(std::type_identity<NoCells>{});
+    if (length == 1) return write(std::type_identity<OctetCells<1>>{});
+    if (length == 2) return write(std::type_identity<OctetCells<2>>{});
+    // Spreading four bits over lanes costs a bit row more than a table costs either row.
+    if constexpr (std::is_same_v<Row, ColourRow>) {
+        switch (length) {
+            case 4:
+                return write(std::type_identity<LaneCells<1>>{});
+            case 8:
+                return write(std::type_identity<LaneCells<2>>{});
+            case 12:
+                return write(std::type_identity<LaneCells<3>>{});
+            case 16:
+                return write(std::type_identity<LaneCells<4>>{});
+        }
+    }
     if (length <= 4) return write(std::type_identity<GroupCells<16>>{});
     if (length <= 8) return write(std::type_identity<GroupCells<32>>{});
     if (length <= 12) return write(std::type_identity<GroupCells<48>>{});

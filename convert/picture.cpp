@@ -58,12 +58,20 @@ char* withLineEnd(std::string_view lineBreak, Write&& write) {
     }
 }
 
+// The rows of either raster as the cell writers read them.
+inline cells::ColourRow rowOf(const raster::Raster& raster, int y) {
+    return cells::ColourRow(raster.pixels() + static_cast<std::size_t>(y) * raster.width());
+}
+inline cells::BitRow rowOf(const raster::BitRaster& raster, int y) {
+    return cells::BitRow(raster.row(y));
+}
+
 // Writes the cells of columns first … last of row y at p, then the line's end, and returns the
 // end. Columns and rows outside the raster read as kNoColour, so their cells are ink.
-template <class Cells, class End>
+template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells, const End& end,
-                                                     const raster::Raster& raster,
-                                                     std::int64_t first, std::int64_t last, int y) {
+                                                     const Raster& raster, std::int64_t first,
+                                                     std::int64_t last, int y) {
     if (first <= last) {
         const bool rowInside = y >= 0 && y < raster.height();
         const std::int64_t inFirst = rowInside ? std::max<std::int64_t>(first, 0) : last + 1;
@@ -71,9 +79,7 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
             rowInside ? std::min<std::int64_t>(last, raster.width() - 1) : last;
         if (inFirst <= inLast) {
             p = cells.ink(p, inFirst - first);
-            const raster::Colour* row =
-                raster.pixels() + static_cast<std::size_t>(y) * raster.width();
-            p = cells.cells(p, row + inFirst, static_cast<int>(inLast - inFirst + 1));
+            p = cells.cells(p, rowOf(raster, y), inFirst, static_cast<int>(inLast - inFirst + 1));
             p = cells.ink(p, last - inLast);
         } else {
             p = cells.ink(p, last - first + 1);
@@ -82,10 +88,9 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
     return end.write(p);
 }
 
-template <class Cells, class End>
+template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells& cells,
-                                                            const End& end,
-                                                            const raster::Raster& raster,
+                                                            const End& end, const Raster& raster,
                                                             std::int64_t first,
                                                             std::int64_t columns) {
     for (int y = 1; y <= kGlyphRows; ++y)
@@ -93,42 +98,39 @@ inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells
     return p;
 }
 
-// The 12 lines of a block of Count columns that lies wholly inside the raster, its first pixel
-// at `pixels`.
-template <int Count, class Cells, class End>
-char* writeBlock(char* p, const Cells& cells, const End& end, const raster::Colour* pixels,
-                 int stride) {
+// The 12 lines of a block of Count columns from column x that lies wholly inside the raster.
+template <int Count, class Cells, class End, class Raster>
+char* writeBlock(char* p, const Cells& cells, const End& end, const Raster& raster,
+                 std::int64_t x) {
     if constexpr (requires { Cells::kHasHalfWidthLine; }) {
         if constexpr (Cells::kHasHalfWidthLine && Count == kPixelsPerByte) {
             if (cells.lineBreakFitsVector()) {
-                for (int y = 1; y <= kGlyphRows; ++y, pixels += stride)
-                    p = cells.halfWidthLine(p, pixels, end);
+                for (int y = 1; y <= kGlyphRows; ++y)
+                    p = cells.halfWidthLine(p, rowOf(raster, y), x, end);
                 return p;
             }
         }
     }
-    for (int y = 1; y <= kGlyphRows; ++y, pixels += stride)
-        p = end.write(cells.template fixed<Count>(p, pixels));
+    for (int y = 1; y <= kGlyphRows; ++y)
+        p = end.write(cells.template fixed<Count>(p, rowOf(raster, y), x));
     return p;
 }
 
-template <class Cells, class End>
+template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
-                                                          const End& end,
-                                                          const raster::Raster& raster,
+                                                          const End& end, const Raster& raster,
                                                           std::int64_t offset,
                                                           std::span<const std::int32_t> widths) {
     const bool rowsInside = raster.height() > kGlyphRows;
     std::int64_t x0 = offset;
     for (const std::int32_t w : widths) {
         const std::int64_t columns = std::int64_t{kPixelsPerByte} * w;
+        // Only where the block and the column after it lie inside the raster.
         const bool inside = rowsInside && x0 + columns < raster.width();
-        // Row 1, column x0 + 1: only made where the block lies inside the raster.
-        const auto first = [&] { return raster.pixels() + raster.width() + x0 + 1; };
         if (inside && w == 1) {
-            p = writeBlock<kPixelsPerByte>(p, cells, end, first(), raster.width());
+            p = writeBlock<kPixelsPerByte>(p, cells, end, raster, x0 + 1);
         } else if (inside && w == 2) {
-            p = writeBlock<2 * kPixelsPerByte>(p, cells, end, first(), raster.width());
+            p = writeBlock<2 * kPixelsPerByte>(p, cells, end, raster, x0 + 1);
         } else {
             for (int y = 1; y <= kGlyphRows; ++y)
                 p = writeRow(p, cells, end, raster, x0 + 1, x0 + columns, y);
@@ -177,6 +179,26 @@ void appendPicture(std::string& out, std::size_t bound, Write&& write) {
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// Writes the planned picture from either raster, with the writers that fit the style.
+template <class Raster>
+void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
+               std::string& out, Writers writers) {
+    appendPicture(out, pictureSize(plan, style), [&](char* p) {
+        using Row = decltype(rowOf(raster, 0));
+        return cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
+            return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
+                const Cells cells(style);
+                const End end(style.lineBreak);
+                const auto first = static_cast<std::int64_t>(plan.firstColumn);
+                if (plan.layout == Layout::Vertical)
+                    return writeVertical(p, cells, end, raster, first, plan.widths);
+                return writeHorizontal(p, cells, end, raster, first,
+                                       static_cast<std::int64_t>(kPixelsPerByte * plan.textLength));
+            });
+        });
+    });
+}
+
 }  // namespace
 
 PictureStyle PictureStyle::window(const raster::Text& chars) {
@@ -206,19 +228,12 @@ std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
 
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
                   std::string& out, Writers writers) {
-    appendPicture(out, pictureSize(plan, style), [&](char* p) {
-        return cells::withCells(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
-            return withLineEnd(style.lineBreak, [&]<class End>(std::type_identity<End>) {
-                const Cells cells(style);
-                const End end(style.lineBreak);
-                const auto first = static_cast<std::int64_t>(plan.firstColumn);
-                if (plan.layout == Layout::Vertical)
-                    return writeVertical(p, cells, end, raster, first, plan.widths);
-                return writeHorizontal(p, cells, end, raster, first,
-                                       static_cast<std::int64_t>(kPixelsPerByte * plan.textLength));
-            });
-        });
-    });
+    writeFrom(plan, raster, style, out, writers);
+}
+
+void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
+                  const PictureStyle& style, std::string& out, Writers writers) {
+    writeFrom(plan, raster, style, out, writers);
 }
 
 void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const PictureStyle& style,
@@ -230,8 +245,9 @@ void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const Pictu
         cellsShow ? std::min<std::size_t>(kPixelsPerByte * plan.textLength + 1, 1u << 30) : 0;
     const std::size_t width = std::min(
         rasterWidth ? static_cast<std::size_t>(std::max(*rasterWidth, 0)) : needed, needed);
-    raster::Raster canvas(static_cast<int>(width), kPanelClientHeight);
-    canvas.drawText(1, 1, text, font, raster::kBlack);
+    // Only rows 0 … 12 of the panel's are scanned, and only whether a pixel is white.
+    raster::BitRaster canvas(static_cast<int>(width), std::min(kGlyphRows + 1, kPanelClientHeight));
+    canvas.drawText(1, 1, text, font);
     writePicture(plan, canvas, style, out);
 }
 

@@ -90,6 +90,9 @@ enum class Writers { Fastest, Plain };
 /// and each line ended by the style's line break. Points outside the raster are ink.
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
                   std::string& out, Writers writers = Writers::Fastest);
+/// The same from a BitRaster, which gives the same picture as a Raster drawn alike.
+void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
+                  const PictureStyle& style, std::string& out, Writers writers = Writers::Fastest);
 
 /// The panel's client area in the window, which a picture is drawn on as the window draws it.
 inline constexpr int kPanelClientWidth = 498;
