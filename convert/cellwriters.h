@@ -7,6 +7,7 @@
 // rows).
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +27,9 @@ namespace convert::cells {
 // resize take care of the bytes beyond.
 inline constexpr std::size_t kSlack = 64;
 
-// Four pixels as one vector.
+// Four pixels as one vector; two 64-bit words as one.
 using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using Words = std::uint64_t __attribute__((vector_size(16)));
 
 // A row of a Raster, from its first pixel, read by the cell rule.
 class ColourRow {
@@ -96,54 +98,73 @@ concept CellWriterOf = std::constructible_from<W, const PictureStyle&> &&
 template <class W>
 concept CellWriter = CellWriterOf<W, ColourRow> && CellWriterOf<W, BitRow>;
 
-// D of 1 or 2 bytes: eight cells at a time, looked up whole by the byte of their whiteness in a
-// table of the 256 patterns of ink and blank that eight cells can make, each one move.
+// Byte masks of eight pixels, for each byte of their whiteness: byte (or, Length 2, 16-bit lane)
+// k all ones where bit k is set. A constant table, so that a writer has none to make.
 template <std::size_t Length>
-class OctetCells {
+inline constexpr auto kSpreadBits = [] {
+    std::array<std::array<std::uint64_t, Length>, 256> table{};
+    for (std::size_t bits = 0; bits < 256; ++bits)
+        for (std::size_t k = 0; k < 8; ++k)
+            if ((bits >> k) & 1)
+                table[bits][k * Length / 8] |= (~std::uint64_t{0} >> (64 - 8 * Length))
+                                               << (8 * Length * k % 64);
+    return table;
+}();
+
+// D of 1 or 2 bytes: 16 bytes of cells at a time, 16 or 8 pixels, from their whiteness spread
+// over the bytes (kSpreadBits) and laid over 16 bytes of ink and of blank.
+template <std::size_t Length>
+class ByteCells {
     static_assert(Length == 1 || Length == 2);
-    static constexpr std::size_t kChunk = 8 * Length;
+    // Pixels a vector holds.
+    static constexpr int kPixels = static_cast<int>(16 / Length);
 
 public:
-    explicit OctetCells(const PictureStyle& style) {
-        // Each pattern as its two halves of four cells: a table is made for every picture.
-        char half[16][4 * Length];
-        for (std::size_t pattern = 0; pattern < 16; ++pattern)
-            for (std::size_t k = 0; k < 4; ++k)
-                std::memcpy(half[pattern] + k * Length,
-                            ((pattern >> k) & 1 ? style.blank : style.ink).data(), Length);
-        for (std::size_t high = 0; high < 16; ++high)
-            for (std::size_t low = 0; low < 16; ++low) {
-                std::memcpy(m_table[16 * high + low], half[low], sizeof half[0]);
-                std::memcpy(m_table[16 * high + low] + sizeof half[0], half[high], sizeof half[0]);
-            }
+    explicit ByteCells(const PictureStyle& style) {
+        char ink[16], blank[16];
+        for (std::size_t k = 0; k < 16; k += Length) {
+            std::memcpy(ink + k, style.ink.data(), Length);
+            std::memcpy(blank + k, style.blank.data(), Length);
+        }
+        std::memcpy(&m_ink, ink, sizeof ink);
+        std::memcpy(&m_inkToBlank, blank, sizeof blank);
+        m_inkToBlank ^= m_ink;
     }
 
     template <class Row>
     char* cells(char* p, const Row& row, std::int64_t x, int count) const {
+        // In locals: a store through p could change the members, as far as the compiler knows.
+        const Words ink = m_ink, inkToBlank = m_inkToBlank;
+        const auto store = [&](char* q, std::uint64_t white) {
+            const Words cells = ink ^ (inkToBlank & spread(white));
+            std::memcpy(q, &cells, sizeof cells);
+        };
         char* const end = p + static_cast<std::ptrdiff_t>(count) * Length;
-        if (!Row::kReadsPast && count < 8) {
-            for (int i = 0; i < count; ++i, p += Length)
-                std::memcpy(p, m_table[row.white(x + i) ? 255 : 0], Length);
+        if (!Row::kReadsPast && count < kPixels) {
+            for (int i = 0; i < count; ++i, p += Length) {
+                const Words white = Words{} - static_cast<std::uint64_t>(row.white(x + i));
+                const Words cell = ink ^ (inkToBlank & white);
+                std::memcpy(p, &cell, Length);
+            }
             return end;
         }
         int i = 0;
         if constexpr (std::is_same_v<Row, BitRow>) {
-            // 64 pixels a read.
+            // 64 pixels a read, taken apart by constant shifts (a shift by a variable costs more).
             for (; i + 64 <= count; i += 64) {
-                const std::uint64_t white = ~row.ink64(x + i);
-                for (int k = 0; k < 8; ++k)
-                    std::memcpy(p + (i + 8 * k) * Length, m_table[(white >> (8 * k)) & 255],
-                                kChunk);
+                std::uint64_t white = ~row.ink64(x + i);
+                char* q = p + i * Length;
+#pragma GCC unroll 8
+                for (int k = 0; k < 64 / kPixels; ++k, white >>= kPixels, q += 16) store(q, white);
             }
         }
-        for (; i + 8 <= count; i += 8)
-            std::memcpy(p + i * Length, m_table[row.white8(x + i)], kChunk);
+        for (; i + kPixels <= count; i += kPixels) store(p + i * Length, whiteOf(row, x + i));
         if (i < count) {
-            // A bit row reads on past its last pixels; a colour row writes the last eight again.
+            // A bit row reads on past its last pixels; a colour row writes the last ones again.
             if constexpr (Row::kReadsPast)
-                std::memcpy(p + i * Length, m_table[row.white8(x + i)], kChunk);
+                store(p + i * Length, whiteOf(row, x + i));
             else
-                std::memcpy(end - kChunk, m_table[row.white8(x + count - 8)], kChunk);
+                store(end - 16, whiteOf(row, x + count - kPixels));
         }
         return end;
     }
@@ -155,12 +176,32 @@ public:
 
     char* ink(char* p, std::int64_t count) const {
         char* const end = p + count * static_cast<std::int64_t>(Length);
-        for (std::int64_t x = 0; x < count; x += 8, p += kChunk) std::memcpy(p, m_table[0], kChunk);
+        const Words ink = m_ink;
+        for (; p < end; p += 16) std::memcpy(p, &ink, sizeof ink);
         return end;
     }
 
 private:
-    alignas(64) char m_table[256][kChunk];
+    // Whiteness of kPixels pixels from x, as bits.
+    template <class Row>
+    static std::uint64_t whiteOf(const Row& row, std::int64_t x) {
+        if constexpr (Length == 1)
+            return row.white8(x) | static_cast<std::uint64_t>(row.white8(x + 8)) << 8;
+        else
+            return row.white8(x);
+    }
+
+    // The whiteness of kPixels pixels, the low bits of `white`, spread over the bytes of cells.
+    static Words spread(std::uint64_t white) {
+        if constexpr (Length == 1)
+            return Words{kSpreadBits<1>[white & 255][0], kSpreadBits<1>[(white >> 8) & 255][0]};
+        Words mask;
+        std::memcpy(&mask, kSpreadBits<2>[white & 255].data(), sizeof mask);
+        return mask;
+    }
+
+    Words m_ink;
+    Words m_inkToBlank;
 };
 
 // D of up to 16 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
@@ -196,9 +237,10 @@ public:
         if constexpr (std::is_same_v<Row, BitRow>) {
             // 64 pixels a read.
             for (; x + 64 <= count; x += 64) {
-                const std::uint64_t white = ~row.ink64(x0 + x);
-                for (int k = 0; k < 16; ++k, p += group)
-                    std::memcpy(p, pattern((white >> (4 * k)) & 15), Chunk);
+                std::uint64_t white = ~row.ink64(x0 + x);
+#pragma GCC unroll 16
+                for (int k = 0; k < 16; ++k, white >>= 4, p += group)
+                    std::memcpy(p, pattern(white & 15), Chunk);
             }
         }
         for (; x + 8 <= count; x += 8) {
@@ -454,7 +496,7 @@ struct NoCells {
     }
 };
 
-static_assert(CellWriter<OctetCells<1>> && CellWriter<OctetCells<2>>);
+static_assert(CellWriter<ByteCells<1>> && CellWriter<ByteCells<2>>);
 static_assert(CellWriter<GroupCells<16>> && CellWriter<GroupCells<64>>);
 static_assert(CellWriter<LaneCells<1>> && CellWriter<LaneCells<4>>);
 static_assert(CellWriter<ChunkCells> && CellWriter<PlainCells> && CellWriter<NoCells>);
@@ -467,8 +509,8 @@ char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
         return write(std::type_identity<PlainCells>{});
     const std::size_t length = style.ink.size();
     if (length == 0) return write(std::type_identity<NoCells>{});
-    if (length == 1) return write(std::type_identity<OctetCells<1>>{});
-    if (length == 2) return write(std::type_identity<OctetCells<2>>{});
+    if (length == 1) return write(std::type_identity<ByteCells<1>>{});
+    if (length == 2) return write(std::type_identity<ByteCells<2>>{});
     // Spreading four bits over lanes costs a bit row more than a table costs either row.
     if constexpr (std::is_same_v<Row, ColourRow>) {
         switch (length) {

@@ -101,22 +101,27 @@ void BitRaster::drawText(int x, int y, const Text& text, const PanelFont& font) 
 }
 
 // A glyph row at a time: its bits, cut to the cell's columns inside the raster, shifted into
-// the one or two words they fall in.
+// the word they start in, and into the next one for a cell that runs over into it.
 void BitRaster::drawCell(int left, int top, int cellWidth, const GlyphCell& cell) {
     const Clip c = clip(left, top, cellWidth, m_width, m_height);
     if (c.empty()) return;
     const std::uint64_t inside =
         ((std::uint64_t{1} << c.c1) - 1) & ~((std::uint64_t{1} << c.c0) - 1);
     const int x = left + c.c0;
-    const std::size_t word = static_cast<std::size_t>(x) >> 6;
     const int shift = x & 63;
-    std::uint64_t* row = m_words.data() + static_cast<std::size_t>(top + c.r0) * m_stride + word;
-    for (int r = c.r0; r < c.r1; ++r, row += m_stride) {
-        const std::uint64_t bits = (cell.rows[static_cast<std::size_t>(r)] & inside) >> c.c0;
-        row[0] |= bits << shift;
-        // The bits that run over into the next word; none when the shift is 0.
-        row[1] |= (bits >> 1) >> (63 - shift);
-    }
+    // In a local: the stores below could change a member, as far as the compiler knows.
+    const std::size_t stride = m_stride;
+    std::uint64_t* const first = m_words.data() + static_cast<std::size_t>(top + c.r0) * stride +
+                                 (static_cast<std::size_t>(x) >> 6);
+    std::uint64_t* row = first;
+    for (int r = c.r0; r < c.r1; ++r, row += stride)
+        *row |= ((cell.rows[static_cast<std::size_t>(r)] & inside) >> c.c0) << shift;
+    // Word by word, not both words of a row at once: a 16-byte store followed by a load of the
+    // next cell's words, 8 bytes on, cannot be forwarded and stalls.
+    if (shift + (c.c1 - c.c0) <= 64) return;
+    row = first + 1;
+    for (int r = c.r0; r < c.r1; ++r, row += stride)
+        *row |= ((cell.rows[static_cast<std::size_t>(r)] & inside) >> c.c0) >> (64 - shift);
 }
 
 }  // namespace raster

@@ -18,7 +18,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xdotool xclip x11-utils xauth openbox wmctrl
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
-  chromium python3
+  chromium python3 time
 )
 
 missing=()
