@@ -50,15 +50,16 @@ public:
         const Lanes bits = whiteLanes(x) & Lanes{1, 2, 4, 8};
         return bits[0] | bits[1] | bits[2] | bits[3];
     }
-    // The same for pixels x … x + 7, as bits 0 … 7.
+    // The same for pixels x … x + 7, as bits 0 … 7, and x … x + 15.
     unsigned white8(std::int64_t x) const { return white4(x) | white4(x + 4) << 4; }
+    unsigned white16(std::int64_t x) const { return white8(x) | white8(x + 8) << 8; }
 
 private:
     const raster::Colour* m_pixels;
 };
 
-// A row of a BitRaster: a pixel is white where its bit is clear. Reads may run past the last
-// pixel of the row, into its word of zeros.
+// A row of a BitRaster: a pixel is white where its bit is clear. A read from a pixel of the row
+// may run past its last pixel, into its word of zeros; a read must start inside the row.
 class BitRow {
 public:
     explicit BitRow(const std::uint64_t* words) : m_words(words) {}
@@ -73,6 +74,7 @@ public:
     }
     unsigned white4(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 15); }
     unsigned white8(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 255); }
+    unsigned white16(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 0xFFFF); }
     Lanes whiteLanes(std::int64_t x) const {
         const Lanes bit = (Lanes{} + white4(x)) & Lanes{1, 2, 4, 8};
         return reinterpret_cast<Lanes>(bit != 0);
@@ -118,6 +120,7 @@ class ByteCells {
     static_assert(Length == 1 || Length == 2);
     // Pixels a vector holds.
     static constexpr int kPixels = static_cast<int>(16 / Length);
+    static constexpr int kLength = static_cast<int>(Length);
 
 public:
     explicit ByteCells(const PictureStyle& style) {
@@ -139,7 +142,7 @@ public:
             const Words cells = ink ^ (inkToBlank & spread(white));
             std::memcpy(q, &cells, sizeof cells);
         };
-        char* const end = p + static_cast<std::ptrdiff_t>(count) * Length;
+        char* const end = p + count * kLength;
         if (!Row::kReadsPast && count < kPixels) {
             for (int i = 0; i < count; ++i, p += Length) {
                 const Words white = Words{} - static_cast<std::uint64_t>(row.white(x + i));
@@ -153,16 +156,16 @@ public:
             // 64 pixels a read, taken apart by constant shifts (a shift by a variable costs more).
             for (; i + 64 <= count; i += 64) {
                 std::uint64_t white = ~row.ink64(x + i);
-                char* q = p + i * Length;
+                char* q = p + i * kLength;
 #pragma GCC unroll 8
                 for (int k = 0; k < 64 / kPixels; ++k, white >>= kPixels, q += 16) store(q, white);
             }
         }
-        for (; i + kPixels <= count; i += kPixels) store(p + i * Length, whiteOf(row, x + i));
+        for (; i + kPixels <= count; i += kPixels) store(p + i * kLength, whiteOf(row, x + i));
         if (i < count) {
             // A bit row reads on past its last pixels; a colour row writes the last ones again.
             if constexpr (Row::kReadsPast)
-                store(p + i * Length, whiteOf(row, x + i));
+                store(p + i * kLength, whiteOf(row, x + i));
             else
                 store(end - 16, whiteOf(row, x + count - kPixels));
         }
@@ -175,7 +178,7 @@ public:
     }
 
     char* ink(char* p, std::int64_t count) const {
-        char* const end = p + count * static_cast<std::int64_t>(Length);
+        char* const end = p + count * kLength;
         const Words ink = m_ink;
         for (; p < end; p += 16) std::memcpy(p, &ink, sizeof ink);
         return end;
@@ -186,7 +189,7 @@ private:
     template <class Row>
     static std::uint64_t whiteOf(const Row& row, std::int64_t x) {
         if constexpr (Length == 1)
-            return row.white8(x) | static_cast<std::uint64_t>(row.white8(x + 8)) << 8;
+            return row.white16(x);
         else
             return row.white8(x);
     }

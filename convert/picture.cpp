@@ -60,7 +60,8 @@ char* withLineEnd(std::string_view lineBreak, Write&& write) {
 
 // The rows of either raster as the cell writers read them.
 inline cells::ColourRow rowOf(const raster::Raster& raster, int y) {
-    return cells::ColourRow(raster.pixels() + static_cast<std::size_t>(y) * raster.width());
+    return cells::ColourRow(raster.pixels() +
+                            static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width()));
 }
 inline cells::BitRow rowOf(const raster::BitRaster& raster, int y) {
     return cells::BitRow(raster.row(y));

@@ -80,7 +80,8 @@ void Raster::drawCell(int left, int top, int cellWidth, const GlyphCell& cell, C
     for (int r = c.r0; r < c.r1; ++r) {
         const unsigned bits = cell.rows[static_cast<std::size_t>(r)];
         if (!bits) continue;
-        Colour* row = m_pixels.data() + static_cast<std::size_t>(top + r) * m_width;
+        Colour* row =
+            m_pixels.data() + static_cast<std::size_t>(top + r) * static_cast<std::size_t>(m_width);
         for (int col = c.c0; col < c.c1; ++col)
             if (bits & (1u << col)) row[left + col] = ink;
     }

@@ -268,6 +268,8 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
     add("42 columns", 42, 30);
     add("43 columns", 43, 30);
     add("48 columns", 48, 30);
+    // The last row scanned ends with a 64-pixel word of a BitRaster, and with its words.
+    add("64 columns and 13 rows", 64, 13);
     add("7 rows", 498, 7);
     add("12 rows: the last one scanned is missing", 498, 12);
     add("13 rows: exactly those scanned", 498, 13);
