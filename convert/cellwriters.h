@@ -135,7 +135,7 @@ public:
     }
 
     template <class Row>
-    char* cells(char* p, const Row& row, std::int64_t x, int count) const {
+    char* cells(char* p, const Row row, std::int64_t x, int count) const {
         // In locals: a store through p could change the members, as far as the compiler knows.
         const Words ink = m_ink, inkToBlank = m_inkToBlank;
         const auto store = [&](char* q, std::uint64_t white) {
@@ -173,7 +173,7 @@ public:
     }
 
     template <int Count, class Row>
-    char* fixed(char* p, const Row& row, std::int64_t x) const {
+    char* fixed(char* p, const Row row, std::int64_t x) const {
         return cells(p, row, x, Count);
     }
 
@@ -187,7 +187,7 @@ public:
 private:
     // Whiteness of kPixels pixels from x, as bits.
     template <class Row>
-    static std::uint64_t whiteOf(const Row& row, std::int64_t x) {
+    static std::uint64_t whiteOf(const Row row, std::int64_t x) {
         if constexpr (Length == 1)
             return row.white16(x);
         else
@@ -225,7 +225,7 @@ public:
     }
 
     template <class Row>
-    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
+    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
         const std::size_t length = m_length;
         const std::size_t group = 4 * length;
         if (count < 4) {
@@ -264,13 +264,22 @@ public:
 
     // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
     template <int Count, class Row>
-    char* fixed(char* p, const Row& row, std::int64_t x0) const {
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
         static_assert(Count >= 4);
         const std::size_t length = m_length;
-        for (int x = 0; x + 4 <= Count; x += 4)
-            std::memcpy(p + x * length, pattern(row.white4(x0 + x)), Chunk);
-        if constexpr (Count % 4 != 0)
-            std::memcpy(p + (Count - 4) * length, pattern(row.white4(x0 + Count - 4)), Chunk);
+        if constexpr (std::is_same_v<Row, BitRow>) {
+            // All Count pixels in one read.
+            const std::uint64_t white = ~row.ink64(x0);
+            for (int x = 0; x + 4 <= Count; x += 4)
+                std::memcpy(p + x * length, pattern((white >> x) & 15), Chunk);
+            if constexpr (Count % 4 != 0)
+                std::memcpy(p + (Count - 4) * length, pattern((white >> (Count - 4)) & 15), Chunk);
+        } else {
+            for (int x = 0; x + 4 <= Count; x += 4)
+                std::memcpy(p + x * length, pattern(row.white4(x0 + x)), Chunk);
+            if constexpr (Count % 4 != 0)
+                std::memcpy(p + (Count - 4) * length, pattern(row.white4(x0 + Count - 4)), Chunk);
+        }
         return p + Count * length;
     }
 
@@ -313,8 +322,11 @@ public:
         m_lineInkToBlank = Lanes{m_inkToBlank[0][0], m_inkToBlank[0][0], 0, 0};
     }
 
+    // Inlined into the row loop, where the members stay in registers: out of line, every store
+    // through p would reload them.
     template <class Row>
-    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
+    __attribute__((always_inline)) char* cells(char* p, const Row row, std::int64_t x0,
+                                               int count) const {
         if (count < 4) {
             for (int x = 0; x < count; ++x) one(p + 4 * K * x, row.white(x0 + x));
             return p + 4 * K * count;
@@ -332,7 +344,7 @@ public:
 
     // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
     template <int Count, class Row>
-    char* fixed(char* p, const Row& row, std::int64_t x0) const {
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
         static_assert(Count >= 4);
         for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * K * x, row.whiteLanes(x0 + x));
         if constexpr (Count % 4 != 0) four(p + 4 * K * (Count - 4), row.whiteLanes(x0 + Count - 4));
@@ -344,7 +356,7 @@ public:
     static constexpr bool kHasHalfWidthLine = K == 1;
     bool lineBreakFitsVector() const { return m_lineBreakFitsVector; }
     template <class Row, class End>
-    char* halfWidthLine(char* p, const Row& row, std::int64_t x0, const End& end) const {
+    char* halfWidthLine(char* p, const Row row, std::int64_t x0, const End& end) const {
         four(p, row.whiteLanes(x0));
         const Lanes v = row.whiteLanes(x0 + 2);
         const Lanes white = __builtin_shufflevector(v, v, 2, 3, 0, 0);
@@ -404,7 +416,7 @@ public:
     }
 
     template <class Row>
-    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
+    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
         const std::size_t length = m_length;
         for (int x = 0; x < count; ++x) {
             std::memcpy(p, m_chunks[row.white(x0 + x)], sizeof m_chunks[0]);
@@ -423,7 +435,7 @@ public:
     }
 
     template <int Count, class Row>
-    char* fixed(char* p, const Row& row, std::int64_t x0) const {
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
         return cells(p, row, x0, Count);
     }
 
@@ -449,7 +461,7 @@ public:
     }
 
     template <class Row>
-    char* cells(char* p, const Row& row, std::int64_t x0, int count) const {
+    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
         for (int x = 0; x < count; ++x) {
             const bool white = row.white(x0 + x);
             if (m_chunked)
@@ -473,7 +485,7 @@ public:
     }
 
     template <int Count, class Row>
-    char* fixed(char* p, const Row& row, std::int64_t x0) const {
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
         return cells(p, row, x0, Count);
     }
 
@@ -489,12 +501,12 @@ private:
 struct NoCells {
     explicit NoCells(const PictureStyle&) {}
     template <class Row>
-    char* cells(char* p, const Row&, std::int64_t, int) const {
+    char* cells(char* p, const Row, std::int64_t, int) const {
         return p;
     }
     char* ink(char* p, std::int64_t) const { return p; }
     template <int Count, class Row>
-    char* fixed(char* p, const Row&, std::int64_t) const {
+    char* fixed(char* p, const Row, std::int64_t) const {
         return p;
     }
 };
@@ -512,10 +524,12 @@ char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
         return write(std::type_identity<PlainCells>{});
     const std::size_t length = style.ink.size();
     if (length == 0) return write(std::type_identity<NoCells>{});
-    if (length == 1) return write(std::type_identity<ByteCells<1>>{});
-    if (length == 2) return write(std::type_identity<ByteCells<2>>{});
-    // Spreading four bits over lanes costs a bit row more than a table costs either row.
-    if constexpr (std::is_same_v<Row, ColourRow>) {
+    // Four patterns a table suit a colour row's four pixels a compare; a bit row gives 16 or 8
+    // pixels at once, and spreading four bits over lanes costs it more than a table look-up.
+    if constexpr (std::is_same_v<Row, BitRow>) {
+        if (length == 1) return write(std::type_identity<ByteCells<1>>{});
+        if (length == 2) return write(std::type_identity<ByteCells<2>>{});
+    } else {
         switch (length) {
             case 4:
                 return write(std::type_identity<LaneCells<1>>{});
