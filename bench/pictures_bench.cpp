@@ -1,5 +1,6 @@
 // The picture core against memcpy, each cell writer against the plain one that any style can
-// use (a writer earns its place by its lead in these rows), and the raster's text drawing.
+// use (a writer earns its place by its lead in these rows), the core from a BitRaster (as
+// charpic-cli writes) against a Raster, and both rasters' text drawing.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -62,6 +63,22 @@ void core(benchmark::State& state, bool vertical, convert::Writers writers) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
 }
 
+// The same from a BitRaster drawn alike, 13 rows high, as charpic-cli draws.
+void coreFromBits(benchmark::State& state, bool vertical) {
+    Scene s = scene(state, vertical);
+    raster::BitRaster raster(static_cast<int>(convert::kPixelsPerByte * s.text.length() + 2),
+                             convert::kGlyphRows + 1);
+    raster.drawText(1, 1, s.text, raster::PanelFont::standard());
+    s.out.reserve(s.plan.size + 64);
+    for (auto _ : state) {
+        s.out.clear();
+        convert::writePicture(s.plan, raster, s.style, s.out);
+        benchmark::DoNotOptimize(s.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
+}
+
 // memcpy of as many bytes as the picture has, from one buffer into another.
 void copy(benchmark::State& state, bool vertical) {
     const Scene s = scene(state, vertical);
@@ -83,6 +100,21 @@ void drawText(benchmark::State& state) {
     for (auto _ : state) {
         raster.drawText(1, 1, text, font, raster::kBlack);
         benchmark::DoNotOptimize(raster.pixels());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.length()));
+}
+
+// A line of 82 bytes drawn on a BitRaster of 13 rows, as charpic-cli draws each line.
+void drawBits(benchmark::State& state) {
+    const raster::Text text = bench::mixedText(82);
+    const raster::PanelFont& font = raster::PanelFont::standard();
+    raster::BitRaster raster(convert::kPanelClientWidth, convert::kGlyphRows + 1);
+    raster.drawText(1, 1, text, font);
+    for (auto _ : state) {
+        raster.clear();
+        raster.drawText(1, 1, text, font);
+        benchmark::DoNotOptimize(raster.row(0));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.length()));
@@ -112,11 +144,17 @@ int main(int argc, char** argv) {
                                      convert::Writers::Plain)
             ->Apply(sizes);
         benchmark::RegisterBenchmark(("memcpy" + layout).c_str(), copy, vertical)->Apply(sizes);
+        benchmark::RegisterBenchmark(("bits" + layout).c_str(), coreFromBits, vertical)
+            ->Apply(sizes);
     }
     benchmark::RegisterBenchmark("drawText/82", drawText)->Apply(repeated);
+    benchmark::RegisterBenchmark("drawBits/82", drawBits)->Apply(repeated);
     return bench::runWithRatios(
         argc, argv,
         {{"The picture core against memcpy of the same bytes", "core", "memcpy"},
          {"The picture core against the plain writer (below 1: the writer earns its place)", "core",
-          "plain"}});
+          "plain"},
+         {"The picture core from a BitRaster against a Raster", "bits", "core"},
+         {"From a BitRaster, per output byte: a 1-byte D against a 4-byte D (goal: at most 1)",
+          "bits", "bits", true, "/d:1", "/d:4"}});
 }

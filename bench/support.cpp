@@ -37,6 +37,9 @@ public:
             const std::string name = run.run_name.function_name + nameSuffix(run);
             if (!m_nanoseconds.count(name)) m_order.push_back(name);
             m_nanoseconds[name] = nanoseconds(run);
+            const auto bytes = run.counters.find("bytes_per_second");
+            if (bytes != run.counters.end() && bytes->second.value > 0)
+                m_nanosecondsPerByte[name] = 1e9 / bytes->second.value;
         }
     }
 
@@ -44,19 +47,31 @@ public:
         ConsoleReporter::Finalize();
         for (const Ratio& ratio : m_ratios) {
             bool header = false;
+            const std::map<std::string, double>& times =
+                ratio.perByte ? m_nanosecondsPerByte : m_nanoseconds;
+            const double scale = ratio.perByte ? 1e-3 : 1e3;  // ps a byte, or us
+            const char* unit = ratio.perByte ? "ps/B" : "us";
+            const std::size_t end = ratio.numeratorEnd.size();
             for (const std::string& name : m_order) {
-                const double time = m_nanoseconds.at(name);
-                if (name.rfind(ratio.numerator, 0) != 0) continue;
-                const std::string other = ratio.denominator + name.substr(ratio.numerator.size());
-                const auto it = m_nanoseconds.find(other);
-                if (it == m_nanoseconds.end() || it->second <= 0) continue;
+                if (name.rfind(ratio.numerator, 0) != 0 || !times.count(name)) continue;
+                if (name.size() < ratio.numerator.size() + end ||
+                    name.compare(name.size() - end, end, ratio.numeratorEnd) != 0)
+                    continue;
+                const std::string other = ratio.denominator +
+                                          name.substr(ratio.numerator.size(),
+                                                      name.size() - end - ratio.numerator.size()) +
+                                          ratio.denominatorEnd;
+                const auto it = times.find(other);
+                if (it == times.end() || it->second <= 0) continue;
+                const double time = times.at(name);
                 if (!header) {
                     std::printf("\n%s\n%-44s %14s %14s %8s\n", ratio.title.c_str(), "benchmark",
-                                ratio.numerator.c_str(), ratio.denominator.c_str(), "ratio");
+                                (ratio.numerator + ratio.numeratorEnd).c_str(),
+                                (ratio.denominator + ratio.denominatorEnd).c_str(), "ratio");
                     header = true;
                 }
-                std::printf("%-44s %11.3f us %11.3f us %8.2f\n", name.c_str(), time / 1e3,
-                            it->second / 1e3, time / it->second);
+                std::printf("%-44s %11.3f %-4s %11.3f %-4s %8.2f\n", name.c_str(), time / scale,
+                            unit, it->second / scale, unit, time / it->second);
             }
         }
         std::fflush(stdout);
@@ -74,6 +89,7 @@ private:
 
     std::vector<Ratio> m_ratios;
     std::map<std::string, double> m_nanoseconds;
+    std::map<std::string, double> m_nanosecondsPerByte;
     std::vector<std::string> m_order;
 };
 

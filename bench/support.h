@@ -14,11 +14,16 @@ namespace bench {
 raster::Text mixedText(std::size_t bytes);
 
 /// Two benchmarks of one run to set side by side: every benchmark whose name begins with
-/// `numerator` is divided by the one named the same after `denominator`.
+/// `numerator` (and ends with `numeratorEnd`) is divided by the one named the same after
+/// `denominator` (with `denominatorEnd` for that end). By their real times, or, `perByte`, by
+/// their times per byte processed.
 struct Ratio {
     std::string title;
     std::string numerator;
     std::string denominator;
+    bool perByte = false;
+    std::string numeratorEnd = {};
+    std::string denominatorEnd = {};
 };
 
 /// Runs the benchmarks selected on the command line with the console output of Google

@@ -119,12 +119,12 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
     if (shared) {
         // Parts of one long line come one after another, mostly of one width: their raster is
-        // kept and whitened rather than allocated (and its pages faulted in) anew.
+        // kept and cleared rather than made anew.
         if (m_lineRaster.width() == static_cast<int>(lineColumns))
-            m_lineRaster.fill(raster::kWhite);
+            m_lineRaster.clear();
         else
-            m_lineRaster = raster::Raster(static_cast<int>(lineColumns), kScannedRows);
-        m_lineRaster.drawText(1, 1, text, *m_font, raster::kBlack);
+            m_lineRaster = raster::BitRaster(static_cast<int>(lineColumns), kScannedRows);
+        m_lineRaster.drawText(1, 1, text, *m_font);
     }
     for (const Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;

@@ -137,7 +137,7 @@ private:
     convert::PictureStyle m_windowStyle;
     // A cut line, drawn once for all its pieces, where m_sharedRaster allows.
     bool m_sharedRaster = false;
-    raster::Raster m_lineRaster;
+    raster::BitRaster m_lineRaster;
     std::size_t m_pictures = 0;
     // A line given in parts: what its next part goes on from (code page 936), and whether that
     // follows a cut, so that the spaces at its start are left out.

@@ -1,12 +1,15 @@
 #pragma once
 
 // The cell writers: each writes the cells of one style's ink and blank, the way that is fastest
-// for their length. Writing cells is most of a conversion. Every writer meets CellWriter, and
-// PlainCells meets it for every style, which the others are checked against (fuzz target) and
-// measured against (bench/pictures_bench, "plain" rows).
+// for their length, from a row of either raster (ColourRow, BitRow). Writing cells is most of a
+// conversion. Every writer meets CellWriter, and PlainCells meets it for every style, which the
+// others are checked against (fuzz target) and measured against (bench/pictures_bench, "plain"
+// rows).
 
 #include <algorithm>
+#include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -24,33 +27,185 @@ namespace convert::cells {
 // resize take care of the bytes beyond.
 inline constexpr std::size_t kSlack = 64;
 
-/// What a writer offers; each call returns the end of what it wrote and may write up to kSlack
-/// bytes beyond it.
-template <class W>
-concept CellWriter = std::constructible_from<W, const PictureStyle&> &&
-    requires(const W w, char* p, const raster::Colour* pixels, int count, std::int64_t n) {
-    // The cells of `count` pixels of one raster row.
-    { w.cells(p, pixels, count) } -> std::same_as<char*>;
-    // `n` inked cells, for columns outside the raster.
-    { w.ink(p, n) } -> std::same_as<char*>;
-    // The cells of exactly 6 or 12 pixels, for the blocks of the vertical picture.
-    { w.template fixed<6>(p, pixels) } -> std::same_as<char*>;
-    { w.template fixed<12>(p, pixels) } -> std::same_as<char*>;
+// Four pixels as one vector; two 64-bit words as one.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using Words = std::uint64_t __attribute__((vector_size(16)));
+
+// A row of a Raster, from its first pixel, read by the cell rule.
+class ColourRow {
+public:
+    explicit ColourRow(const raster::Colour* pixels) : m_pixels(pixels) {}
+    // Whether a writer may read pixels past those it was given.
+    static constexpr bool kReadsPast = false;
+
+    bool white(std::int64_t x) const { return isWhiteCell(m_pixels[x]); }
+    // Pixels x … x + 3, each lane all ones where the pixel is white.
+    Lanes whiteLanes(std::int64_t x) const {
+        Lanes v;
+        std::memcpy(&v, m_pixels + x, sizeof v);
+        return reinterpret_cast<Lanes>(v == (Lanes{} + raster::kWhite));
+    }
+    // Which of pixels x … x + 3 are white, as bits 0 … 3.
+    unsigned white4(std::int64_t x) const {
+        const Lanes bits = whiteLanes(x) & Lanes{1, 2, 4, 8};
+        return bits[0] | bits[1] | bits[2] | bits[3];
+    }
+    // The same for pixels x … x + 7, as bits 0 … 7, and x … x + 15.
+    unsigned white8(std::int64_t x) const { return white4(x) | white4(x + 4) << 4; }
+    unsigned white16(std::int64_t x) const { return white8(x) | white8(x + 8) << 8; }
+
+private:
+    const raster::Colour* m_pixels;
 };
 
-// Four pixels as one vector, and which of them are white: all bits of a lane set.
-using Lanes = std::uint32_t __attribute__((vector_size(16)));
-inline Lanes whiteLanes(const raster::Colour* pixels) {
-    Lanes v;
-    std::memcpy(&v, pixels, sizeof v);
-    return reinterpret_cast<Lanes>(v == (Lanes{} + raster::kWhite));
-}
+// A row of a BitRaster: a pixel is white where its bit is clear. A read from a pixel of the row
+// may run past its last pixel, into its word of zeros; a read must start inside the row.
+class BitRow {
+public:
+    explicit BitRow(const std::uint64_t* words) : m_words(words) {}
+    static constexpr bool kReadsPast = true;
 
-// Which of four pixels are white, as bits 0 … 3.
-inline int whiteMask4(const raster::Colour* pixels) {
-    const Lanes bits = whiteLanes(pixels) & Lanes{1, 2, 4, 8};
-    return static_cast<int>(bits[0] | bits[1] | bits[2] | bits[3]);
-}
+    bool white(std::int64_t x) const { return !((m_words[x >> 6] >> (x & 63)) & 1); }
+    // Pixels x … x + 63 as bits 0 … 63, set where inked.
+    std::uint64_t ink64(std::int64_t x) const {
+        const std::uint64_t* w = m_words + (x >> 6);
+        const int shift = static_cast<int>(x & 63);
+        return (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
+    }
+    unsigned white4(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 15); }
+    unsigned white8(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 255); }
+    unsigned white16(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 0xFFFF); }
+    Lanes whiteLanes(std::int64_t x) const {
+        const Lanes bit = (Lanes{} + white4(x)) & Lanes{1, 2, 4, 8};
+        return reinterpret_cast<Lanes>(bit != 0);
+    }
+
+private:
+    const std::uint64_t* m_words;
+};
+
+/// What a writer offers, for the rows of one raster; each call returns the end of what it wrote
+/// and may write up to kSlack bytes beyond it.
+template <class W, class Row>
+concept CellWriterOf = std::constructible_from<W, const PictureStyle&> &&
+    requires(const W w, char* p, const Row row, std::int64_t x, int count, std::int64_t n) {
+    // The cells of `count` pixels of a raster row, from pixel x.
+    { w.cells(p, row, x, count) } -> std::same_as<char*>;
+    // `n` inked cells, for columns outside the raster.
+    { w.ink(p, n) } -> std::same_as<char*>;
+    // The cells of exactly 6 or 12 pixels from x, for the blocks of the vertical picture.
+    { w.template fixed<6>(p, row, x) } -> std::same_as<char*>;
+    { w.template fixed<12>(p, row, x) } -> std::same_as<char*>;
+};
+template <class W>
+concept CellWriter = CellWriterOf<W, ColourRow> && CellWriterOf<W, BitRow>;
+
+// Byte masks of eight pixels, for each byte of their whiteness: byte (or, Length 2, 16-bit lane)
+// k all ones where bit k is set. A constant table, so that a writer has none to make.
+template <std::size_t Length>
+inline constexpr auto kSpreadBits = [] {
+    std::array<std::array<std::uint64_t, Length>, 256> table{};
+    for (std::size_t bits = 0; bits < 256; ++bits)
+        for (std::size_t k = 0; k < 8; ++k)
+            if ((bits >> k) & 1)
+                table[bits][k * Length / 8] |= (~std::uint64_t{0} >> (64 - 8 * Length))
+                                               << (8 * Length * k % 64);
+    return table;
+}();
+
+// D of 1 or 2 bytes: 16 bytes of cells at a time, 16 or 8 pixels, from their whiteness spread
+// over the bytes (kSpreadBits) and laid over 16 bytes of ink and of blank.
+template <std::size_t Length>
+class ByteCells {
+    static_assert(Length == 1 || Length == 2);
+    // Pixels a vector holds.
+    static constexpr int kPixels = static_cast<int>(16 / Length);
+    static constexpr int kLength = static_cast<int>(Length);
+
+public:
+    explicit ByteCells(const PictureStyle& style) {
+        char ink[16], blank[16];
+        for (std::size_t k = 0; k < 16; k += Length) {
+            std::memcpy(ink + k, style.ink.data(), Length);
+            std::memcpy(blank + k, style.blank.data(), Length);
+        }
+        std::memcpy(&m_ink, ink, sizeof ink);
+        std::memcpy(&m_inkToBlank, blank, sizeof blank);
+        m_inkToBlank ^= m_ink;
+    }
+
+    template <class Row>
+    char* cells(char* p, const Row row, std::int64_t x, int count) const {
+        // In locals: a store through p could change the members, as far as the compiler knows.
+        const Words ink = m_ink, inkToBlank = m_inkToBlank;
+        const auto store = [&](char* q, std::uint64_t white) {
+            const Words cells = ink ^ (inkToBlank & spread(white));
+            std::memcpy(q, &cells, sizeof cells);
+        };
+        char* const end = p + count * kLength;
+        if (!Row::kReadsPast && count < kPixels) {
+            for (int i = 0; i < count; ++i, p += Length) {
+                const Words white = Words{} - static_cast<std::uint64_t>(row.white(x + i));
+                const Words cell = ink ^ (inkToBlank & white);
+                std::memcpy(p, &cell, Length);
+            }
+            return end;
+        }
+        int i = 0;
+        if constexpr (std::is_same_v<Row, BitRow>) {
+            // 64 pixels a read, taken apart by constant shifts (a shift by a variable costs more).
+            for (; i + 64 <= count; i += 64) {
+                std::uint64_t white = ~row.ink64(x + i);
+                char* q = p + i * kLength;
+#pragma GCC unroll 8
+                for (int k = 0; k < 64 / kPixels; ++k, white >>= kPixels, q += 16) store(q, white);
+            }
+        }
+        for (; i + kPixels <= count; i += kPixels) store(p + i * kLength, whiteOf(row, x + i));
+        if (i < count) {
+            // A bit row reads on past its last pixels; a colour row writes the last ones again.
+            if constexpr (Row::kReadsPast)
+                store(p + i * kLength, whiteOf(row, x + i));
+            else
+                store(end - 16, whiteOf(row, x + count - kPixels));
+        }
+        return end;
+    }
+
+    template <int Count, class Row>
+    char* fixed(char* p, const Row row, std::int64_t x) const {
+        return cells(p, row, x, Count);
+    }
+
+    char* ink(char* p, std::int64_t count) const {
+        char* const end = p + count * kLength;
+        const Words ink = m_ink;
+        for (; p < end; p += 16) std::memcpy(p, &ink, sizeof ink);
+        return end;
+    }
+
+private:
+    // Whiteness of kPixels pixels from x, as bits.
+    template <class Row>
+    static std::uint64_t whiteOf(const Row row, std::int64_t x) {
+        if constexpr (Length == 1)
+            return row.white16(x);
+        else
+            return row.white8(x);
+    }
+
+    // The whiteness of kPixels pixels, the low bits of `white`, spread over the bytes of cells.
+    static Words spread(std::uint64_t white) {
+        if constexpr (Length == 1)
+            return Words{kSpreadBits<1>[white & 255][0], kSpreadBits<1>[(white >> 8) & 255][0]};
+        Words mask;
+        std::memcpy(&mask, kSpreadBits<2>[white & 255].data(), sizeof mask);
+        return mask;
+    }
+
+    Words m_ink;
+    Words m_inkToBlank;
+};
 
 // D of up to 16 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
 // ink and blank that four cells can make, each padded to `Chunk` bytes (4·|D| rounded up to
@@ -69,43 +224,62 @@ public:
                 std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 16);
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    template <class Row>
+    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
         const std::size_t length = m_length;
         const std::size_t group = 4 * length;
         if (count < 4) {
             for (int x = 0; x < count; ++x) {
-                std::memcpy(p, pattern(isWhiteCell(pixels[x]) ? 15 : 0), Chunk);
+                std::memcpy(p, pattern(row.white(x0 + x) ? 15 : 0), Chunk);
                 p += length;
             }
             return p;
         }
         char* const end = p + count * length;
         int x = 0;
+        if constexpr (std::is_same_v<Row, BitRow>) {
+            // 64 pixels a read.
+            for (; x + 64 <= count; x += 64) {
+                std::uint64_t white = ~row.ink64(x0 + x);
+#pragma GCC unroll 16
+                for (int k = 0; k < 16; ++k, white >>= 4, p += group)
+                    std::memcpy(p, pattern(white & 15), Chunk);
+            }
+        }
         for (; x + 8 <= count; x += 8) {
-            const int a = whiteMask4(pixels + x);
-            const int b = whiteMask4(pixels + x + 4);
+            const unsigned a = row.white4(x0 + x);
+            const unsigned b = row.white4(x0 + x + 4);
             std::memcpy(p, pattern(a), Chunk);
             std::memcpy(p + group, pattern(b), Chunk);
             p += 2 * group;
         }
         if (x + 4 <= count) {
-            std::memcpy(p, pattern(whiteMask4(pixels + x)), Chunk);
+            std::memcpy(p, pattern(row.white4(x0 + x)), Chunk);
             x += 4;
         }
         // The last cells as the last four, again: those before them come out the same.
-        if (x < count) std::memcpy(end - group, pattern(whiteMask4(pixels + count - 4)), Chunk);
+        if (x < count) std::memcpy(end - group, pattern(row.white4(x0 + count - 4)), Chunk);
         return end;
     }
 
     // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
+    template <int Count, class Row>
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
         static_assert(Count >= 4);
         const std::size_t length = m_length;
-        for (int x = 0; x + 4 <= Count; x += 4)
-            std::memcpy(p + x * length, pattern(whiteMask4(pixels + x)), Chunk);
-        if constexpr (Count % 4 != 0)
-            std::memcpy(p + (Count - 4) * length, pattern(whiteMask4(pixels + Count - 4)), Chunk);
+        if constexpr (std::is_same_v<Row, BitRow>) {
+            // All Count pixels in one read.
+            const std::uint64_t white = ~row.ink64(x0);
+            for (int x = 0; x + 4 <= Count; x += 4)
+                std::memcpy(p + x * length, pattern((white >> x) & 15), Chunk);
+            if constexpr (Count % 4 != 0)
+                std::memcpy(p + (Count - 4) * length, pattern((white >> (Count - 4)) & 15), Chunk);
+        } else {
+            for (int x = 0; x + 4 <= Count; x += 4)
+                std::memcpy(p + x * length, pattern(row.white4(x0 + x)), Chunk);
+            if constexpr (Count % 4 != 0)
+                std::memcpy(p + (Count - 4) * length, pattern(row.white4(x0 + Count - 4)), Chunk);
+        }
         return p + Count * length;
     }
 
@@ -117,7 +291,7 @@ public:
     }
 
 private:
-    const char* pattern(int whiteCells) const { return m_table + whiteCells * Chunk; }
+    const char* pattern(std::uint64_t whiteCells) const { return m_table + whiteCells * Chunk; }
 
     std::size_t m_length;
     // The 16 patterns, Chunk bytes apart, and room for the last one's overrun.
@@ -148,28 +322,32 @@ public:
         m_lineInkToBlank = Lanes{m_inkToBlank[0][0], m_inkToBlank[0][0], 0, 0};
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    // Inlined into the row loop, where the members stay in registers: out of line, every store
+    // through p would reload them.
+    template <class Row>
+    __attribute__((always_inline)) char* cells(char* p, const Row row, std::int64_t x0,
+                                               int count) const {
         if (count < 4) {
-            for (int x = 0; x < count; ++x) one(p + 4 * K * x, pixels[x]);
+            for (int x = 0; x < count; ++x) one(p + 4 * K * x, row.white(x0 + x));
             return p + 4 * K * count;
         }
         int x = 0;
         for (; x + 8 <= count; x += 8) {
-            four(p + 4 * K * x, pixels + x);
-            four(p + 4 * K * (x + 4), pixels + x + 4);
+            four(p + 4 * K * x, row.whiteLanes(x0 + x));
+            four(p + 4 * K * (x + 4), row.whiteLanes(x0 + x + 4));
         }
-        if (x + 4 <= count) four(p + 4 * K * x, pixels + x), x += 4;
+        if (x + 4 <= count) four(p + 4 * K * x, row.whiteLanes(x0 + x)), x += 4;
         // The last cells as the last four, again: those before them come out the same.
-        if (x < count) four(p + 4 * K * (count - 4), pixels + count - 4);
+        if (x < count) four(p + 4 * K * (count - 4), row.whiteLanes(x0 + count - 4));
         return p + 4 * K * count;
     }
 
     // The cells of exactly Count pixels (at least 4), for the blocks of the vertical picture.
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
+    template <int Count, class Row>
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
         static_assert(Count >= 4);
-        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * K * x, pixels + x);
-        if constexpr (Count % 4 != 0) four(p + 4 * K * (Count - 4), pixels + Count - 4);
+        for (int x = 0; x + 4 <= Count; x += 4) four(p + 4 * K * x, row.whiteLanes(x0 + x));
+        if constexpr (Count % 4 != 0) four(p + 4 * K * (Count - 4), row.whiteLanes(x0 + Count - 4));
         return p + 4 * K * Count;
     }
 
@@ -177,13 +355,11 @@ public:
     // moves: the last two cells and the break are one vector.
     static constexpr bool kHasHalfWidthLine = K == 1;
     bool lineBreakFitsVector() const { return m_lineBreakFitsVector; }
-    template <class End>
-    char* halfWidthLine(char* p, const raster::Colour* pixels, const End& end) const {
-        four(p, pixels);
-        Lanes v;
-        std::memcpy(&v, pixels + 2, sizeof v);
-        const Lanes lastTwo = __builtin_shufflevector(v, v, 2, 3, 0, 0);
-        const Lanes white = reinterpret_cast<Lanes>(lastTwo == (Lanes{} + raster::kWhite));
+    template <class Row, class End>
+    char* halfWidthLine(char* p, const Row row, std::int64_t x0, const End& end) const {
+        four(p, row.whiteLanes(x0));
+        const Lanes v = row.whiteLanes(x0 + 2);
+        const Lanes white = __builtin_shufflevector(v, v, 2, 3, 0, 0);
         const Lanes cells = m_lineInk ^ (m_lineInkToBlank & white);
         std::memcpy(p + 16, &cells, sizeof cells);
         return p + 4 * kPixelsPerByte + end.length();
@@ -209,15 +385,15 @@ private:
         std::memcpy(p + 16 * V, &cells, sizeof cells);
     }
 
-    void four(char* p, const raster::Colour* pixels) const {
-        const Lanes white = whiteLanes(pixels);
+    // Four cells, each lane of `white` all ones where its pixel is white.
+    void four(char* p, Lanes white) const {
         [&]<int... V>(std::integer_sequence<int, V...>) { (store<V>(p, white), ...); }
         (std::make_integer_sequence<int, K>{});
     }
 
     // One cell, as the first 16 bytes of four.
-    void one(char* p, raster::Colour pixel) const {
-        const Lanes white = Lanes{} - static_cast<std::uint32_t>(isWhiteCell(pixel));
+    void one(char* p, bool isWhite) const {
+        const Lanes white = Lanes{} - static_cast<std::uint32_t>(isWhite);
         const Lanes cells = m_ink[0] ^ (m_inkToBlank[0] & white);
         std::memcpy(p, &cells, sizeof cells);
     }
@@ -239,10 +415,11 @@ public:
         std::memcpy(m_chunks[1], style.blank.data(), m_length);
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    template <class Row>
+    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
         const std::size_t length = m_length;
         for (int x = 0; x < count; ++x) {
-            std::memcpy(p, m_chunks[isWhiteCell(pixels[x])], sizeof m_chunks[0]);
+            std::memcpy(p, m_chunks[row.white(x0 + x)], sizeof m_chunks[0]);
             p += length;
         }
         return p;
@@ -257,9 +434,9 @@ public:
         return p;
     }
 
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
-        return cells(p, pixels, Count);
+    template <int Count, class Row>
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
+        return cells(p, row, x0, Count);
     }
 
 private:
@@ -283,9 +460,10 @@ public:
         m_lengths[1] = m_blank.size();
     }
 
-    char* cells(char* p, const raster::Colour* pixels, int count) const {
+    template <class Row>
+    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
         for (int x = 0; x < count; ++x) {
-            const bool white = isWhiteCell(pixels[x]);
+            const bool white = row.white(x0 + x);
             if (m_chunked)
                 std::memcpy(p, m_chunks[white], sizeof m_chunks[0]);
             else
@@ -306,9 +484,9 @@ public:
         return p;
     }
 
-    template <int Count>
-    char* fixed(char* p, const raster::Colour* pixels) const {
-        return cells(p, pixels, Count);
+    template <int Count, class Row>
+    char* fixed(char* p, const Row row, std::int64_t x0) const {
+        return cells(p, row, x0, Count);
     }
 
 private:
@@ -322,36 +500,47 @@ private:
 // An empty ink and blank: every line is just its line break.
 struct NoCells {
     explicit NoCells(const PictureStyle&) {}
-    char* cells(char* p, const raster::Colour*, int) const { return p; }
+    template <class Row>
+    char* cells(char* p, const Row, std::int64_t, int) const {
+        return p;
+    }
     char* ink(char* p, std::int64_t) const { return p; }
-    template <int Count>
-    char* fixed(char* p, const raster::Colour*) const {
+    template <int Count, class Row>
+    char* fixed(char* p, const Row, std::int64_t) const {
         return p;
     }
 };
 
+static_assert(CellWriter<ByteCells<1>> && CellWriter<ByteCells<2>>);
 static_assert(CellWriter<GroupCells<16>> && CellWriter<GroupCells<64>>);
 static_assert(CellWriter<LaneCells<1>> && CellWriter<LaneCells<4>>);
 static_assert(CellWriter<ChunkCells> && CellWriter<PlainCells> && CellWriter<NoCells>);
 
-/// Calls `write` with the type of the writer that fits the style's ink and blank.
-template <class Write>
+/// Calls `write` with the type of the writer that fits the style's ink and blank, for the rows
+/// of a Raster (ColourRow) or a BitRaster (BitRow).
+template <class Row, class Write>
 char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
     if (writers == Writers::Plain || style.ink.size() != style.blank.size())
         return write(std::type_identity<PlainCells>{});
-    switch (style.ink.size()) {
-        case 0:
-            return write(std::type_identity<NoCells>{});
-        case 4:
-            return write(std::type_identity<LaneCells<1>>{});
-        case 8:
-            return write(std::type_identity<LaneCells<2>>{});
-        case 12:
-            return write(std::type_identity<LaneCells<3>>{});
-        case 16:
-            return write(std::type_identity<LaneCells<4>>{});
-    }
     const std::size_t length = style.ink.size();
+    if (length == 0) return write(std::type_identity<NoCells>{});
+    // Four patterns a table suit a colour row's four pixels a compare; a bit row gives 16 or 8
+    // pixels at once, and spreading four bits over lanes costs it more than a table look-up.
+    if constexpr (std::is_same_v<Row, BitRow>) {
+        if (length == 1) return write(std::type_identity<ByteCells<1>>{});
+        if (length == 2) return write(std::type_identity<ByteCells<2>>{});
+    } else {
+        switch (length) {
+            case 4:
+                return write(std::type_identity<LaneCells<1>>{});
+            case 8:
+                return write(std::type_identity<LaneCells<2>>{});
+            case 12:
+                return write(std::type_identity<LaneCells<3>>{});
+            case 16:
+                return write(std::type_identity<LaneCells<4>>{});
+        }
+    }
     if (length <= 4) return write(std::type_identity<GroupCells<16>>{});
     if (length <= 8) return write(std::type_identity<GroupCells<32>>{});
     if (length <= 12) return write(std::type_identity<GroupCells<48>>{});

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -77,6 +78,15 @@ char* withLineEnds(const PictureStyle& style, Write&& write) {
     }
 }
 
+// The rows of either raster as the cell writers read them.
+inline cells::ColourRow rowOf(const raster::Raster& raster, int y) {
+    return cells::ColourRow(raster.pixels() +
+                            static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width()));
+}
+inline cells::BitRow rowOf(const raster::BitRaster& raster, int y) {
+    return cells::BitRow(raster.row(y));
+}
+
 // The part of a picture that a trimmed plan writes: its lines top … top + lines − 1 (those of
 // the vertical picture counted through all its blocks and the empty lines after wide ones),
 // and of each line its cells left … left + columns − 1, as far as the line has them.
@@ -91,10 +101,10 @@ struct Window {
 
 // Writes the cells of columns first … last of row y at p, between the line's start and end, and
 // returns the end. Columns and rows outside the raster read as kNoColour, so their cells are ink.
-template <class Cells, class End>
+template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells, const End& end,
-                                                     const raster::Raster& raster,
-                                                     std::int64_t first, std::int64_t last, int y) {
+                                                     const Raster& raster, std::int64_t first,
+                                                     std::int64_t last, int y) {
     p = end.begin(p);
     if (first <= last) {
         const bool rowInside = y >= 0 && y < raster.height();
@@ -103,9 +113,7 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
             rowInside ? std::min<std::int64_t>(last, raster.width() - 1) : last;
         if (inFirst <= inLast) {
             p = cells.ink(p, inFirst - first);
-            const raster::Colour* row =
-                raster.pixels() + static_cast<std::size_t>(y) * raster.width();
-            p = cells.cells(p, row + inFirst, static_cast<int>(inLast - inFirst + 1));
+            p = cells.cells(p, rowOf(raster, y), inFirst, static_cast<int>(inLast - inFirst + 1));
             p = cells.ink(p, last - inLast);
         } else {
             p = cells.ink(p, last - first + 1);
@@ -116,10 +124,12 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
 
 // The horizontal picture's lines, of `columns` cells after raster column `first`, or the part
 // of them in `window`.
-template <class Cells, class End>
-inline __attribute__((always_inline)) char* writeHorizontal(
-    char* p, const Cells& cells, const End& end, const raster::Raster& raster, std::int64_t first,
-    std::int64_t columns, int rows, const Window* window) {
+template <class Cells, class End, class Raster>
+inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells& cells,
+                                                            const End& end, const Raster& raster,
+                                                            std::int64_t first,
+                                                            std::int64_t columns, int rows,
+                                                            const Window* window) {
     if (window) {
         const std::int64_t from = first + 1 + window->left;
         for (std::int64_t line = window->top; line < window->top + window->lines; ++line)
@@ -132,30 +142,30 @@ inline __attribute__((always_inline)) char* writeHorizontal(
     return p;
 }
 
-// The `rows` lines of a block of Count columns that lies wholly inside the raster, its first
-// pixel at `pixels`. Rows is `rows` where it is known when compiled (12, the panel's), else 0.
-template <int Count, int Rows, class Cells, class End>
-char* writeBlock(char* p, const Cells& cells, const End& end, const raster::Colour* pixels,
-                 int stride, int rows) {
+// The `rows` lines (rows 1 … rows) of a block of Count columns from column x that lies wholly
+// inside the raster. Rows is `rows` where it is known when compiled (12, the panel's), else 0.
+template <int Count, int Rows, class Cells, class End, class Raster>
+char* writeBlock(char* p, const Cells& cells, const End& end, const Raster& raster, std::int64_t x,
+                 int rows) {
     if constexpr (Rows != 0) rows = Rows;
     if constexpr (requires { Cells::kHasHalfWidthLine; }) {
         if constexpr (Cells::kHasHalfWidthLine && Count == kPixelsPerByte) {
             if (cells.lineBreakFitsVector()) {
-                for (int y = 1; y <= rows; ++y, pixels += stride)
-                    p = cells.halfWidthLine(end.begin(p), pixels, end);
+                for (int y = 1; y <= rows; ++y)
+                    p = cells.halfWidthLine(end.begin(p), rowOf(raster, y), x, end);
                 return p;
             }
         }
     }
-    for (int y = 1; y <= rows; ++y, pixels += stride)
-        p = end.write(cells.template fixed<Count>(end.begin(p), pixels));
+    for (int y = 1; y <= rows; ++y)
+        p = end.write(cells.template fixed<Count>(end.begin(p), rowOf(raster, y), x));
     return p;
 }
 
 // The vertical picture's blocks, side by side on the raster from column offset + 1, stacked in
 // the picture, each wide one followed by an empty line.
-template <int Rows, class Cells, class End>
-char* writeBlocks(char* p, const Cells& cells, const End& end, const raster::Raster& raster,
+template <int Rows, class Cells, class End, class Raster>
+char* writeBlocks(char* p, const Cells& cells, const End& end, const Raster& raster,
                   std::int64_t offset, const PicturePlan& plan) {
     const int rows = Rows != 0 ? Rows : plan.rows;
     const bool rowsInside = raster.height() > rows;
@@ -164,12 +174,11 @@ char* writeBlocks(char* p, const Cells& cells, const End& end, const raster::Ras
     for (const std::int32_t w : plan.widths) {
         const std::int64_t columns = unit * w;
         const bool inside = rowsInside && x0 + columns < raster.width();
-        // Row 1, column x0 + 1: only made where the block lies inside the raster.
-        const auto first = [&] { return raster.pixels() + raster.width() + x0 + 1; };
+        // Only where the block and the column after it lie inside the raster.
         if (inside && columns == kPixelsPerByte) {
-            p = writeBlock<kPixelsPerByte, Rows>(p, cells, end, first(), raster.width(), rows);
+            p = writeBlock<kPixelsPerByte, Rows>(p, cells, end, raster, x0 + 1, rows);
         } else if (inside && columns == 2 * kPixelsPerByte) {
-            p = writeBlock<2 * kPixelsPerByte, Rows>(p, cells, end, first(), raster.width(), rows);
+            p = writeBlock<2 * kPixelsPerByte, Rows>(p, cells, end, raster, x0 + 1, rows);
         } else {
             for (int y = 1; y <= rows; ++y)
                 p = writeRow(p, cells, end, raster, x0 + 1, x0 + columns, y);
@@ -181,10 +190,12 @@ char* writeBlocks(char* p, const Cells& cells, const End& end, const raster::Ras
 }
 
 // The vertical picture, or the part of it in `window`: its lines counted through all blocks.
-template <class Cells, class End>
-inline __attribute__((always_inline)) char* writeVertical(
-    char* p, const Cells& cells, const End& end, const raster::Raster& raster, std::int64_t offset,
-    const PicturePlan& plan, const Window* window) {
+template <class Cells, class End, class Raster>
+inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
+                                                          const End& end, const Raster& raster,
+                                                          std::int64_t offset,
+                                                          const PicturePlan& plan,
+                                                          const Window* window) {
     if (!window) {
         if (plan.rows == kGlyphRows)
             return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan);
@@ -207,14 +218,16 @@ inline __attribute__((always_inline)) char* writeVertical(
 
 // The first and last column among first … last of row y with ink, points outside the raster
 // being ink; none when every one is white.
-std::optional<std::pair<std::int64_t, std::int64_t>> inkedColumns(const raster::Raster& raster,
+template <class Raster>
+std::optional<std::pair<std::int64_t, std::int64_t>> inkedColumns(const Raster& raster,
                                                                   std::int64_t first,
                                                                   std::int64_t last, int y) {
     if (first > last) return std::nullopt;
     if (y < 0 || y >= raster.height()) return std::pair{first, last};
     const std::int64_t width = raster.width();
-    const raster::Colour* row = raster.pixels() + static_cast<std::size_t>(y) * raster.width();
-    const auto inked = [&](std::int64_t x) { return x < 0 || x >= width || !isWhiteCell(row[x]); };
+    const auto inked = [&](std::int64_t x) {
+        return x < 0 || x >= width || !isWhiteCell(raster.pixelAt(static_cast<int>(x), y));
+    };
     std::int64_t left = first;
     while (left <= last && !inked(left)) ++left;
     if (left > last) return std::nullopt;
@@ -225,7 +238,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> inkedColumns(const raster::
 
 // The smallest window that holds every inked cell of the planned picture, with no lines when
 // it has none: one scan over the planned rows and columns of the raster.
-Window inkWindow(const PicturePlan& plan, const raster::Raster& raster) {
+template <class Raster>
+Window inkWindow(const PicturePlan& plan, const Raster& raster) {
     std::int64_t top = -1, bottom = -1;
     std::int64_t left = std::numeric_limits<std::int64_t>::max(), right = -1;
     // Takes in the ink of one line of the picture: raster row y over columns from … from + n − 1.
@@ -324,13 +338,18 @@ std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
     return add(lines, add(style.pictureStart.size(), style.pictureEnd.size()));
 }
 
-void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
-                  std::string& out, Writers writers) {
+namespace {
+
+// The planned picture from either raster, with the writers that fit the style.
+template <class Raster>
+void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
+               std::string& out, Writers writers) {
+    using Row = decltype(rowOf(raster, 0));
     const std::optional<Window> window =
         plan.trim ? std::optional<Window>(inkWindow(plan, raster)) : std::nullopt;
     appendPicture(out, pictureSize(plan, style), [&](char* p) {
         p = std::copy(style.pictureStart.begin(), style.pictureStart.end(), p);
-        p = cells::withCells(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
+        p = cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
             return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
                 const Cells cells(style);
                 const End end(style.lineStart, style.lineBreak);
@@ -346,6 +365,18 @@ void writePicture(const PicturePlan& plan, const raster::Raster& raster, const P
     });
 }
 
+}  // namespace
+
+void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
+                  std::string& out, Writers writers) {
+    writeFrom(plan, raster, style, out, writers);
+}
+
+void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
+                  const PictureStyle& style, std::string& out, Writers writers) {
+    writeFrom(plan, raster, style, out, writers);
+}
+
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style) {
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
     return times(rows,
@@ -357,7 +388,7 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
     const auto count = static_cast<std::size_t>(std::max(rows, 0));
     const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
     appendPicture(out, rowsSize(count, width, style), [&](char* p) {
-        return cells::withCells(
+        return cells::withCells<cells::ColourRow>(
             style, Writers::Fastest, [&]<class Cells>(std::type_identity<Cells>) {
                 return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
                     const Cells cells(style);
@@ -379,8 +410,9 @@ void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const Pictu
         cellsShow ? std::min<std::size_t>(kPixelsPerByte * plan.textLength + 1, 1u << 30) : 0;
     const std::size_t width = std::min(
         rasterWidth ? static_cast<std::size_t>(std::max(*rasterWidth, 0)) : needed, needed);
-    raster::Raster canvas(static_cast<int>(width), kPanelClientHeight);
-    canvas.drawText(1, 1, text, font, raster::kBlack);
+    // Only rows 0 … plan.rows of the panel's are scanned, and only whether a pixel is white.
+    raster::BitRaster canvas(static_cast<int>(width), std::min(plan.rows + 1, kPanelClientHeight));
+    canvas.drawText(1, 1, text, font);
     writePicture(plan, canvas, style, out);
 }
 

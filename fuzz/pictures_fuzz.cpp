@@ -1,6 +1,6 @@
 // libFuzzer target: random bytes as the text and as D, through the character split, the raster,
 // the plan and both pictures, checking what must always hold; the fastest cell writers must
-// write what the plain one writes.
+// write what the plain one writes, and a BitRaster must draw and give what a Raster does.
 //
 // Input: byte 0 picks |D| (0 … 39, so that every way of writing cells is reached) and the style
 // (the window's, or another blank and line break), byte 1 the raster's size, byte 2 where the
@@ -118,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     raster::Raster raster(rasterWidth, rasterHeight);
     raster.drawText(x, y, text, raster::PanelFont::standard(), raster::kBlack);
     checkRaster(raster, text, atOneOne);
+    raster::BitRaster bits(rasterWidth, rasterHeight);
+    bits.drawText(x, y, text, raster::PanelFont::standard());
+    for (int py = -1; py <= rasterHeight; ++py)
+        for (int px = -1; px <= rasterWidth; ++px)
+            check(bits.pixelAt(px, py) == raster.pixelAt(px, py), "the bit raster draws otherwise");
 
     // The plans: the vertical one takes the first 50 characters and counts them all.
     const auto plan = [&](convert::Layout layout) {
@@ -137,6 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         convert::writePicture(p, raster, style, fast);
         convert::writePicture(p, raster, style, plain, convert::Writers::Plain);
         check(fast == plain, "the fastest writers differ from the plain one");
+        std::string fastBits(convert::kPictureSeparator), plainBits(convert::kPictureSeparator);
+        convert::writePicture(p, bits, style, fastBits);
+        convert::writePicture(p, bits, style, plainBits, convert::Writers::Plain);
+        check(fastBits == fast && plainBits == fast, "a bit raster's picture differs");
         // Exact where a blank is as long as an ink, a bound where it is not.
         check(style.ink.size() == style.blank.size() ? fast.size() == 8 + p.size
                                                      : fast.size() <= 8 + p.size,

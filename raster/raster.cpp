@@ -19,18 +19,21 @@ void fillPixels(Colour* pixels, std::size_t count, Colour colour) {
     for (; i < count; ++i) pixels[i] = colour;
 }
 
-}  // namespace
-
-Raster::Raster(int width, int height, Colour fill)
-    : m_width(std::max(width, 0)),
-      m_height(std::max(height, 0)),
-      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height)) {
-    this->fill(fill);
+// The part of a cell of `cellWidth` × kCellRows at (left, top) that lies inside a raster of
+// width × height: columns c0 … c1 − 1 and rows r0 … r1 − 1 of the cell; none when it is empty.
+struct Clip {
+    int c0, c1, r0, r1;
+    bool empty() const { return c0 >= c1 || r0 >= r1; }
+};
+Clip clip(int left, int top, int cellWidth, int width, int height) {
+    return {std::max(0, -left), std::min(cellWidth, width - left), std::max(0, -top),
+            std::min(kCellRows, height - top)};
 }
 
-void Raster::fill(Colour colour) { fillPixels(m_pixels.data(), m_pixels.size(), colour); }
-
-void Raster::drawText(int x, int y, const Text& text, const PanelFont& font, Colour ink) {
+// The one walk over a text that both rasters draw by: calls draw(left, top, cellWidth, cell)
+// for every character that has a glyph, each in its own cell, lines 14 rows apart.
+template <class Draw>
+void forEachCell(int x, int y, const Text& text, const PanelFont& font, Draw&& draw) {
     const std::string_view bytes = text.bytes();
     std::size_t i = 0;
     int top = y;
@@ -41,7 +44,7 @@ void Raster::drawText(int x, int y, const Text& text, const PanelFont& font, Col
             const std::size_t len = Text::charLength(bytes, i);
             const int cellWidth = kCellPixelsPerByte * static_cast<int>(len);
             const GlyphCell& cell = font.cell(bytes.substr(i, len));
-            if (cell.found) drawCell(left, top, cellWidth, cell, ink);
+            if (cell.found) draw(left, top, cellWidth, cell);
             left += cellWidth;
             i += len;
         }
@@ -54,19 +57,72 @@ void Raster::drawText(int x, int y, const Text& text, const PanelFont& font, Col
     }
 }
 
+}  // namespace
+
+Raster::Raster(int width, int height, Colour fill)
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height)) {
+    this->fill(fill);
+}
+
+void Raster::fill(Colour colour) { fillPixels(m_pixels.data(), m_pixels.size(), colour); }
+
+void Raster::drawText(int x, int y, const Text& text, const PanelFont& font, Colour ink) {
+    forEachCell(x, y, text, font, [&](int left, int top, int cellWidth, const GlyphCell& cell) {
+        drawCell(left, top, cellWidth, cell, ink);
+    });
+}
+
 void Raster::drawCell(int left, int top, int cellWidth, const GlyphCell& cell, Colour ink) {
-    if (left >= m_width || top >= m_height || left + cellWidth <= 0 || top + kCellRows <= 0) return;
-    const int c0 = std::max(0, -left);
-    const int c1 = std::min(cellWidth, m_width - left);
-    const int r0 = std::max(0, -top);
-    const int r1 = std::min(kCellRows, m_height - top);
-    for (int r = r0; r < r1; ++r) {
+    const Clip c = clip(left, top, cellWidth, m_width, m_height);
+    if (c.empty()) return;
+    for (int r = c.r0; r < c.r1; ++r) {
         const unsigned bits = cell.rows[static_cast<std::size_t>(r)];
         if (!bits) continue;
-        Colour* row = m_pixels.data() + static_cast<std::size_t>(top + r) * m_width;
-        for (int c = c0; c < c1; ++c)
-            if (bits & (1u << c)) row[left + c] = ink;
+        Colour* row =
+            m_pixels.data() + static_cast<std::size_t>(top + r) * static_cast<std::size_t>(m_width);
+        for (int col = c.c0; col < c.c1; ++col)
+            if (bits & (1u << col)) row[left + col] = ink;
     }
+}
+
+BitRaster::BitRaster(int width, int height)
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_stride(static_cast<std::size_t>(m_width + 63) / 64 + 1),
+      m_words(m_stride * static_cast<std::size_t>(m_height)) {}
+
+void BitRaster::clear() { std::fill(m_words.begin(), m_words.end(), 0); }
+
+void BitRaster::drawText(int x, int y, const Text& text, const PanelFont& font) {
+    forEachCell(x, y, text, font, [&](int left, int top, int cellWidth, const GlyphCell& cell) {
+        drawCell(left, top, cellWidth, cell);
+    });
+}
+
+// A glyph row at a time: its bits, cut to the cell's columns inside the raster, shifted into
+// the word they start in, and into the next one for a cell that runs over into it.
+void BitRaster::drawCell(int left, int top, int cellWidth, const GlyphCell& cell) {
+    const Clip c = clip(left, top, cellWidth, m_width, m_height);
+    if (c.empty()) return;
+    const std::uint64_t inside =
+        ((std::uint64_t{1} << c.c1) - 1) & ~((std::uint64_t{1} << c.c0) - 1);
+    const int x = left + c.c0;
+    const int shift = x & 63;
+    // In a local: the stores below could change a member, as far as the compiler knows.
+    const std::size_t stride = m_stride;
+    std::uint64_t* const first = m_words.data() + static_cast<std::size_t>(top + c.r0) * stride +
+                                 (static_cast<std::size_t>(x) >> 6);
+    std::uint64_t* row = first;
+    for (int r = c.r0; r < c.r1; ++r, row += stride)
+        *row |= ((cell.rows[static_cast<std::size_t>(r)] & inside) >> c.c0) << shift;
+    // Word by word, not both words of a row at once: a 16-byte store followed by a load of the
+    // next cell's words, 8 bytes on, cannot be forwarded and stalls.
+    if (shift + (c.c1 - c.c0) <= 64) return;
+    row = first + 1;
+    for (int r = c.r0; r < c.r1; ++r, row += stride)
+        *row |= ((cell.rows[static_cast<std::size_t>(r)] & inside) >> c.c0) >> (64 - shift);
 }
 
 }  // namespace raster

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the benchmarks: the picture core against memcpy and
 # the raster's text drawing; the whole click and the output box taking pictures of growing
-# size; start-up as a whole process. Extra arguments go to each benchmark (for instance
-# --benchmark_filter=core).
+# size; start-up as a whole process; charpic-cli's throughput against cat (bench/throughput.sh).
+# Extra arguments go to each benchmark (for instance --benchmark_filter=core).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/setup.sh" "$here/build"
@@ -24,3 +24,5 @@ if command -v xvfb-run >/dev/null; then
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     "$bench/startup_bench" "$@"
 fi
+echo "== charpic-cli throughput (bench/throughput.sh)"
+"$here/bench/throughput.sh" "$here/build"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,26 +31,31 @@ convert::PicturePlan verticalPlan(std::vector<std::int32_t> widths) {
     return plan;
 }
 
-// The pictures written by the fastest writers for the style, checked against the plain one.
-void appendHorizontalPicture(std::string& out, const Raster& r, std::size_t textLength,
+// The pictures written by the fastest writers for the style, checked against the plain one,
+// from either raster.
+template <class R>
+void appendHorizontalPicture(std::string& out, const R& r, std::size_t textLength,
                              const convert::PictureStyle& style) {
     std::string plain = out;
     convert::writePicture(horizontalPlan(textLength), r, style, out);
     convert::writePicture(horizontalPlan(textLength), r, style, plain, convert::Writers::Plain);
     EXPECT_EQ(out, plain) << "the fastest writers differ from the plain one";
 }
-void appendHorizontalPicture(std::string& out, const Raster& r, std::size_t textLength,
+template <class R>
+void appendHorizontalPicture(std::string& out, const R& r, std::size_t textLength,
                              const Text& chars) {
     appendHorizontalPicture(out, r, textLength, convert::PictureStyle::window(chars));
 }
-void appendVerticalPicture(std::string& out, const Raster& r, std::vector<std::int32_t> widths,
+template <class R>
+void appendVerticalPicture(std::string& out, const R& r, std::vector<std::int32_t> widths,
                            const convert::PictureStyle& style) {
     std::string plain = out;
     convert::writePicture(verticalPlan(widths), r, style, out);
     convert::writePicture(verticalPlan(widths), r, style, plain, convert::Writers::Plain);
     EXPECT_EQ(out, plain) << "the fastest writers differ from the plain one";
 }
-void appendVerticalPicture(std::string& out, const Raster& r, std::vector<std::int32_t> widths,
+template <class R>
+void appendVerticalPicture(std::string& out, const R& r, std::vector<std::int32_t> widths,
                            const Text& chars) {
     appendVerticalPicture(out, r, std::move(widths), convert::PictureStyle::window(chars));
 }
@@ -66,6 +72,12 @@ std::vector<std::string> lines(const std::string& picture) {
 Raster drawn(const Text& text, int width = 498, int height = 30) {
     Raster r(width, height);
     r.drawText(1, 1, text, raster::PanelFont::standard(), raster::kBlack);
+    return r;
+}
+
+raster::BitRaster drawnInBits(const Text& text, int width, int height) {
+    raster::BitRaster r(width, height);
+    r.drawText(1, 1, text, raster::PanelFont::standard());
     return r;
 }
 
@@ -239,25 +251,32 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
     // raster and where a row's cells do not fill a whole group; in the window's style and in
     // others (another blank and line break, or a blank of another length than the ink).
     const Text text = raster::toCp936("Ab中文,x·y田$");
+    // Each scene also as a BitRaster drawn alike, which must give the same pictures.
     struct Scene {
         const char* name;
         Raster raster;
+        std::optional<raster::BitRaster> bits;
     };
     std::vector<Scene> scenes;
-    scenes.push_back({"panel", drawn(text)});
+    const auto add = [&](const char* name, int width, int height) {
+        scenes.push_back({name, drawn(text, width, height), drawnInBits(text, width, height)});
+    };
+    add("panel", 498, 30);
     Raster speckled = drawn(text);
     for (int i = 0; i < speckled.width() * speckled.height(); i += 7)
         speckled.pixels()[i] = i % 3 ? 0x808080 : 0xFFFFFFFF;  // grey, and kNoColour's value
-    scenes.push_back({"speckled", std::move(speckled)});
+    scenes.push_back({"speckled", std::move(speckled), std::nullopt});
     // Right edges through a cell, on a cell boundary, and just before and after one.
-    scenes.push_back({"41 columns", drawn(text, 41)});
-    scenes.push_back({"42 columns", drawn(text, 42)});
-    scenes.push_back({"43 columns", drawn(text, 43)});
-    scenes.push_back({"48 columns", drawn(text, 48)});
-    scenes.push_back({"7 rows", drawn(text, 498, 7)});
-    scenes.push_back({"12 rows: the last one scanned is missing", drawn(text, 498, 12)});
-    scenes.push_back({"13 rows: exactly those scanned", drawn(text, 498, 13)});
-    scenes.push_back({"no client area", Raster(0, 0)});
+    add("41 columns", 41, 30);
+    add("42 columns", 42, 30);
+    add("43 columns", 43, 30);
+    add("48 columns", 48, 30);
+    // The last row scanned ends with a 64-pixel word of a BitRaster, and with its words.
+    add("64 columns and 13 rows", 64, 13);
+    add("7 rows", 498, 7);
+    add("12 rows: the last one scanned is missing", 498, 12);
+    add("13 rows: exactly those scanned", 498, 13);
+    add("no client area", 0, 0);
 
     for (const Scene& scene : scenes) {
         for (const std::size_t n : {0u, 1u, 3u, 7u, 15u}) {
@@ -292,6 +311,11 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
                     else
                         appendHorizontalPicture(actual, scene.raster, n, style);
                     ASSERT_EQ(actual, expected);
+                    if (scene.bits) {
+                        actual = "head";
+                        appendHorizontalPicture(actual, *scene.bits, n, style);
+                        ASSERT_EQ(actual, expected) << "from bits";
+                    }
 
                     expected = "head";
                     int x0 = 0;
@@ -307,6 +331,11 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
                     else
                         appendVerticalPicture(actual, scene.raster, widths, style);
                     ASSERT_EQ(actual, expected);
+                    if (scene.bits) {
+                        actual = "head";
+                        appendVerticalPicture(actual, *scene.bits, widths, style);
+                        ASSERT_EQ(actual, expected) << "from bits";
+                    }
                 }
             }
         }

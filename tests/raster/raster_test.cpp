@@ -212,3 +212,62 @@ TEST(RasterTest, NarrowGlyphsAreCentredInTheirCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every point of a BitRaster, inside and just outside it, against a Raster drawn alike.
+void expectSameDrawing(const raster::BitRaster& bits, const Raster& colours) {
+    ASSERT_EQ(bits.width(), colours.width());
+    ASSERT_EQ(bits.height(), colours.height());
+    for (int y = -1; y <= colours.height(); ++y)
+        for (int x = -1; x <= colours.width(); ++x)
+            ASSERT_EQ(bits.pixelAt(x, y), colours.pixelAt(x, y)) << x << ',' << y;
+}
+
+constexpr int kAsWideAsTheText = -1;
+
+TEST(BitRasterTest, DrawsWhatTheColourRasterDraws) {
+    // Cells that cross the 64-pixel words at every offset, cut at every edge, on two lines.
+    const Text mixed = raster::toCp936(
+        "Ab中文,x·y田$“龘”\xFF"
+        "W");
+    std::string longLine;
+    for (int i = 0; i < 12; ++i) longLine += mixed.bytes();
+    const struct {
+        const char* name;
+        Text text;
+        int width, height, x, y;
+    } rows[] = {
+        {"the panel", mixed, kClientWidth, kClientHeight, 1, 1},
+        {"odd offsets in a word", Text(longLine), kAsWideAsTheText, 13, 1, 1},
+        {"even offsets in a word", Text(longLine), kAsWideAsTheText, 13, 2, 1},
+        {"from the left edge", Text(longLine), 200, 13, 0, 0},
+        {"cut on the left and the top", mixed, 100, 13, -7, -5},
+        {"cut on the right: 63 columns", Text(longLine), 63, 13, 1, 1},
+        {"cut on the right: 64 columns", Text(longLine), 64, 13, 1, 1},
+        {"cut on the right: 65 columns", Text(longLine), 65, 13, 1, 1},
+        {"cut at the bottom", mixed, 129, 7, 1, 1},
+        {"two lines", Text("AB\r\n" + mixed.bytes()), 130, 30, 3, 2},
+        {"one pixel", mixed, 1, 1, -2, -3},
+        {"no pixels", mixed, 0, 0, 1, 1},
+        {"outside", mixed, 50, 13, 60, 20},
+    };
+    for (auto row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.width == kAsWideAsTheText) row.width = 6 * static_cast<int>(row.text.length()) + 2;
+        Raster colours(row.width, row.height);
+        colours.drawText(row.x, row.y, row.text, font(), raster::kBlack);
+        raster::BitRaster bits(row.width, row.height);
+        bits.drawText(row.x, row.y, row.text, font());
+        expectSameDrawing(bits, colours);
+        // Over the drawing, without clearing, and then cleared.
+        colours.drawText(row.x + 3, row.y + 1, "VW", font(), raster::kBlack);
+        bits.drawText(row.x + 3, row.y + 1, "VW", font());
+        expectSameDrawing(bits, colours);
+        colours.fill(kWhite);
+        bits.clear();
+        expectSameDrawing(bits, colours);
+    }
+}
+
+}  // namespace

@@ -108,6 +108,9 @@ enum class Writers { Fastest, Plain };
 /// the ink's bounding box, found in one scan of the planned area.
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
                   std::string& out, Writers writers = Writers::Fastest);
+/// The same from a BitRaster, which gives the same picture as a Raster drawn alike.
+void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
+                  const PictureStyle& style, std::string& out, Writers writers = Writers::Fastest);
 
 /// Bytes of `rows` lines of `columns` cells in `style`, reckoned as pictureSize reckons them;
 /// kTooLarge when they do not fit in a size_t.

@@ -50,6 +50,48 @@ private:
     std::vector<Colour> m_pixels;
 };
 
+/// The same drawing as a Raster's, black on white, held as one bit a pixel: what charpic-cli
+/// draws on, since a picture reads only whether each pixel is white. Bits run from the left,
+/// 64 to a word: bit x % 64 of word x / 64 of a row is pixel x, set where ink was drawn; every
+/// row ends in a word of zeros, so that 64 bits may be read from any pixel of it.
+class BitRaster {
+public:
+    BitRaster() = default;
+    /// A white raster.
+    BitRaster(int width, int height);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    /// Makes every pixel white.
+    void clear();
+
+    /// kBlack, kWhite, or kNoColour outside the raster, as a Raster drawn alike reads.
+    std::uint32_t pixelAt(int x, int y) const {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(m_width) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(m_height))
+            return kNoColour;
+        return (row(y)[x >> 6] >> (x & 63)) & 1 ? kBlack : kWhite;
+    }
+
+    /// Draws `text` in black as Raster::drawText does.
+    void drawText(int x, int y, const Text& text, const PanelFont& font);
+
+    /// The words of row y (0 ≤ y < height), and how many a row has.
+    const std::uint64_t* row(int y) const {
+        return m_words.data() + static_cast<std::size_t>(y) * m_stride;
+    }
+    std::size_t stride() const { return m_stride; }
+
+private:
+    void drawCell(int left, int top, int cellWidth, const GlyphCell& cell);
+
+    int m_width = 0;
+    int m_height = 0;
+    std::size_t m_stride = 0;
+    std::vector<std::uint64_t> m_words;
+};
+
 /// Height of a drawn line of text, and the gap below it before the next line.
 inline constexpr int kLineHeight = kCellRows;
 inline constexpr int kLineGap = 2;
