@@ -11,17 +11,17 @@
 #include "convert/limits.h"
 #include "convert/picture.h"
 #include "errorreport.h"
+#include "font/fontfiles.h"
+#include "font/panelfont.h"
 #include "mainwindow.h"
-#include "raster/codepage.h"
-#include "raster/fontfiles.h"
-#include "raster/panelfont.h"
+#include "text/codepage.h"
 #include "ui/toolkit.h"
 
 namespace app {
 namespace {
 
 void tell(const std::string& utf8Message) {
-    ui::showMessageBox(raster::toCp936(utf8Message), raster::toCp936("提示"),
+    ui::showMessageBox(text::toCp936(utf8Message), text::toCp936("提示"),
                        ui::MessageIcon::Information, ui::BoxModality::BlocksWindows);
 }
 
@@ -31,14 +31,14 @@ std::string bytesOf(std::u16string_view text) {
 
 // The window's style in the output box's own form: D and its blank converted once, and the
 // box's line break, so that the picture goes in without passing through code page 936 again.
-convert::PictureStyle boxStyle(const raster::Text& chars) {
+convert::PictureStyle boxStyle(const text::Text& chars) {
     return {bytesOf(ui::EditBox::toBoxText(chars)), bytesOf(std::u16string(chars.length(), u' ')),
             bytesOf(u"\n")};
 }
 
 // A D that holds a line break could join with the cell after it into one break of the box's;
 // such a picture is appended as the window's bytes, and the box splits its lines.
-bool holdsLineBreak(const raster::Text& chars) {
+bool holdsLineBreak(const text::Text& chars) {
     return chars.bytes().find_first_of("\r\n") != std::string::npos;
 }
 
@@ -46,8 +46,8 @@ bool holdsLineBreak(const raster::Text& chars) {
 // is known, for the report of an allocation that fails.
 void convert(ui::Window& window, std::size_t& asked) {
     const MainWindow w = MainWindow::of(window);
-    const raster::Text text = w.input.text();
-    const raster::Text chars = w.chars.text();
+    const text::Text text = w.input.text();
+    const text::Text chars = w.chars.text();
     const auto layout =
         w.horizontal.checked() == 1 ? convert::Layout::Horizontal : convert::Layout::Vertical;
 
@@ -79,12 +79,12 @@ void convert(ui::Window& window, std::size_t& asked) {
     int error = 0;
     bool freeTypeMissing = false;
     if (const std::string file =
-            raster::PanelFont::standard().failedFontFile(&error, &freeTypeMissing);
+            font::PanelFont::standard().failedFontFile(&error, &freeTypeMissing);
         !file.empty())
         reportRuntimeError(
             (freeTypeMissing
-                 ? std::string("无法载入 FreeType（") + raster::kFreeTypeLibrary.fileName +
-                       "），请安装软件包 " + raster::kFreeTypeLibrary.package + "。"
+                 ? std::string("无法载入 FreeType（") + font::kFreeTypeLibrary.fileName +
+                       "），请安装软件包 " + font::kFreeTypeLibrary.package + "。"
                  : "打开字体文件 " + file + " 失败" +
                        (error ? "：" + std::string(std::strerror(error)) : std::string()) +
                        "，无法画出这段文字。")
@@ -98,7 +98,7 @@ void convert(ui::Window& window, std::size_t& asked) {
     convert::writePicture(plan, w.panel.raster(), style, picture);
     asked = 0;
     if (asBytes)
-        w.output.appendText(raster::Text(std::move(picture)));
+        w.output.appendText(text::Text(std::move(picture)));
     else
         w.output.appendUtf16(
             {reinterpret_cast<const char16_t*>(picture.data()), picture.size() / sizeof(char16_t)});

@@ -4,34 +4,34 @@
 
 #include <string>
 
-#include "raster/codepage.h"
 #include "shell.h"
+#include "text/codepage.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
 
 namespace app {
 
-raster::Text runtimeErrorMessage(int code) {
+text::Text runtimeErrorMessage(int code) {
     switch (code) {
         case kErrIndexTooLarge:
-            return raster::toCp936("数组成员引用下标超出定义范围");
+            return text::toCp936("数组成员引用下标超出定义范围");
         case kErrIndexBelowOne:
-            return raster::toCp936("数组成员引用下标必须大于等于1");
+            return text::toCp936("数组成员引用下标必须大于等于1");
         default:
             return {};
     }
 }
 
-raster::Text runtimeErrorText(const raster::Text& message, int code) {
-    raster::Text text = raster::toCp936("运行时出错!\r\n\r\n");
-    if (code != 0) text += raster::toCp936("错误代码：" + std::to_string(code) + "\r\n\r\n");
-    if (!message.empty()) text += raster::toCp936("错误信息：") + message + raster::Text("\r\n");
+text::Text runtimeErrorText(const text::Text& message, int code) {
+    text::Text text = text::toCp936("运行时出错!\r\n\r\n");
+    if (code != 0) text += text::toCp936("错误代码：" + std::to_string(code) + "\r\n\r\n");
+    if (!message.empty()) text += text::toCp936("错误信息：") + message + text::Text("\r\n");
     return text;
 }
 
-void showRuntimeErrorReport(const raster::Text& message, int code) {
+void showRuntimeErrorReport(const text::Text& message, int code) {
     raiseEventHold();
-    ui::showMessageBox(runtimeErrorText(message, code), raster::toCp936("错误"),
+    ui::showMessageBox(runtimeErrorText(message, code), text::toCp936("错误"),
                        ui::MessageIcon::Critical, ui::BoxModality::LetsWindowsRun);
     setExitAction(nullptr);
     ui::endProcess(-1);
@@ -39,7 +39,7 @@ void showRuntimeErrorReport(const raster::Text& message, int code) {
 
 // Through the toolkit's hook, so that a test that installs a hook of its own sees these too.
 void reportRuntimeError(const char* utf8Message) {
-    ui::reportRuntimeError(raster::toCp936(utf8Message), 0);
+    ui::reportRuntimeError(text::toCp936(utf8Message), 0);
 }
 
 void raiseRuntimeError(int code) { ui::reportRuntimeError(runtimeErrorMessage(code), code); }

@@ -9,8 +9,8 @@
 
 #include "charwidths.h"
 #include "errorreport.h"
+#include "font/fontfiles.h"
 #include "mainwindow.h"
-#include "raster/fontfiles.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
 
@@ -35,8 +35,8 @@ void onLastWindowGone() {
 // whoever started the program from a shell or reads its log, and in the error box.
 void checkFontFiles() {
     std::string message;
-    for (const raster::NeededFile& file : raster::missingFontFiles()) {
-        std::fprintf(stderr, "charpic: %s\n", raster::missingFontMessage(file).c_str());
+    for (const font::NeededFile& file : font::missingFontFiles()) {
+        std::fprintf(stderr, "charpic: %s\n", font::missingFontMessage(file).c_str());
         message += std::string(message.empty() ? "" : "\r\n") + "找不到字体文件 " + file.fileName +
                    "，请安装软件包 " + file.package + "。";
     }

@@ -63,11 +63,11 @@ public:
         settle();
     }
 
-    void setInput(const raster::Text& text, const raster::Text& chars) {
+    void setInput(const text::Text& text, const text::Text& chars) {
         w().input.setText(text);
         w().chars.setText(chars);
     }
-    const raster::Text& startText() const { return m_startText; }
+    const text::Text& startText() const { return m_startText; }
     ui::EditBox& inputBox() const { return w().input; }
     void chooseVertical(bool vertical) {
         m_window->radioBox(vertical ? "单选框_纵向显示" : "单选框_横向显示").setChecked(true);
@@ -94,10 +94,10 @@ public:
         output().setText("");
         if (bytes > 0) {
             std::string pictures;
-            const raster::Text one = picture(bench::mixedText(textBytes), "Ruvo");
+            const text::Text one = picture(bench::mixedText(textBytes), "Ruvo");
             while (pictures.size() < bytes) pictures += one.bytes();
             pictures.resize(bytes - bytes % one.length());
-            output().appendText(raster::Text(std::move(pictures)));
+            output().appendText(text::Text(std::move(pictures)));
         }
         settle();
     }
@@ -113,15 +113,15 @@ public:
     int end() const { return outputEdit()->document()->characterCount() - 1; }
 
     // A picture with its separator, made as a conversion makes it.
-    static raster::Text picture(const raster::Text& text, const raster::Text& chars,
-                                bool vertical = false) {
+    static text::Text picture(const text::Text& text, const text::Text& chars,
+                              bool vertical = false) {
         const auto style = convert::PictureStyle::window(chars);
         const auto plan = convert::planPicture(
             text, vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
         std::string out(convert::kPictureSeparator);
-        convert::drawAndWrite(text, plan, style, raster::PanelFont::standard(),
+        convert::drawAndWrite(text, plan, style, font::PanelFont::standard(),
                               convert::kPanelClientWidth, out);
-        return raster::Text(std::move(out));
+        return text::Text(std::move(out));
     }
 
     ui::Window& window() const { return *m_window; }
@@ -129,7 +129,7 @@ public:
 
 private:
     ui::Window* m_window = nullptr;
-    raster::Text m_startText;
+    text::Text m_startText;
     PaintCounter m_paints;
 };
 
@@ -171,7 +171,7 @@ void click(benchmark::State& state, bool vertical, std::size_t megabytes) {
 void clickAtLimit(benchmark::State& state) {
     Session& s = session();
     s.chooseVertical(false);
-    const raster::Text chars = "Ruvo";
+    const text::Text chars = "Ruvo";
     const std::size_t bytes =
         (convert::kPictureSizeLimit - 32) / (12 * convert::kPixelsPerByte * chars.length());
     s.setInput(bench::mixedText(bytes), chars);
@@ -323,16 +323,16 @@ void selectAllOutput(benchmark::State& state, std::size_t bytes, std::size_t tex
 // width table takes and a long D (600 lines).
 void appendPicture(benchmark::State& state, bool vertical, std::size_t target) {
     Session& s = session();
-    raster::Text text = bench::mixedText(82);
-    raster::Text chars = "Ruvo";
+    text::Text text = bench::mixedText(82);
+    text::Text chars = "Ruvo";
     if (vertical) {
         while (convert::characterWidths(text).size() > 50) text.bytes().pop_back();
         const std::size_t columns = convert::kPixelsPerByte * text.length();
-        chars = raster::Text(std::string(target / (12 * columns) - 5, 'o')) + "Ruvo";
+        chars = text::Text(std::string(target / (12 * columns) - 5, 'o')) + "Ruvo";
     } else {
         text = bench::mixedText(target / (72 * chars.length()));
     }
-    const raster::Text picture = Session::picture(text, chars, vertical);
+    const text::Text picture = Session::picture(text, chars, vertical);
     for (auto _ : state) {
         state.PauseTiming();
         s.fillOutput(0);

@@ -8,25 +8,26 @@
 #include <vector>
 
 #include "convert/picture.h"
-#include "raster/codepage.h"
+#include "font/drawing.h"
 #include "raster/raster.h"
 #include "support.h"
+#include "text/codepage.h"
 
 namespace {
 
 // Display characters of `bytes` bytes: one for each cell writer's range of lengths.
-raster::Text displayChars(std::int64_t bytes) {
-    const std::string pattern = "Ruvo" + raster::toCp936("字符图生成器").bytes();
+text::Text displayChars(std::int64_t bytes) {
+    const std::string pattern = "Ruvo" + text::toCp936("字符图生成器").bytes();
     std::string d;
     while (d.size() < static_cast<std::size_t>(bytes)) d += pattern;
     d.resize(static_cast<std::size_t>(bytes));
-    return raster::Text(std::move(d));
+    return text::Text(std::move(d));
 }
 
 // The text drawn at (1, 1) on a raster wide enough for all of it, so that every scanned
 // column holds real glyph pixels.
 struct Scene {
-    raster::Text text;
+    text::Text text;
     convert::PictureStyle style;
     convert::PicturePlan plan;
     std::string out;
@@ -52,7 +53,7 @@ void core(benchmark::State& state, bool vertical, convert::Writers writers) {
     Scene s = scene(state, vertical);
     raster::Raster raster(static_cast<int>(convert::kPixelsPerByte * s.text.length() + 2),
                           convert::kPanelClientHeight);
-    raster.drawText(1, 1, s.text, raster::PanelFont::standard(), raster::kBlack);
+    font::drawText(raster, 1, 1, s.text, font::PanelFont::standard(), raster::kBlack);
     s.out.reserve(s.plan.size + 64);
     for (auto _ : state) {
         s.out.clear();
@@ -68,7 +69,7 @@ void coreFromBits(benchmark::State& state, bool vertical) {
     Scene s = scene(state, vertical);
     raster::BitRaster raster(static_cast<int>(convert::kPixelsPerByte * s.text.length() + 2),
                              convert::kGlyphRows + 1);
-    raster.drawText(1, 1, s.text, raster::PanelFont::standard());
+    font::drawText(raster, 1, 1, s.text, font::PanelFont::standard());
     s.out.reserve(s.plan.size + 64);
     for (auto _ : state) {
         s.out.clear();
@@ -93,12 +94,12 @@ void copy(benchmark::State& state, bool vertical) {
 }
 
 void drawText(benchmark::State& state) {
-    const raster::Text text = bench::mixedText(82);
-    const raster::PanelFont& font = raster::PanelFont::standard();
+    const text::Text text = bench::mixedText(82);
+    const font::PanelFont& font = font::PanelFont::standard();
     raster::Raster raster(convert::kPanelClientWidth, convert::kPanelClientHeight);
-    raster.drawText(1, 1, text, font, raster::kBlack);  // glyphs are placed on first use
+    font::drawText(raster, 1, 1, text, font, raster::kBlack);  // glyphs are placed on first use
     for (auto _ : state) {
-        raster.drawText(1, 1, text, font, raster::kBlack);
+        font::drawText(raster, 1, 1, text, font, raster::kBlack);
         benchmark::DoNotOptimize(raster.pixels());
         benchmark::ClobberMemory();
     }
@@ -107,13 +108,13 @@ void drawText(benchmark::State& state) {
 
 // A line of 82 bytes drawn on a BitRaster of 13 rows, as charpic-cli draws each line.
 void drawBits(benchmark::State& state) {
-    const raster::Text text = bench::mixedText(82);
-    const raster::PanelFont& font = raster::PanelFont::standard();
+    const text::Text text = bench::mixedText(82);
+    const font::PanelFont& font = font::PanelFont::standard();
     raster::BitRaster raster(convert::kPanelClientWidth, convert::kGlyphRows + 1);
-    raster.drawText(1, 1, text, font);
+    font::drawText(raster, 1, 1, text, font);
     for (auto _ : state) {
         raster.clear();
-        raster.drawText(1, 1, text, font);
+        font::drawText(raster, 1, 1, text, font);
         benchmark::DoNotOptimize(raster.row(0));
         benchmark::ClobberMemory();
     }

@@ -3,22 +3,22 @@
 #include <cstdio>
 #include <map>
 
-#include "raster/codepage.h"
+#include "text/codepage.h"
 
 namespace bench {
 
-raster::Text mixedText(std::size_t bytes) {
-    const raster::Text unit = raster::toCp936("Ruvo工作室http://www.ruvo.example字符图");
+text::Text mixedText(std::size_t bytes) {
+    const text::Text unit = text::toCp936("Ruvo工作室http://www.ruvo.example字符图");
     std::string s;
     while (s.size() < bytes) s += unit.bytes();
     s.resize(bytes);
     // Cut inside a double-byte character: replace its lead byte.
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t len = raster::Text::charLength(s, i);
+        const std::size_t len = text::Text::charLength(s, i);
         if (len == 1 && static_cast<unsigned char>(s[i]) >= 0x80) s[i] = 'x';
         i += len;
     }
-    return raster::Text(std::move(s));
+    return text::Text(std::move(s));
 }
 
 namespace {

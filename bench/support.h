@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "raster/text.h"
+#include "text/text.h"
 
 namespace bench {
 
 /// Mixed text of exactly `bytes` bytes of code page 936: the start text, Latin and Chinese,
 /// repeated; a double-byte character cut at the end is replaced by a Latin letter.
-raster::Text mixedText(std::size_t bytes);
+text::Text mixedText(std::size_t bytes);
 
 /// Two benchmarks of one run to set side by side: every benchmark whose name begins with
 /// `numerator` (and ends with `numeratorEnd`) is divided by the one named the same after

@@ -10,10 +10,11 @@
 #include "convert/limits.h"
 #include "cut.h"
 #include "display.h"
+#include "font/drawing.h"
 #include "html.h"
 #include "input.h"
-#include "raster/codepage.h"
 #include "raster/raster.h"
+#include "text/codepage.h"
 
 namespace cli {
 namespace {
@@ -23,7 +24,7 @@ constexpr int kScannedRows = convert::kGlyphRows + 1;
 // The widest raster that the pieces of a cut line share; wider pieces get one each.
 constexpr std::size_t kSharedRasterColumns = std::size_t{1} << 16;
 
-convert::PictureStyle styleOf(const Options& options, const raster::Text& chars, int columns) {
+convert::PictureStyle styleOf(const Options& options, const text::Text& chars, int columns) {
     // The window's bytes are code page 936, D and its blank too: one space per byte.
     if (options.codePage936())
         return {chars.bytes(), std::string(chars.length(), ' '),
@@ -37,7 +38,7 @@ convert::PictureStyle styleOf(const Options& options, const raster::Text& chars,
 
 }  // namespace
 
-Converter::Converter(const Options& options, const raster::PanelFont& font, int columns)
+Converter::Converter(const Options& options, const font::PanelFont& font, int columns)
     : Converter(options, std::unique_ptr<LineDrawer>(), columns) {
     m_font = &font;
 }
@@ -46,7 +47,7 @@ Converter::Converter(const Options& options, std::unique_ptr<LineDrawer> drawer,
     : m_options(options),
       m_drawer(std::move(drawer)),
       m_columns(columns),
-      m_chars(raster::toCp936(options.chars, &m_charsReplaced, &m_charsInvalid)),
+      m_chars(text::toCp936(options.chars, &m_charsReplaced, &m_charsInvalid)),
       m_cellColumns(options.codePage936() ? static_cast<int>(m_chars.length())
                                           : displayWidth(options.chars).value_or(1)),
       m_style(styleOf(options, m_chars, m_cellColumns)),
@@ -83,7 +84,7 @@ bool Converter::cutsInBoundedPieces() const {
 LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out, bool goesOn) {
     if (m_drawer) return m_drawer->appendPictures(utf8Line, *this, out);
     LineReport report;
-    raster::Text text = raster::toCp936(utf8Line, &report.replaced, &report.invalid);
+    text::Text text = text::toCp936(utf8Line, &report.replaced, &report.invalid);
     // A vertical picture is cut already, one block a character.
     if (m_columns <= 0 || m_options.vertical) {
         appendPicture(text, out, report);
@@ -99,7 +100,7 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
                 return report;
             }
         }
-        text = raster::Text(std::move(bytes));
+        text = text::Text(std::move(bytes));
     }
     std::vector<Piece> pieces = cutText(text, pieceBytes());
     if (goesOn) {
@@ -124,17 +125,17 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
             m_lineRaster.clear();
         else
             m_lineRaster = raster::BitRaster(static_cast<int>(lineColumns), kScannedRows);
-        m_lineRaster.drawText(1, 1, text, *m_font);
+        font::drawText(m_lineRaster, 1, 1, text, *m_font);
     }
     for (const Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
-        appendPicture(raster::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
+        appendPicture(text::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
                       shared ? std::optional<std::size_t>(piece.offset) : std::nullopt);
     }
     return report;
 }
 
-void Converter::appendPicture(const raster::Text& text, std::string& out, LineReport& report,
+void Converter::appendPicture(const text::Text& text, std::string& out, LineReport& report,
                               std::optional<std::size_t> lineOffset) {
     const auto layout =
         m_options.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;

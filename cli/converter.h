@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "convert/picture.h"
+#include "font/panelfont.h"
 #include "options.h"
-#include "raster/panelfont.h"
 #include "raster/raster.h"
-#include "raster/text.h"
+#include "text/text.h"
 
 namespace cli {
 
@@ -60,7 +60,7 @@ public:
 class Converter {
 public:
     /// `columns`: the widest a line of output may be on the screen; 0 is no limit.
-    Converter(const Options& options, const raster::PanelFont& font, int columns = 0);
+    Converter(const Options& options, const font::PanelFont& font, int columns = 0);
     /// The same pictures drawn by `drawer`, in the same form.
     Converter(const Options& options, std::unique_ptr<LineDrawer> drawer, int columns = 0);
     ~Converter();
@@ -115,7 +115,7 @@ private:
     std::size_t pieceBytes() const;
     /// `lineOffset`: the text is the part of m_lineRaster's line from this byte on, drawn
     /// there already.
-    void appendPicture(const raster::Text& text, std::string& out, LineReport& report,
+    void appendPicture(const text::Text& text, std::string& out, LineReport& report,
                        std::optional<std::size_t> lineOffset = std::nullopt);
 
     // Appends the picture that `write` writes when it returns true, if `size` is within the
@@ -124,12 +124,12 @@ private:
                        const std::function<bool(std::string&)>& write);
 
     const Options m_options;
-    const raster::PanelFont* m_font = nullptr;
+    const font::PanelFont* m_font = nullptr;
     std::unique_ptr<LineDrawer> m_drawer;
     const int m_columns;
     std::size_t m_charsReplaced = 0;
     std::size_t m_charsInvalid = 0;
-    raster::Text m_chars;
+    text::Text m_chars;
     int m_cellColumns = 1;
     // The pictures' style: text, or HTML.
     convert::PictureStyle m_style;

@@ -4,7 +4,7 @@
 
 namespace cli {
 
-std::vector<Piece> cutText(const raster::Text& text, std::size_t maxBytes) {
+std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes) {
     const std::string& bytes = text.bytes();
     return cutUnits(bytes.size(), maxBytes, [&](std::size_t at) {
         const std::size_t length = text.charLengthAt(at);

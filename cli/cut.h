@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "raster/text.h"
+#include "text/text.h"
 
 namespace cli {
 
@@ -80,6 +80,6 @@ std::vector<Piece> cutUnits(std::size_t size, std::size_t maxWidth, UnitAt&& uni
 }
 
 /// Cuts `text` at whole characters into pieces of at most `maxBytes` bytes, by cutUnits.
-std::vector<Piece> cutText(const raster::Text& text, std::size_t maxBytes);
+std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes);
 
 }  // namespace cli

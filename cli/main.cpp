@@ -18,11 +18,11 @@
 #include "converter.h"
 #include "descriptors.h"
 #include "desktop.h"
+#include "font/fontfiles.h"
+#include "font/panelfont.h"
 #include "input.h"
 #include "options.h"
 #include "output.h"
-#include "raster/fontfiles.h"
-#include "raster/panelfont.h"
 #include "shown.h"
 #include "terminal.h"
 
@@ -117,8 +117,8 @@ private:
                 std::fprintf(stderr,
                              "%s: line %zu: cannot load FreeType (%s) to draw it; install the "
                              "Debian package %s\n",
-                             kProgram, m_line, raster::kFreeTypeLibrary.fileName,
-                             raster::kFreeTypeLibrary.package);
+                             kProgram, m_line, font::kFreeTypeLibrary.fileName,
+                             font::kFreeTypeLibrary.package);
             else
                 std::fprintf(stderr,
                              "%s: line %zu: cannot open the font file %s%s%s; no picture of it "
@@ -242,8 +242,8 @@ int outputColumns(const Options& options) {
 }
 
 // A glyph cache that someone else may have written is not used; said once, with the way out.
-void warnAboutUnsafeCache(const raster::PanelFont& font) {
-    const std::optional<raster::UnsafeCache>& unsafe = font.unsafeCache();
+void warnAboutUnsafeCache(const font::PanelFont& font) {
+    const std::optional<font::UnsafeCache>& unsafe = font.unsafeCache();
     if (!unsafe) return;
     const char* what = unsafe->folder ? "folder" : "file";
     if (unsafe->otherOwner)
@@ -317,12 +317,12 @@ int main(int argc, char** argv) try {
     }
 
     // Without its font files every picture would come out blank.
-    const std::vector<raster::NeededFile> missing = raster::missingFontFiles();
-    for (const raster::NeededFile& file : missing)
-        std::fprintf(stderr, "%s: %s\n", cli::kProgram, raster::missingFontMessage(file).c_str());
+    const std::vector<font::NeededFile> missing = font::missingFontFiles();
+    for (const font::NeededFile& file : missing)
+        std::fprintf(stderr, "%s: %s\n", cli::kProgram, font::missingFontMessage(file).c_str());
     if (!missing.empty()) return 1;
 
-    const auto font = raster::PanelFont::installed(raster::defaultCacheFile());
+    const auto font = font::PanelFont::installed(font::defaultCacheFile());
     cli::warnAboutUnsafeCache(*font);
     return cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
 } catch (const std::bad_alloc&) {

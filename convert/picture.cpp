@@ -12,6 +12,7 @@
 
 #include "cellwriters.h"
 #include "convert/widths.h"
+#include "font/drawing.h"
 
 namespace convert {
 namespace {
@@ -309,11 +310,11 @@ void appendPicture(std::string& out, std::size_t bound, Write&& write) {
 
 }  // namespace
 
-PictureStyle PictureStyle::window(const raster::Text& chars) {
+PictureStyle PictureStyle::window(const text::Text& chars) {
     return {chars.bytes(), std::string(chars.length(), ' '), std::string(kLineBreak)};
 }
 
-PicturePlan planPicture(const raster::Text& text, Layout layout, const PictureStyle& style,
+PicturePlan planPicture(const text::Text& text, Layout layout, const PictureStyle& style,
                         std::size_t characterLimit) {
     PicturePlan plan;
     plan.layout = layout;
@@ -401,8 +402,8 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
     });
 }
 
-void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                  const raster::PanelFont& font, std::optional<int> rasterWidth, std::string& out) {
+void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out) {
     // The scans read columns 1 … 6·n at most, so a wider raster would show no more; and with
     // empty cells no pixel shows at all. A plan within any sane size limit keeps 6·n in an int.
     const bool cellsShow = !style.ink.empty() || !style.blank.empty();
@@ -412,7 +413,7 @@ void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const Pictu
         rasterWidth ? static_cast<std::size_t>(std::max(*rasterWidth, 0)) : needed, needed);
     // Only rows 0 … plan.rows of the panel's are scanned, and only whether a pixel is white.
     raster::BitRaster canvas(static_cast<int>(width), std::min(plan.rows + 1, kPanelClientHeight));
-    canvas.drawText(1, 1, text, font);
+    font::drawText(canvas, 1, 1, text, font);
     writePicture(plan, canvas, style, out);
 }
 

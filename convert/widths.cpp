@@ -4,7 +4,7 @@
 
 namespace convert {
 
-std::vector<std::int32_t> characterWidths(const raster::Text& text) {
+std::vector<std::int32_t> characterWidths(const text::Text& text) {
     std::vector<std::int32_t> widths;
     for (std::size_t i = 0; i < text.length();) {
         const std::size_t len = text.charLengthAt(i);

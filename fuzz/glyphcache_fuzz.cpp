@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "font/panelfont.h"
 #include "glyphcache.h"
-#include "raster/panelfont.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ const std::string kKey = "format fuzz\nsingle 6x12\ndouble wenquanyi\n";
 
 // FreeType's cell for every index, and a true file of them.
 struct Truth {
-    std::vector<raster::GlyphCell> cells;
+    std::vector<font::GlyphCell> cells;
     std::string file;
     Truth() {
-        const raster::PanelFont& font = raster::PanelFont::standard();
-        for (std::size_t i = 0; i < raster::kCellCount; ++i)
-            cells.push_back(font.cell(raster::characterOf(i)));
-        file = raster::GlyphCache::contents(kKey, [this](std::size_t i) { return cells[i]; });
+        const font::PanelFont& font = font::PanelFont::standard();
+        for (std::size_t i = 0; i < font::kCellCount; ++i)
+            cells.push_back(font.cell(font::characterOf(i)));
+        file = font::GlyphCache::contents(kKey, [this](std::size_t i) { return cells[i]; });
     }
 };
 const Truth& truth() {
@@ -44,18 +44,18 @@ const Truth& truth() {
     return t;
 }
 
-bool same(const raster::GlyphCell& a, const raster::GlyphCell& b) {
+bool same(const font::GlyphCell& a, const font::GlyphCell& b) {
     return a.rows == b.rows && a.found == b.found && a.clippedPixels == b.clippedPixels;
 }
 
 std::size_t threeBytes(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16; }
 
 // Checks every cell a cache gives; a double-byte one may be refused on its own.
-void checkCells(const raster::GlyphCache& cache, bool mayRefuseDouble) {
-    for (std::size_t i = 0; i < raster::kCellCount; ++i) {
-        const std::optional<raster::GlyphCell> cell = cache.cell(i);
+void checkCells(const font::GlyphCache& cache, bool mayRefuseDouble) {
+    for (std::size_t i = 0; i < font::kCellCount; ++i) {
+        const std::optional<font::GlyphCell> cell = cache.cell(i);
         if (!cell) {
-            if (i < raster::kSingleCells || !mayRefuseDouble) fail("cell refused", i);
+            if (i < font::kSingleCells || !mayRefuseDouble) fail("cell refused", i);
             continue;
         }
         if (!same(*cell, truth().cells[i])) fail("cell other than FreeType's", i);
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // From memory: both parts checked at once.
-    if (const auto cache = raster::GlyphCache::parse(file, kKey)) checkCells(*cache, false);
+    if (const auto cache = font::GlyphCache::parse(file, kKey)) checkCells(*cache, false);
 
     // From a file, which the reader opens twice: once for its first part, and again for the
     // whole when a double-byte cell is first asked for.
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::fchmod(fd, 0600);
     if (::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size())) {
         const std::string path = "/proc/self/fd/" + std::to_string(fd);
-        if (const auto cache = raster::GlyphCache::open(path, kKey)) checkCells(*cache, true);
+        if (const auto cache = font::GlyphCache::open(path, kKey)) checkCells(*cache, true);
     }
     ::close(fd);
     return 0;

@@ -17,7 +17,8 @@
 #include "convert/cellrule.h"
 #include "convert/picture.h"
 #include "convert/widths.h"
-#include "raster/panelfont.h"
+#include "font/drawing.h"
+#include "font/panelfont.h"
 #include "raster/raster.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::size_t checkLine(const std::string& picture, std::size_t at, const std::str
     return at + lineBreak.size();
 }
 
-void checkRaster(const raster::Raster& raster, const raster::Text& text, bool atOneOne) {
+void checkRaster(const raster::Raster& raster, const text::Text& text, bool atOneOne) {
     // Line k of the text has its cells from row 1 + 14·(k−1), 6 columns a byte.
     std::vector<std::size_t> lineBytes{0};
     const std::string& b = text.bytes();
@@ -78,12 +79,12 @@ void checkRaster(const raster::Raster& raster, const raster::Text& text, bool at
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = raster::PanelFont::standard().hasSingleByteFace();
+    static const bool ready = font::PanelFont::standard().hasSingleByteFace();
     check(ready, "the panel font did not load");
     if (size < 3) return 0;
     const std::size_t charsLength = std::min<std::size_t>(data[0] % 40, size - 3);
-    const raster::Text chars(std::string(reinterpret_cast<const char*>(data) + 3, charsLength));
-    const raster::Text text(
+    const text::Text chars(std::string(reinterpret_cast<const char*>(data) + 3, charsLength));
+    const text::Text text(
         std::string(reinterpret_cast<const char*>(data) + 3 + charsLength, size - 3 - charsLength));
     const std::size_t n = text.length();
     // The window's style, or one with other blanks (possibly of another length) and line ends.
@@ -116,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int x = atOneOne ? 1 : data[2] % 16 - 8;
     const int y = atOneOne ? 1 : data[2] / 16 % 4 - 2;
     raster::Raster raster(rasterWidth, rasterHeight);
-    raster.drawText(x, y, text, raster::PanelFont::standard(), raster::kBlack);
+    font::drawText(raster, x, y, text, font::PanelFont::standard(), raster::kBlack);
     checkRaster(raster, text, atOneOne);
     raster::BitRaster bits(rasterWidth, rasterHeight);
-    bits.drawText(x, y, text, raster::PanelFont::standard());
+    font::drawText(bits, x, y, text, font::PanelFont::standard());
     for (int py = -1; py <= rasterHeight; ++py)
         for (int px = -1; px <= rasterWidth; ++px)
             check(bits.pixelAt(px, py) == raster.pixelAt(px, py), "the bit raster draws otherwise");

@@ -1,10 +1,9 @@
-// The raster of the drawing panel: filling it, and drawing text one cell at a time.
+// The rasters: filling them, and drawing a cell of glyph rows on them.
 
 #include "raster/raster.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 namespace raster {
 namespace {
@@ -19,42 +18,15 @@ void fillPixels(Colour* pixels, std::size_t count, Colour colour) {
     for (; i < count; ++i) pixels[i] = colour;
 }
 
-// The part of a cell of `cellWidth` × kCellRows at (left, top) that lies inside a raster of
+// The part of a cell of `cellWidth` × `rows` at (left, top) that lies inside a raster of
 // width × height: columns c0 … c1 − 1 and rows r0 … r1 − 1 of the cell; none when it is empty.
 struct Clip {
     int c0, c1, r0, r1;
     bool empty() const { return c0 >= c1 || r0 >= r1; }
 };
-Clip clip(int left, int top, int cellWidth, int width, int height) {
+Clip clip(int left, int top, int cellWidth, int rows, int width, int height) {
     return {std::max(0, -left), std::min(cellWidth, width - left), std::max(0, -top),
-            std::min(kCellRows, height - top)};
-}
-
-// The one walk over a text that both rasters draw by: calls draw(left, top, cellWidth, cell)
-// for every character that has a glyph, each in its own cell, lines 14 rows apart.
-template <class Draw>
-void forEachCell(int x, int y, const Text& text, const PanelFont& font, Draw&& draw) {
-    const std::string_view bytes = text.bytes();
-    std::size_t i = 0;
-    int top = y;
-    while (i < bytes.size()) {
-        // One line, up to its break.
-        int left = x;
-        while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
-            const std::size_t len = Text::charLength(bytes, i);
-            const int cellWidth = kCellPixelsPerByte * static_cast<int>(len);
-            const GlyphCell& cell = font.cell(bytes.substr(i, len));
-            if (cell.found) draw(left, top, cellWidth, cell);
-            left += cellWidth;
-            i += len;
-        }
-        if (i < bytes.size()) {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            ++i;
-        }
-        // An empty line is as high as "W", which in this font is a whole cell too.
-        top += kLineHeight + kLineGap;
-    }
+            std::min(rows, height - top)};
 }
 
 }  // namespace
@@ -68,17 +40,11 @@ Raster::Raster(int width, int height, Colour fill)
 
 void Raster::fill(Colour colour) { fillPixels(m_pixels.data(), m_pixels.size(), colour); }
 
-void Raster::drawText(int x, int y, const Text& text, const PanelFont& font, Colour ink) {
-    forEachCell(x, y, text, font, [&](int left, int top, int cellWidth, const GlyphCell& cell) {
-        drawCell(left, top, cellWidth, cell, ink);
-    });
-}
-
-void Raster::drawCell(int left, int top, int cellWidth, const GlyphCell& cell, Colour ink) {
-    const Clip c = clip(left, top, cellWidth, m_width, m_height);
+void Raster::drawCell(int left, int top, int cellWidth, CellRows rows, Colour ink) {
+    const Clip c = clip(left, top, cellWidth, static_cast<int>(rows.size()), m_width, m_height);
     if (c.empty()) return;
     for (int r = c.r0; r < c.r1; ++r) {
-        const unsigned bits = cell.rows[static_cast<std::size_t>(r)];
+        const unsigned bits = rows[static_cast<std::size_t>(r)];
         if (!bits) continue;
         Colour* row =
             m_pixels.data() + static_cast<std::size_t>(top + r) * static_cast<std::size_t>(m_width);
@@ -95,16 +61,10 @@ BitRaster::BitRaster(int width, int height)
 
 void BitRaster::clear() { std::fill(m_words.begin(), m_words.end(), 0); }
 
-void BitRaster::drawText(int x, int y, const Text& text, const PanelFont& font) {
-    forEachCell(x, y, text, font, [&](int left, int top, int cellWidth, const GlyphCell& cell) {
-        drawCell(left, top, cellWidth, cell);
-    });
-}
-
 // A glyph row at a time: its bits, cut to the cell's columns inside the raster, shifted into
 // the word they start in, and into the next one for a cell that runs over into it.
-void BitRaster::drawCell(int left, int top, int cellWidth, const GlyphCell& cell) {
-    const Clip c = clip(left, top, cellWidth, m_width, m_height);
+void BitRaster::drawCell(int left, int top, int cellWidth, CellRows rows) {
+    const Clip c = clip(left, top, cellWidth, static_cast<int>(rows.size()), m_width, m_height);
     if (c.empty()) return;
     const std::uint64_t inside =
         ((std::uint64_t{1} << c.c1) - 1) & ~((std::uint64_t{1} << c.c0) - 1);
@@ -116,13 +76,13 @@ void BitRaster::drawCell(int left, int top, int cellWidth, const GlyphCell& cell
                                  (static_cast<std::size_t>(x) >> 6);
     std::uint64_t* row = first;
     for (int r = c.r0; r < c.r1; ++r, row += stride)
-        *row |= ((cell.rows[static_cast<std::size_t>(r)] & inside) >> c.c0) << shift;
+        *row |= ((rows[static_cast<std::size_t>(r)] & inside) >> c.c0) << shift;
     // Word by word, not both words of a row at once: a 16-byte store followed by a load of the
     // next cell's words, 8 bytes on, cannot be forwarded and stalls.
     if (shift + (c.c1 - c.c0) <= 64) return;
     row = first + 1;
     for (int r = c.r0; r < c.r1; ++r, row += stride)
-        *row |= ((cell.rows[static_cast<std::size_t>(r)] & inside) >> c.c0) >> (64 - shift);
+        *row |= ((rows[static_cast<std::size_t>(r)] & inside) >> c.c0) >> (64 - shift);
 }
 
 }  // namespace raster

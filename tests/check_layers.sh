@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a header of a layer it may not reach, or when a file outside ui/
-# includes a Qt header. The arrows: ui → raster, convert → raster, app → ui, convert, raster,
-# font → raster, cli → convert, font, raster, and tools → cli (the build's generator reads cli's
-# option table); raster reaches no other layer, and none reaches tools.
+# includes a Qt header. The arrows: font → text, raster; convert → font, raster, text;
+# ui → font, raster, text; app → ui, convert, font, raster, text; cli → convert, font, raster,
+# text; and tools → cli (the build's generator reads cli's option table). text and raster reach
+# no other layer, and none reaches tools.
 set -u
 root=${1:?usage: check_layers.sh SOURCE-DIR}
 declare -A allowed=(
+  [text]="text"
   [raster]="raster"
-  [convert]="convert raster"
-  [ui]="ui raster"
-  [app]="app ui convert raster"
-  [font]="font raster"
-  [cli]="cli convert font raster"
+  [font]="font text raster"
+  [convert]="convert font raster text"
+  [ui]="ui font raster text"
+  [app]="app ui convert font raster text"
+  [cli]="cli convert font raster text"
   [tools]="tools cli"
 )
-layers="raster convert font ui app cli tools"
+layers="text raster font convert ui app cli tools"
 status=0
 for layer in $layers; do
   for other in $layers; do

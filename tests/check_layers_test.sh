@@ -29,11 +29,17 @@ cases=(
   "tools/a.cpp|#include \"convert/picture.h\"|fail"
   "cli/a.h|#include \"tools/a.h\"|fail"
   "tools/a.cpp|#include <QString>|fail"
+  "font/a.cpp|#include \"text/text.h\"|pass"
+  "text/a.cpp|#include \"font/panelfont.h\"|fail"
+  "text/a.cpp|#include \"raster/raster.h\"|fail"
+  "raster/a.cpp|#include \"text/text.h\"|fail"
+  "raster/a.cpp|#include \"font/panelfont.h\"|fail"
+  "ui/a.cpp|#include \"font/drawing.h\"|pass"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$row"
   rm -rf "${tree:?}"/*
-  mkdir -p "$tree"/{raster,convert,font,ui,app,cli,tools}
+  mkdir -p "$tree"/{text,raster,font,convert,ui,app,cli,tools}
   printf '%s\n' "$line" >"$tree/$file"
   if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
   if [ "$got" != "$expected" ]; then

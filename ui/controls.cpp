@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "font/drawing.h"
 #include "internal.h"
 #include "qtbridge.h"
 #include "widgets.h"
@@ -42,13 +43,13 @@ void RadioBox::setChecked(bool checked) {
     static_cast<QRadioButton*>(widget())->setChecked(checked);
 }
 
-raster::Text EditBox::text() const {
+text::Text EditBox::text() const {
     if (definition().multiLine)
         return fromQString(static_cast<QPlainTextEdit*>(widget())->toPlainText(), true);
     return fromQString(static_cast<QLineEdit*>(widget())->text());
 }
 
-void EditBox::setText(const raster::Text& text) {
+void EditBox::setText(const text::Text& text) {
     if (definition().multiLine)
         static_cast<QPlainTextEdit*>(widget())->setPlainText(toQString(text));
     else
@@ -61,10 +62,10 @@ void DrawPanel::clear() {
     panel->rasterChanged();
 }
 
-void DrawPanel::drawTextAt(int x, int y, const raster::Text& text) {
+void DrawPanel::drawTextAt(int x, int y, const text::Text& text) {
     auto* panel = static_cast<PanelWidget*>(widget());
     if (text.empty()) return;
-    panel->raster().drawText(x, y, text, ::raster::PanelFont::standard(), ::raster::kBlack);
+    font::drawText(panel->raster(), x, y, text, ::font::PanelFont::standard(), ::raster::kBlack);
     panel->rasterChanged();
 }
 

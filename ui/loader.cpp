@@ -11,7 +11,7 @@
 #include "internal.h"
 #include "outputedit.h"
 #include "qtbridge.h"
-#include "raster/codepage.h"
+#include "text/codepage.h"
 #include "ui/runtimeerror.h"
 #include "widgets.h"
 
@@ -19,7 +19,7 @@ namespace ui {
 
 namespace {
 [[noreturn]] void missingControl() {
-    reportRuntimeError(raster::toCp936("指定窗口或窗口组件不存在或尚未载入"), 0);
+    reportRuntimeError(text::toCp936("指定窗口或窗口组件不存在或尚未载入"), 0);
 }
 }  // namespace
 

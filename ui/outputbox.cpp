@@ -33,9 +33,9 @@ void releaseLayouts(QTextBlock from, const QTextBlock& top) {
 
 }  // namespace
 
-void EditBox::appendText(const raster::Text& text) { appendUtf16(toBoxText(text)); }
+void EditBox::appendText(const text::Text& text) { appendUtf16(toBoxText(text)); }
 
-std::u16string EditBox::toBoxText(const raster::Text& text) {
+std::u16string EditBox::toBoxText(const text::Text& text) {
     const QString converted = toQString(text);
     return {reinterpret_cast<const char16_t*>(converted.utf16()),
             static_cast<std::size_t>(converted.size())};

@@ -4,24 +4,24 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include "raster/codepage.h"
-#include "raster/fontfiles.h"
+#include "font/fontfiles.h"
+#include "text/codepage.h"
 
 namespace ui {
 
-QString toQString(const raster::Text& text) {
-    QString s = QString::fromStdString(raster::fromCp936(text));
+QString toQString(const text::Text& text) {
+    QString s = QString::fromStdString(text::fromCp936(text));
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
 }
 
-raster::Text fromQString(const QString& string, bool crlf) {
-    if (!crlf) return raster::toCp936(string.toStdString());
+text::Text fromQString(const QString& string, bool crlf) {
+    if (!crlf) return text::toCp936(string.toStdString());
     QString s = string;
     s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return raster::toCp936(s.toStdString());
+    return text::toCp936(s.toStdString());
 }
 
 namespace {
@@ -52,8 +52,7 @@ const QFont& defaultGuiFont() {
             return f;
         }
         QStringList families;
-        for (const std::string& path :
-             {raster::findSingleByteFile(), raster::findDoubleByteFile()}) {
+        for (const std::string& path : {font::findSingleByteFile(), font::findDoubleByteFile()}) {
             if (path.empty()) continue;
             const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
             if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);

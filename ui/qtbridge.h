@@ -5,15 +5,15 @@
 #include <QFont>
 #include <QString>
 
-#include "raster/text.h"
+#include "text/text.h"
 #include "ui/definition.h"
 
 namespace ui {
 
 /// Code page 936 to QString; CR LF, CR and LF all become "\n".
-QString toQString(const raster::Text& text);
+QString toQString(const text::Text& text);
 /// QString to code page 936; "\n" and paragraph separators become CR LF when `crlf` is set.
-raster::Text fromQString(const QString& string, bool crlf = false);
+text::Text fromQString(const QString& string, bool crlf = false);
 
 /// The default GUI font of the controls, made once a toolkit start: the two bitmap faces
 /// (registered with Qt) at 12 pixels, or at a screen scale other than 1 a scalable face of the

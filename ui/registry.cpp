@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "internal.h"
-#include "raster/codepage.h"
+#include "text/codepage.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
 
@@ -57,7 +57,7 @@ Window* Window::findLoaded(std::string_view windowName) {
 
 Window& Window::loaded(std::string_view windowName) {
     Window* w = findLoaded(windowName);
-    if (!w) reportRuntimeError(raster::toCp936("未载入欲访问窗口组件所在的窗口"), 0);
+    if (!w) reportRuntimeError(text::toCp936("未载入欲访问窗口组件所在的窗口"), 0);
     return *w;
 }
 

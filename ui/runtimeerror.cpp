@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "raster/codepage.h"
+#include "text/codepage.h"
 
 namespace ui {
 namespace {
@@ -18,10 +18,10 @@ RuntimeErrorHook setRuntimeErrorHook(RuntimeErrorHook hook) {
     return previous;
 }
 
-void reportRuntimeError(const raster::Text& message, int code) {
+void reportRuntimeError(const text::Text& message, int code) {
     if (g_hook) g_hook(message, code);
     std::fprintf(stderr, "charpic: run-time error %d: %s\n", code,
-                 raster::fromCp936(message).c_str());
+                 text::fromCp936(message).c_str());
     std::_Exit(255);
 }
 

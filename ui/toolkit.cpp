@@ -77,7 +77,7 @@ ScreenArea primaryScreenAvailableArea() {
     return {area.x(), area.y(), area.width(), area.height()};
 }
 
-void showMessageBox(const raster::Text& text, const raster::Text& title, MessageIcon icon,
+void showMessageBox(const text::Text& text, const text::Text& title, MessageIcon icon,
                     BoxModality modality) {
     QMessageBox box(
         icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,

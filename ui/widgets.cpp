@@ -19,7 +19,7 @@
 #include <cmath>
 #include <string>
 
-#include "raster/codepage.h"
+#include "text/codepage.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -156,7 +156,7 @@ bool LineEdit::takesPaste(const QString& pasted, qsizetype replaced) {
                   limit + " 个字符，没有粘贴。"
             : "粘贴后输入框里的文字将有 " + std::to_string(after) + " 个字符，超过了输入框的上限 " +
                   limit + " 个字符，没有粘贴。";
-    showMessageBox(raster::toCp936(message), raster::toCp936("提示"), MessageIcon::Information,
+    showMessageBox(text::toCp936(message), text::toCp936("提示"), MessageIcon::Information,
                    BoxModality::BlocksWindows);
     return false;
 }

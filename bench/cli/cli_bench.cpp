@@ -6,9 +6,9 @@
 #include <string>
 
 #include "converter.h"
+#include "font/fontfiles.h"
+#include "font/panelfont.h"
 #include "options.h"
-#include "raster/fontfiles.h"
-#include "raster/panelfont.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ const std::string& cacheFile() {
             (std::filesystem::temp_directory_path() / "charpic-bench-XXXXXX").string();
         if (!::mkdtemp(dir.data())) return std::string();
         const std::string path = dir + "/glyphs.bin";
-        raster::PanelFont(raster::findSingleByteFile(), raster::findDoubleByteFile())
-            .writeCache(path);
+        font::PanelFont(font::findSingleByteFile(), font::findDoubleByteFile()).writeCache(path);
         return path;
     }();
     return file;
@@ -28,12 +27,12 @@ const std::string& cacheFile() {
 // The font and the cell of one character ("A", or "中" with argument 1), as a fresh process
 // finds them: from the font files with FreeType, or from the glyph cache.
 void FirstCell(benchmark::State& state, bool cached) {
-    const std::string single = raster::findSingleByteFile();
-    const std::string dbl = raster::findDoubleByteFile();
+    const std::string single = font::findSingleByteFile();
+    const std::string dbl = font::findDoubleByteFile();
     const char* character = state.range(0) ? "\xD6\xD0" : "A";
     const std::string cache = cached ? cacheFile() : std::string();
     for (auto _ : state) {
-        raster::PanelFont font(single, dbl, cache);
+        font::PanelFont font(single, dbl, cache);
         if (font.cellsFromCache() != cached) state.SkipWithError("glyph cache not taken");
         benchmark::DoNotOptimize(font.cell(character).rows);
     }
@@ -46,7 +45,7 @@ BENCHMARK(BM_FirstCellFromGlyphCache)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 // The pictures of a line of mixed text, UTF-8 output, display characters "Ruvo": horizontal
 // (0), vertical (1), horizontal cut to 80 columns (2), trimmed (3), HTML (4).
 void BM_LinePicture(benchmark::State& state) {
-    const raster::PanelFont& font = raster::PanelFont::standard();
+    const font::PanelFont& font = font::PanelFont::standard();
     cli::Options options;
     options.vertical = state.range(0) == 1;
     options.trim = state.range(0) == 3;

@@ -7,15 +7,15 @@
 
 #include "charwidths.h"
 #include "errorreport.h"
-#include "raster/codepage.h"
+#include "text/codepage.h"
 #include "ui/runtimeerror.h"
 
 namespace {
 
 using namespace app;
-using raster::Text;
 using ::testing::Field;
 using ::testing::Throws;
+using text::Text;
 
 struct RuntimeErrorRaised : std::runtime_error {
     int code;
@@ -86,7 +86,7 @@ TEST_F(CharWidthsTest, FiftyCharactersFitAndTheFiftyFirstIsNotWritten) {
 
 TEST_F(CharWidthsTest, ALaterShorterFillKeepsTheOlderSlots) {
     fill("abc");
-    fill(raster::toCp936("中"));
+    fill(text::toCp936("中"));
     EXPECT_EQ(charWidthFillCount(), 1);
     EXPECT_EQ(charWidthAt(1), 2);
     EXPECT_EQ(charWidthAt(2), 1);
@@ -114,8 +114,7 @@ TEST_F(CharWidthsTest, AVerticalConversionTakesAtMostFiftyWidthsOfItsOwnText) {
     }());
     EXPECT_FALSE(complete);
     // A shorter text after it gives its own widths only, not the older slots behind them.
-    EXPECT_EQ(tableCharWidths(raster::toCp936("中a"), &complete),
-              (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(tableCharWidths(text::toCp936("中a"), &complete), (std::vector<std::int32_t>{2, 1}));
     EXPECT_TRUE(complete);
     EXPECT_EQ(charWidthFillCount(), 2);
     EXPECT_TRUE(tableCharWidths("").empty());
@@ -140,9 +139,9 @@ TEST_F(CharWidthsTest, SlotNumbersOutsideTheTableAreRunTimeErrors) {
         EXPECT_THAT([&] { setCharWidthAt(row.slot, 1); }, raises) << "a write";
     }
     EXPECT_EQ(app::runtimeErrorMessage(app::kErrIndexTooLarge),
-              raster::toCp936("数组成员引用下标超出定义范围"));
+              text::toCp936("数组成员引用下标超出定义范围"));
     EXPECT_EQ(app::runtimeErrorMessage(app::kErrIndexBelowOne),
-              raster::toCp936("数组成员引用下标必须大于等于1"));
+              text::toCp936("数组成员引用下标必须大于等于1"));
 }
 
 }  // namespace

@@ -18,16 +18,17 @@
 #include "convert/limits.h"
 #include "convert/picture.h"
 #include "convert/widths.h"
+#include "font/drawing.h"
 #include "golden.h"
 #include "mainwindow.h"
-#include "raster/codepage.h"
 #include "shell.h"
+#include "text/codepage.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
 
 namespace {
 
-using raster::Text;
+using text::Text;
 
 class CommandTest : public ::testing::Test {
 protected:
@@ -106,7 +107,7 @@ TEST_F(CommandTest, StartButtonMakesAHorizontalPictureOfTheStartText) {
     EXPECT_TRUE(output().bytes() == cases.at(0).expected);
     // The panel shows the text at (1, 1); the input boxes are unchanged.
     raster::Raster expected(498, 30);
-    expected.drawText(1, 1, w().input.text(), raster::PanelFont::standard(), raster::kBlack);
+    font::drawText(expected, 1, 1, w().input.text(), font::PanelFont::standard(), raster::kBlack);
     const ui::DrawPanel& panel = w().panel;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 498; ++x) ASSERT_EQ(panel.pixelAt(x, y), expected.pixelAt(x, y));
@@ -297,7 +298,7 @@ TEST_F(CommandTest, CharactersOutsideTheCodePageConvertAsQuestionMarks) {
             w().output.setText("");
             inputEdit()->setText(row.typed);
             app::convertText(*m_window);
-            EXPECT_EQ(w().input.text(), raster::toCp936(row.same));
+            EXPECT_EQ(w().input.text(), text::toCp936(row.same));
             EXPECT_TRUE(output() == expected);
             for (int y = 0; y < expectedPanel.height(); ++y)
                 for (int x = 0; x < expectedPanel.width(); ++x)
@@ -306,7 +307,7 @@ TEST_F(CommandTest, CharactersOutsideTheCodePageConvertAsQuestionMarks) {
                 EXPECT_EQ(app::charWidthFillCount(), expectedCount);
                 EXPECT_EQ(expectedCount,
                           static_cast<std::int32_t>(
-                              convert::characterWidths(raster::toCp936(row.same)).size()));
+                              convert::characterWidths(text::toCp936(row.same)).size()));
             }
         }
     }

@@ -18,8 +18,8 @@
 #include "errorreport.h"
 #include "layout.h"
 #include "mainwindow.h"
-#include "raster/codepage.h"
 #include "shell.h"
+#include "text/codepage.h"
 #include "ui/controls.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
@@ -27,14 +27,14 @@
 
 namespace {
 
-using raster::Text;
+using text::Text;
 using ui::ControlKind;
 
 struct Reported : std::runtime_error {
     std::string message;
     int code;
     Reported(const Text& m, int c)
-        : std::runtime_error("reported"), message(raster::fromCp936(m)), code(c) {}
+        : std::runtime_error("reported"), message(text::fromCp936(m)), code(c) {}
 };
 [[noreturn]] void throwReport(const Text& message, int code) { throw Reported(message, code); }
 
@@ -109,9 +109,9 @@ TEST_F(ShellTest, ErrorBoxText) {
         std::string text;
     };
     const Row rows[] = {
-        {"code 1", raster::fromCp936(app::runtimeErrorMessage(1)), 1,
+        {"code 1", text::fromCp936(app::runtimeErrorMessage(1)), 1,
          "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"},
-        {"code 4", raster::fromCp936(app::runtimeErrorMessage(4)), 4,
+        {"code 4", text::fromCp936(app::runtimeErrorMessage(4)), 4,
          "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
         {"code 0 with a message", "载入启动窗口失败", 0,
          "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
@@ -120,8 +120,8 @@ TEST_F(ShellTest, ErrorBoxText) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(app::runtimeErrorText(raster::toCp936(row.message), row.code),
-                  raster::toCp936(row.text));
+        EXPECT_EQ(app::runtimeErrorText(text::toCp936(row.message), row.code),
+                  text::toCp936(row.text));
     }
 }
 
@@ -357,8 +357,8 @@ TEST_F(ShellTest, OutputBoxKeepsThePictureColumnsAtTheScreenScale) {
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral(" ")), 6);
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("a")), 6);
 
-    w.editBox("编辑框_文字").setText(raster::toCp936("中A"));
-    w.editBox("编辑框_字符").setText(raster::toCp936("田"));
+    w.editBox("编辑框_文字").setText(text::toCp936("中A"));
+    w.editBox("编辑框_字符").setText(text::toCp936("田"));
     static_cast<QPushButton*>(w.control("开始转换").widget())->click();
     const QStringList lines =
         static_cast<QPlainTextEdit*>(out)->toPlainText().split(QLatin1Char('\n'));
@@ -366,7 +366,7 @@ TEST_F(ShellTest, OutputBoxKeepsThePictureColumnsAtTheScreenScale) {
         << "four line breaks, then twelve lines, each ending in one";
     for (int i = 4; i < 16; ++i) {
         SCOPED_TRACE(i);
-        const std::size_t bytes = raster::toCp936(lines[i].toStdString()).length();
+        const std::size_t bytes = text::toCp936(lines[i].toStdString()).length();
         EXPECT_EQ(bytes, 3u * 2 * 6) << "three 6-pixel cells a byte of 中A, two bytes a cell";
         EXPECT_EQ(metrics.horizontalAdvance(lines[i]), static_cast<int>(6 * bytes));
     }

@@ -20,7 +20,7 @@
 #include "convert/limits.h"
 #include "golden.h"
 #include "process.h"
-#include "raster/codepage.h"
+#include "text/codepage.h"
 
 using ::testing::HasSubstr;
 
@@ -44,7 +44,7 @@ std::string withoutSeparator(const std::string& window) {
     return replaceAll(window.substr(8), "\r\n", "\n");
 }
 std::string asUtf8(const std::string& window) {
-    return raster::fromCp936(raster::Text(withoutSeparator(window)));
+    return text::fromCp936(text::Text(withoutSeparator(window)));
 }
 
 class CliTest : public ::testing::Test {

@@ -469,10 +469,10 @@ void plantBlockA(const fs::path& cache) {
     std::uint32_t length = 0;
     std::memcpy(&length, file.data() + at - sizeof length, sizeof length);
     const std::string key = file.substr(at, length);
-    const auto cells = raster::GlyphCache::parse(file, key);
+    const auto cells = font::GlyphCache::parse(file, key);
     ASSERT_TRUE(cells);
-    const std::string planted = raster::GlyphCache::contents(key, [&](std::size_t i) {
-        raster::GlyphCell cell = *cells->cell(i);
+    const std::string planted = font::GlyphCache::contents(key, [&](std::size_t i) {
+        font::GlyphCell cell = *cells->cell(i);
         if (i == 'A') cell.rows.fill(0x3F);
         return cell;
     });

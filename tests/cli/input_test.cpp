@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "input.h"
-#include "raster/codepage.h"
+#include "text/codepage.h"
 
 namespace {
 
@@ -128,12 +128,12 @@ TEST(LineReaderTest, ALongLineInPartsConvertsAsTheWholeLine) {
         while (reader.next(part)) {
             EXPECT_LE(part.text.size(), limit);
             whole += part.text;
-            converted += raster::toCp936(part.text).bytes();
+            converted += text::toCp936(part.text).bytes();
             if (part.kind != Line::Kind::Part) break;
         }
         EXPECT_EQ(part.kind, Line::Kind::Held);
         EXPECT_TRUE(whole == line);
-        EXPECT_TRUE(converted == raster::toCp936(line).bytes());
+        EXPECT_TRUE(converted == text::toCp936(line).bytes());
         ASSERT_TRUE(reader.next(part));
         EXPECT_EQ(part.text, "next");
         writer.join();
@@ -188,7 +188,7 @@ TEST(LineReaderTest, NoCharacterTakesMoreThanFourBytesOfUtf8PerByteOfCodePage936
                 static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
                 static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
         }
-        const std::size_t bytes = raster::toCp936(utf8).length();
+        const std::size_t bytes = text::toCp936(utf8).length();
         if (c >= 0xE0000 && c <= 0xE007F) {
             dropped += bytes == 0;
             continue;
@@ -199,7 +199,7 @@ TEST(LineReaderTest, NoCharacterTakesMoreThanFourBytesOfUtf8PerByteOfCodePage936
     EXPECT_LE(worst, 4u);
     EXPECT_EQ(dropped, 128u);
     // Bytes that are no UTF-8 become one "?" each.
-    EXPECT_EQ(raster::toCp936("\xFF\xF0\x80").length(), 3u);
+    EXPECT_EQ(text::toCp936("\xFF\xF0\x80").length(), 3u);
 }
 
 }  // namespace

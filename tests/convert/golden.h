@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/text.h"
+#include "text/text.h"
 
 namespace golden {
 

@@ -2,19 +2,19 @@
 
 #include "convert/picture.h"
 #include "golden.h"
-#include "raster/codepage.h"
+#include "text/codepage.h"
 
 namespace {
 
 // The bytes the window appends for a case, made on a raster of the panel's client size as the
 // window makes them.
 std::string picture(const golden::Case& c) {
-    const raster::Text text = raster::toCp936(c.textUtf8);
-    const auto style = convert::PictureStyle::window(raster::toCp936(c.charsUtf8));
+    const text::Text text = text::toCp936(c.textUtf8);
+    const auto style = convert::PictureStyle::window(text::toCp936(c.charsUtf8));
     const auto plan = convert::planPicture(
         text, c.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
     std::string out(convert::kPictureSeparator);
-    convert::drawAndWrite(text, plan, style, raster::PanelFont::standard(),
+    convert::drawAndWrite(text, plan, style, font::PanelFont::standard(),
                           convert::kPanelClientWidth, out);
     return out;
 }

@@ -7,12 +7,13 @@
 
 #include "convert/picture.h"
 #include "convert/widths.h"
-#include "raster/codepage.h"
+#include "font/drawing.h"
+#include "text/codepage.h"
 
 namespace {
 
 using raster::Raster;
-using raster::Text;
+using text::Text;
 
 convert::PicturePlan horizontalPlan(std::size_t textLength) {
     convert::PicturePlan plan;
@@ -71,13 +72,13 @@ std::vector<std::string> lines(const std::string& picture) {
 
 Raster drawn(const Text& text, int width = 498, int height = 30) {
     Raster r(width, height);
-    r.drawText(1, 1, text, raster::PanelFont::standard(), raster::kBlack);
+    font::drawText(r, 1, 1, text, font::PanelFont::standard(), raster::kBlack);
     return r;
 }
 
 raster::BitRaster drawnInBits(const Text& text, int width, int height) {
     raster::BitRaster r(width, height);
-    r.drawText(1, 1, text, raster::PanelFont::standard());
+    font::drawText(r, 1, 1, text, font::PanelFont::standard());
     return r;
 }
 
@@ -94,7 +95,7 @@ std::string vertical(const Text& text, const Text& chars) {
 }
 
 TEST(PicturesTest, ByteCounts) {
-    const Text tian = raster::toCp936("田中");
+    const Text tian = text::toCp936("田中");
     struct Row {
         const char* name;
         bool isHorizontal;
@@ -107,13 +108,13 @@ TEST(PicturesTest, ByteCounts) {
         {"A with Ruvo", true, "A", "Ruvo", 320},
         {"empty text", true, "", "Ruvo", 32},
         {"empty chars", true, "ABC", "", 32},
-        {"one full-width character", true, raster::toCp936("中"), "Ruvo", 8 + 12 * 50},
+        {"one full-width character", true, text::toCp936("中"), "Ruvo", 8 + 12 * 50},
         {"two Chinese display characters", true, "A", tian, 8 + 12 * 26},
         // vertical: 12 lines a block, one more line after a full-width block
-        {"A then a full-width character", false, raster::toCp936("A中"), "Ruvo", 922},
+        {"A then a full-width character", false, text::toCp936("A中"), "Ruvo", 922},
         {"empty text, vertical", false, "", "Ruvo", 8},
         {"abc, vertical", false, "abc", "#", 8 + 3 * 12 * 8},
-        {"full-width with empty chars", false, raster::toCp936("中"), "", 8 + 13 * 2},
+        {"full-width with empty chars", false, text::toCp936("中"), "", 8 + 13 * 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -149,7 +150,7 @@ TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
     ASSERT_EQ(ls.size(), 12u);
     for (const auto& l : ls) EXPECT_EQ(l.size(), 24u);
     // White cells are one space per byte of D, even for full-width D.
-    const std::string wide = horizontal("A", raster::toCp936("田中")).substr(8);
+    const std::string wide = horizontal("A", text::toCp936("田中")).substr(8);
     EXPECT_NE(wide.find(std::string(4, ' ')), std::string::npos);
     for (const auto& l : lines(wide)) EXPECT_EQ(l.size(), 24u);
 }
@@ -250,7 +251,7 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
     // the ink; every choice must give the cells of the rule, also where columns or rows leave the
     // raster and where a row's cells do not fill a whole group; in the window's style and in
     // others (another blank and line break, or a blank of another length than the ink).
-    const Text text = raster::toCp936("Ab中文,x·y田$");
+    const Text text = text::toCp936("Ab中文,x·y田$");
     // Each scene also as a BitRaster drawn alike, which must give the same pictures.
     struct Scene {
         const char* name;
@@ -345,13 +346,13 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
 TEST(PicturesTest, AStyleWritesItsOwnInkBlankAndLineBreak) {
     // UTF-8 "田" is 3 bytes against 2 spaces for white: the window's picture with its display
     // characters and line breaks recoded, cell for cell.
-    const Text text = raster::toCp936("田a中");
-    const Text tian = raster::toCp936("田");
+    const Text text = text::toCp936("田a中");
+    const Text tian = text::toCp936("田");
     const convert::PictureStyle utf8{"田", "  ", "\n"};
     const auto recoded = [](std::string windowBytes) {
         std::string out;
         for (const std::string& line : lines(windowBytes))
-            out += raster::fromCp936(Text(line)) + "\n";
+            out += text::fromCp936(Text(line)) + "\n";
         return out;
     };
     std::string h = "x", v = "x";
@@ -381,9 +382,9 @@ namespace {
 TEST(PicturesTest, APartOfADrawnLineIsThePictureOfThatPartAlone) {
     // Each character has a cell of its own, so the columns of a part of a drawn line are the
     // part drawn alone: a plan that starts at the part's first column writes the same picture.
-    const Text line = raster::toCp936("Ab中文,x·y田$ z");
+    const Text line = text::toCp936("Ab中文,x·y田$ z");
     const Raster drawnLine = drawn(line, static_cast<int>(6 * line.length() + 1), 13);
-    for (const Text& chars : {Text("Ruvo"), Text("#"), raster::toCp936("田")}) {
+    for (const Text& chars : {Text("Ruvo"), Text("#"), text::toCp936("田")}) {
         const auto style = convert::PictureStyle::window(chars);
         for (std::size_t from = 0; from < line.length(); from += line.charLengthAt(from)) {
             for (std::size_t to = from; to < line.length();) {
@@ -393,7 +394,7 @@ TEST(PicturesTest, APartOfADrawnLineIsThePictureOfThatPartAlone) {
                 for (const auto layout : {convert::Layout::Horizontal, convert::Layout::Vertical}) {
                     convert::PicturePlan plan = convert::planPicture(part, layout, style);
                     std::string alone;
-                    convert::drawAndWrite(part, plan, style, raster::PanelFont::standard(),
+                    convert::drawAndWrite(part, plan, style, font::PanelFont::standard(),
                                           std::nullopt, alone);
                     plan.firstColumn = 6 * from;
                     std::string fromLine;
@@ -469,7 +470,7 @@ TEST(PicturesTest, ATrimmedPictureIsItsInksBoundingBox) {
 }
 
 TEST(PicturesTest, AStyleWritesItsLineStartAndPictureStartAndEnd) {
-    const Text text = raster::toCp936("a中");
+    const Text text = text::toCp936("a中");
     const Raster r = drawn(text);
     // Every line between its start and its break, the whole between the picture's start and end,
     // and the size planned for the style exact: with D of 4 bytes (whole vector moves), of 2

@@ -4,24 +4,25 @@
 #include <cstdlib>
 #include <string>
 
-#include "raster/codepage.h"
-#include "raster/fontfiles.h"
-#include "raster/panelfont.h"
+#include "font/drawing.h"
+#include "font/fontfiles.h"
+#include "font/panelfont.h"
 #include "raster/raster.h"
+#include "text/codepage.h"
 
 namespace {
 
 using raster::kNoColour;
 using raster::kWhite;
 using raster::Raster;
-using raster::Text;
+using text::Text;
 
 // The panel's client area at its defined size of 500 × 32.
 constexpr int kClientWidth = 498;
 constexpr int kClientHeight = 30;
 
-const raster::PanelFont& font() {
-    const raster::PanelFont& f = raster::PanelFont::standard();
+const font::PanelFont& font() {
+    const font::PanelFont& f = font::PanelFont::standard();
     // The set-up installs both fonts: a missing one is a fault, not a reason to skip.
     if (!f.hasSingleByteFace() || !f.hasDoubleByteFace()) {
         ADD_FAILURE() << "panel font files missing (xfonts-base, xfonts-wqy)";
@@ -31,7 +32,7 @@ const raster::PanelFont& font() {
 
 Raster drawn(const Text& text, int width = kClientWidth, int height = kClientHeight) {
     Raster r(width, height);
-    r.drawText(1, 1, text, font(), raster::kBlack);
+    font::drawText(r, 1, 1, text, font(), raster::kBlack);
     return r;
 }
 
@@ -56,8 +57,8 @@ Box inkBox(const Raster& r) {
 TEST(RasterTest, FontsAreTheInstalledBitmapFaces) {
     EXPECT_TRUE(font().hasSingleByteFace());
     EXPECT_TRUE(font().hasDoubleByteFace());
-    EXPECT_FALSE(raster::findSingleByteFile().empty());
-    EXPECT_FALSE(raster::findDoubleByteFile().empty());
+    EXPECT_FALSE(font::findSingleByteFile().empty());
+    EXPECT_FALSE(font::findDoubleByteFile().empty());
 }
 
 TEST(RasterTest, EveryPrintableSingleByteGlyphLiesWholeInItsCell) {
@@ -65,7 +66,7 @@ TEST(RasterTest, EveryPrintableSingleByteGlyphLiesWholeInItsCell) {
         if (b == 0x7F) continue;
         const std::string s(1, static_cast<char>(b));
         SCOPED_TRACE("byte " + std::to_string(b));
-        const raster::GlyphCell& cell = font().cell(s);
+        const font::GlyphCell& cell = font().cell(s);
         EXPECT_TRUE(cell.found);
         EXPECT_EQ(cell.clippedPixels, 0);
         const Box box = inkBox(drawn(s));
@@ -83,9 +84,9 @@ TEST(RasterTest, EveryDoubleByteGlyphLiesWholeInItsCell) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F) continue;
             const std::string s{static_cast<char>(lead), static_cast<char>(trail)};
-            if (raster::codePointOf(s) < 0) continue;
+            if (text::codePointOf(s) < 0) continue;
             ++characters;
-            const raster::GlyphCell& cell = font().cell(s);
+            const font::GlyphCell& cell = font().cell(s);
             if (!cell.found) {
                 ++missing;
                 continue;
@@ -104,7 +105,7 @@ TEST(RasterTest, EveryDoubleByteGlyphLiesWholeInItsCell) {
     EXPECT_LE(blank, 2);
     EXPECT_LE(missing, 20);
     // Drawn on the panel, a glyph stays in columns 1 … 12 and rows 1 … 12.
-    const Box box = inkBox(drawn(raster::toCp936("龘")));
+    const Box box = inkBox(drawn(text::toCp936("龘")));
     EXPECT_GT(box.pixels, 20);
     EXPECT_GE(box.left, 1);
     EXPECT_LE(box.right, 12);
@@ -114,7 +115,7 @@ TEST(RasterTest, EveryDoubleByteGlyphLiesWholeInItsCell) {
 
 TEST(RasterTest, RisingGlyphsMoveDownIntoTheirCell) {
     // WenQuanYi's quotation marks stand above the 6x12 ascent; their top row is the cell's.
-    const Box box = inkBox(drawn(raster::toCp936("“")));
+    const Box box = inkBox(drawn(text::toCp936("“")));
     EXPECT_EQ(box.top, 1);
     EXPECT_LE(box.right, 12);
 }
@@ -152,8 +153,8 @@ TEST(RasterTest, LinesStartFourteenRowsApart) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Raster expected(kClientWidth, 60);
-        expected.drawText(1, 1, "AB", font(), raster::kBlack);
-        expected.drawText(1, row.secondTop, "CD", font(), raster::kBlack);
+        font::drawText(expected, 1, 1, "AB", font(), raster::kBlack);
+        font::drawText(expected, 1, row.secondTop, "CD", font(), raster::kBlack);
         EXPECT_TRUE(samePixels(drawn(row.text, kClientWidth, 60), expected));
     }
     // A break at the very end adds no line.
@@ -171,11 +172,11 @@ TEST(RasterTest, GlyphsAreCutAtTheClientEdge) {
 
 TEST(RasterTest, DrawingChangesOnlyGlyphPixels) {
     Raster r(kClientWidth, kClientHeight);
-    r.drawText(1, 1, "", font(), raster::kBlack);
+    font::drawText(r, 1, 1, "", font(), raster::kBlack);
     EXPECT_EQ(inkBox(r).pixels, 0);
 
     r.fill(0x123456);
-    r.drawText(1, 1, "A", font(), raster::kBlack);
+    font::drawText(r, 1, 1, "A", font(), raster::kBlack);
     const Box a = inkBox(drawn("A"));
     int black = 0, kept = 0;
     for (int y = 0; y < r.height(); ++y)
@@ -189,7 +190,7 @@ TEST(RasterTest, DrawingChangesOnlyGlyphPixels) {
 
     // Over an earlier drawing, without clearing: both glyphs' pixels are black.
     Raster twice = drawn("A");
-    twice.drawText(1, 1, "V", font(), raster::kBlack);
+    font::drawText(twice, 1, 1, "V", font(), raster::kBlack);
     EXPECT_GE(inkBox(twice).pixels, a.pixels);
 }
 
@@ -205,7 +206,7 @@ TEST(RasterTest, BytesThatFormNoCharacterTakeAnEmptyCell) {
 
 TEST(RasterTest, NarrowGlyphsAreCentredInTheirCell) {
     // "·" has a narrower advance than its 12-pixel cell: it moves right, not left.
-    const Box dot = inkBox(drawn(raster::toCp936("·")));
+    const Box dot = inkBox(drawn(text::toCp936("·")));
     ASSERT_GT(dot.pixels, 0);
     EXPECT_GE(dot.left, 3);
     EXPECT_LE(dot.right, 12);
@@ -228,7 +229,7 @@ constexpr int kAsWideAsTheText = -1;
 
 TEST(BitRasterTest, DrawsWhatTheColourRasterDraws) {
     // Cells that cross the 64-pixel words at every offset, cut at every edge, on two lines.
-    const Text mixed = raster::toCp936(
+    const Text mixed = text::toCp936(
         "Ab中文,x·y田$“龘”\xFF"
         "W");
     std::string longLine;
@@ -256,13 +257,13 @@ TEST(BitRasterTest, DrawsWhatTheColourRasterDraws) {
         SCOPED_TRACE(row.name);
         if (row.width == kAsWideAsTheText) row.width = 6 * static_cast<int>(row.text.length()) + 2;
         Raster colours(row.width, row.height);
-        colours.drawText(row.x, row.y, row.text, font(), raster::kBlack);
+        font::drawText(colours, row.x, row.y, row.text, font(), raster::kBlack);
         raster::BitRaster bits(row.width, row.height);
-        bits.drawText(row.x, row.y, row.text, font());
+        font::drawText(bits, row.x, row.y, row.text, font());
         expectSameDrawing(bits, colours);
         // Over the drawing, without clearing, and then cleared.
-        colours.drawText(row.x + 3, row.y + 1, "VW", font(), raster::kBlack);
-        bits.drawText(row.x + 3, row.y + 1, "VW", font());
+        font::drawText(colours, row.x + 3, row.y + 1, "VW", font(), raster::kBlack);
+        font::drawText(bits, row.x + 3, row.y + 1, "VW", font());
         expectSameDrawing(bits, colours);
         colours.fill(kWhite);
         bits.clear();

@@ -10,7 +10,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "raster/codepage.h"
+#include "text/codepage.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
 
@@ -134,13 +134,13 @@ TEST_F(ControlsTest, EditBoxTextCrossesAsCodePage936) {
     struct Row {
         const char* name;
         QString shown;
-        raster::Text text;
+        text::Text text;
     };
     const Row rows[] = {
         {"ASCII", "Ruvo", "Ruvo"},
-        {"Chinese", QString::fromUtf8("中文"), raster::Text("\xD6\xD0\xCE\xC4")},
-        {"euro", QString::fromUtf8("€"), raster::Text("\x80")},
-        {"low trail byte", QString::fromUtf8("丂"), raster::Text("\x81\x40")},
+        {"Chinese", QString::fromUtf8("中文"), text::Text("\xD6\xD0\xCE\xC4")},
+        {"euro", QString::fromUtf8("€"), text::Text("\x80")},
+        {"low trail byte", QString::fromUtf8("丂"), text::Text("\x81\x40")},
         {"emoji", QString::fromUtf8("a😀b"), "a?b"},
         {"lone surrogate", QString("x") + QChar(0xD800) + "y", "x?y"},
     };
@@ -154,7 +154,7 @@ TEST_F(ControlsTest, EditBoxTextCrossesAsCodePage936) {
         }
     }
     // Up to the single-line limit; setText keeps the first characters of a longer text.
-    line.setText(raster::Text(std::string(ui::kLineEditMaxLength + 1, 'x')));
+    line.setText(text::Text(std::string(ui::kLineEditMaxLength + 1, 'x')));
     EXPECT_EQ(line.text().length(), std::size_t{ui::kLineEditMaxLength});
 }
 
@@ -167,8 +167,8 @@ TEST_F(ControlsTest, AppendGoesToTheVeryEndAndCannotBeUndone) {
     c.setPosition(5, QTextCursor::KeepAnchor);  // a selection across the line break
     edit->setTextCursor(c);
 
-    lines.appendText(raster::toCp936("\r\n三\r\n"));
-    EXPECT_EQ(lines.text(), raster::toCp936("one\r\ntwo\r\n三\r\n"));
+    lines.appendText(text::toCp936("\r\n三\r\n"));
+    EXPECT_EQ(lines.text(), text::toCp936("one\r\ntwo\r\n三\r\n"));
     EXPECT_FALSE(edit->textCursor().hasSelection());
     EXPECT_EQ(edit->textCursor().position(), edit->document()->characterCount() - 1);
     EXPECT_FALSE(edit->document()->isUndoAvailable());
@@ -179,8 +179,8 @@ TEST_F(ControlsTest, AppendKeepsEveryLineAndLineBreakAsGiven) {
     ui::EditBox& lines = m_window->editBox("lines");
     struct Row {
         const char* name;
-        raster::Text before;
-        raster::Text added;
+        text::Text before;
+        text::Text added;
     };
     const Row rows[] = {
         {"no line break", "one", "two"},
@@ -205,7 +205,7 @@ TEST_F(ControlsTest, LinesAboveTheViewGiveUpTheirLayoutAndGetItBackInView) {
     m_window->show();
     std::string many;
     for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\r\n";
-    lines.appendText(raster::Text(many));
+    lines.appendText(text::Text(many));
     const QTextBlock first = edit->document()->firstBlock();
     EXPECT_EQ(first.layout()->lineCount(), 0) << "the first line kept its layout";
     EXPECT_GT(edit->document()->lastBlock().previous().layout()->lineCount(), 0);
@@ -214,7 +214,7 @@ TEST_F(ControlsTest, LinesAboveTheViewGiveUpTheirLayoutAndGetItBackInView) {
     edit->viewport()->repaint();
     ASSERT_EQ(first.layout()->lineCount(), 1);
     EXPECT_EQ(first.layout()->lineAt(0).textLength(), 6);  // "line 0"
-    EXPECT_EQ(lines.text(), raster::Text(many));
+    EXPECT_EQ(lines.text(), text::Text(many));
 }
 
 TEST_F(ControlsTest, GeometryWritesAreLimitedAndRecorded) {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "raster/panelfont.h"
+#include "font/panelfont.h"
 #include "raster/raster.h"
-#include "raster/text.h"
+#include "text/text.h"
 
 namespace convert {
 
@@ -49,7 +49,7 @@ struct PictureStyle {
     std::string pictureEnd;
 
     /// The window's style: D, as many spaces as D has bytes, CR LF.
-    static PictureStyle window(const raster::Text& chars);
+    static PictureStyle window(const text::Text& chars);
 };
 
 /// A picture before it is written: what it covers and how large it is.
@@ -89,7 +89,7 @@ struct PicturePlan {
 
 /// Plans the picture of `text` in `layout` and `style`. The vertical picture takes at most
 /// `characterLimit` characters.
-PicturePlan planPicture(const raster::Text& text, Layout layout, const PictureStyle& style,
+PicturePlan planPicture(const text::Text& text, Layout layout, const PictureStyle& style,
                         std::size_t characterLimit = kTooLarge);
 
 /// Bytes of the planned picture in `style`, which may be another than it was planned in: exact
@@ -130,7 +130,7 @@ inline constexpr int kPanelClientHeight = 30;
 /// For a caller without a panel: draws `text` at (1, 1) on a raster of its own, of
 /// `rasterWidth` columns (unset: as many as the picture scans) and the panel's height, and
 /// appends the planned picture to `out`.
-void drawAndWrite(const raster::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                  const raster::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
+void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
 
 }  // namespace convert

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/text.h"
+#include "text/text.h"
 
 namespace convert {
 
 /// The width of every character of `text` in text order, split as the panel draws it: 2 for a
 /// double-byte character, 1 for every other byte.
-std::vector<std::int32_t> characterWidths(const raster::Text& text);
+std::vector<std::int32_t> characterWidths(const text::Text& text);
 
 }  // namespace convert

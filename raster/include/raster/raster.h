@@ -1,21 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "raster/colour.h"
-#include "raster/panelfont.h"
-#include "raster/text.h"
 
 namespace raster {
 
+/// The rows of a cell's bits, top row first: bit c of a row is the cell's column c, set for ink.
+using CellRows = std::span<const std::uint16_t>;
+
 /// The pixels of the drawing panel's client area, in logical pixels, (0, 0) at the top left.
-///
-/// The pixel rule: text is drawn one character to a cell, never a whole run at once. The
-/// character that starts at byte k of a line has its cell at x + 6·(k−1), top y, 6 pixels wide
-/// per byte, 12 high; the next line starts 14 rows lower. A glyph lies wholly inside its cell
-/// (see PanelFont), and only glyph pixels change. Nothing is drawn outside the raster; a point
-/// outside it reads as kNoColour.
+/// Ink is drawn a cell at a time (font::drawText gives the cells of a text): only the cell's set
+/// bits change, and nothing is drawn outside the raster; a point outside it reads as kNoColour.
 class Raster {
 public:
     Raster() = default;
@@ -35,16 +33,14 @@ public:
                         static_cast<std::size_t>(x)];
     }
 
-    /// Draws `text` with the top-left corner of its first cell at (x, y), glyph pixels in `ink`.
-    /// Lines break at CR LF, CR or LF; a break at the very end adds no line.
-    void drawText(int x, int y, const Text& text, const PanelFont& font, Colour ink);
+    /// Draws a cell of `cellWidth` columns and rows.size() rows with its top-left corner at
+    /// (left, top): its set bits in `ink`, the part inside the raster only.
+    void drawCell(int left, int top, int cellWidth, CellRows rows, Colour ink);
 
     Colour* pixels() { return m_pixels.data(); }
     const Colour* pixels() const { return m_pixels.data(); }
 
 private:
-    void drawCell(int left, int top, int cellWidth, const GlyphCell& cell, Colour ink);
-
     int m_width = 0;
     int m_height = 0;
     std::vector<Colour> m_pixels;
@@ -74,8 +70,8 @@ public:
         return (row(y)[x >> 6] >> (x & 63)) & 1 ? kBlack : kWhite;
     }
 
-    /// Draws `text` in black as Raster::drawText does.
-    void drawText(int x, int y, const Text& text, const PanelFont& font);
+    /// Draws a cell as Raster::drawCell does, its ink as set bits.
+    void drawCell(int left, int top, int cellWidth, CellRows rows);
 
     /// The words of row y (0 ≤ y < height), and how many a row has.
     const std::uint64_t* row(int y) const {
@@ -84,16 +80,10 @@ public:
     std::size_t stride() const { return m_stride; }
 
 private:
-    void drawCell(int left, int top, int cellWidth, const GlyphCell& cell);
-
     int m_width = 0;
     int m_height = 0;
     std::size_t m_stride = 0;
     std::vector<std::uint64_t> m_words;
 };
-
-/// Height of a drawn line of text, and the gap below it before the next line.
-inline constexpr int kLineHeight = kCellRows;
-inline constexpr int kLineGap = 2;
 
 }  // namespace raster

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "raster/raster.h"
-#include "raster/text.h"
+#include "text/text.h"
 #include "ui/definition.h"
 
 class QWidget;
@@ -90,21 +90,21 @@ class EditBox final : public Control {
 public:
     using Control::Control;
     /// The whole contents in code page 936; a multi-line box gives its line breaks as CR LF.
-    raster::Text text() const;
+    text::Text text() const;
     /// Replaces the contents.
-    void setText(const raster::Text& text);
+    void setText(const text::Text& text);
     /// Adds `text` at the very end, whatever was selected or wherever the caret was: the
     /// selection is dropped, the end scrolled into view, the caret left after the new text, and
     /// nothing of it can be undone.
-    void appendText(const raster::Text& text);
+    void appendText(const text::Text& text);
     /// The same for text already in the box's own form: UTF-16, lines ending in "\n".
     void appendUtf16(std::u16string_view text);
     /// A text in the box's own form: UTF-16, with CR LF, CR and LF each made one "\n".
-    static std::u16string toBoxText(const raster::Text& text);
+    static std::u16string toBoxText(const text::Text& text);
 };
 
 /// The drawing panel: a 1-pixel frame around a client area whose pixels are a Raster of
-/// exactly its size (the pixel rule is stated in raster/raster.h). A size change replaces the
+/// exactly its size (the pixel rule is stated in font/drawing.h). A size change replaces the
 /// raster by a white one; other repaints show it as it is.
 class DrawPanel final : public Control {
 public:
@@ -112,7 +112,7 @@ public:
     /// Fills the client area with the background colour, white.
     void clear();
     /// Draws `text` in the panel's font, black, with its first cell's top-left corner at (x, y).
-    void drawTextAt(int x, int y, const raster::Text& text);
+    void drawTextAt(int x, int y, const text::Text& text);
     /// The colour at (x, y) of the client area, or kNoColour outside it.
     std::uint32_t pixelAt(int x, int y) const { return raster().pixelAt(x, y); }
     const ::raster::Raster& raster() const;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "raster/text.h"
+#include "text/text.h"
 #include "ui/definition.h"
 
 namespace ui {
@@ -47,7 +47,7 @@ enum class MessageIcon { Information, Critical };
 /// Whether the program's windows take input while a message box is shown.
 enum class BoxModality { BlocksWindows, LetsWindowsRun };
 /// A box with one OK button and no owner window; returns when it is dismissed.
-void showMessageBox(const raster::Text& text, const raster::Text& title, MessageIcon icon,
+void showMessageBox(const text::Text& text, const text::Text& title, MessageIcon icon,
                     BoxModality modality);
 
 /// Ends the process at once with `code` (−1 is status 255).

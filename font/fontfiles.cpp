@@ -1,13 +1,13 @@
 // Finding the panel's font files and the glyph cache's place.
 
-#include "raster/fontfiles.h"
+#include "font/fontfiles.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
-namespace raster {
+namespace font {
 namespace {
 
 std::string findInDataDirs(const char* fileName) {
@@ -67,4 +67,4 @@ std::string defaultCacheFile() {
     return (root / "charpic" / "glyphs.bin").string();
 }
 
-}  // namespace raster
+}  // namespace font

@@ -1,4 +1,4 @@
-// The faces with FreeType loaded on demand, as a packaged build has them: raster/faces.cpp is
+// The faces with FreeType loaded on demand, as a packaged build has them: font/panelfaces.cpp is
 // built into this test with CHARPIC_FREETYPE_DLOPEN, and the test links no FreeType.
 
 #include <dlfcn.h>
@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "faces.h"
+#include "panelfaces.h"
 
 namespace {
 
 bool freeTypeLoaded() {
-    void* handle = dlopen(raster::kFreeTypeLibrary.fileName, RTLD_NOW | RTLD_NOLOAD);
+    void* handle = dlopen(font::kFreeTypeLibrary.fileName, RTLD_NOW | RTLD_NOLOAD);
     if (handle) dlclose(handle);
     return handle != nullptr;
 }
@@ -20,7 +20,7 @@ bool freeTypeLoaded() {
 TEST(FacesOnDemandTest, FreeTypeIsLoadedWhenTheFirstFaceOpens) {
     if (std::string(CHARPIC_FONT_SINGLE).empty()) GTEST_SKIP() << "6x12.pcf.gz is not installed";
     ASSERT_FALSE(freeTypeLoaded()) << "the test itself loads no FreeType";
-    raster::Faces faces(CHARPIC_FONT_SINGLE, CHARPIC_FONT_DOUBLE);
+    font::PanelFaces faces(CHARPIC_FONT_SINGLE, CHARPIC_FONT_DOUBLE);
     EXPECT_FALSE(freeTypeLoaded()) << "nothing is loaded before a face is asked for";
     const FT_Face single = faces.single();
     ASSERT_NE(single, nullptr);
@@ -45,12 +45,12 @@ TEST(FacesOnDemandTest, WithoutFreeTypeEveryFaceIsMissing) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        raster::Faces faces("6x12.pcf.gz", "wenquanyi_9pt.pcf", row.library);
+        font::PanelFaces faces("6x12.pcf.gz", "wenquanyi_9pt.pcf", row.library);
         EXPECT_EQ(faces.single(), nullptr);
         EXPECT_EQ(faces.dbl(), nullptr);
         EXPECT_TRUE(faces.freeTypeMissing());
     }
-    raster::Faces untried("6x12.pcf.gz", "wenquanyi_9pt.pcf", rows[0].library);
+    font::PanelFaces untried("6x12.pcf.gz", "wenquanyi_9pt.pcf", rows[0].library);
     EXPECT_TRUE(untried.freeTypeMissing()) << "asked before any face: it tries to load it then";
 }
 

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "raster/fontfiles.h"
-#include "raster/panelfont.h"
+#include "font/fontfiles.h"
+#include "font/panelfont.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using raster::PanelFont;
+using font::PanelFont;
 
 // Every character the panel can be asked for: all single bytes, all lead and trail pairs.
 template <typename F>
@@ -26,7 +26,7 @@ void forEachCharacter(F&& f) {
             f(std::string{static_cast<char>(lead), static_cast<char>(trail)});
 }
 
-bool sameCell(const raster::GlyphCell& a, const raster::GlyphCell& b) {
+bool sameCell(const font::GlyphCell& a, const font::GlyphCell& b) {
     return a.rows == b.rows && a.found == b.found && a.clippedPixels == b.clippedPixels;
 }
 
@@ -38,8 +38,8 @@ protected:
         std::string dir = (fs::temp_directory_path() / "charpic-glyphcache-XXXXXX").string();
         ASSERT_NE(::mkdtemp(dir.data()), nullptr);
         m_dir = dir;
-        const std::string single = raster::findSingleByteFile();
-        const std::string dbl = raster::findDoubleByteFile();
+        const std::string single = font::findSingleByteFile();
+        const std::string dbl = font::findDoubleByteFile();
         ASSERT_FALSE(single.empty() || dbl.empty())
             << "font files missing (xfonts-base, xfonts-wqy)";
         m_single = (m_dir / "6x12.pcf.gz").string();
@@ -70,7 +70,7 @@ TEST_F(GlyphCacheTest, CachedCellsAreTheCellsFreeTypePlaces) {
     const PanelFont freeType(m_single, m_double);
     int found = 0, differing = 0;
     forEachCharacter([&](const std::string& c) {
-        const raster::GlyphCell& expected = freeType.cell(c);
+        const font::GlyphCell& expected = freeType.cell(c);
         found += expected.found;
         if (!sameCell(cached.cell(c), expected)) {
             if (++differing <= 5) ADD_FAILURE() << "cell differs for bytes of length " << c.size();
@@ -122,7 +122,7 @@ TEST_F(GlyphCacheTest, AStaleOrDamagedFileIsPassedOverAndMadeAnew) {
 // when the first double-byte cell is asked for; FreeType's cell is given, and the installed
 // font makes the file anew.
 TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
-    const PanelFont freeType(raster::findSingleByteFile(), raster::findDoubleByteFile());
+    const PanelFont freeType(font::findSingleByteFile(), font::findDoubleByteFile());
     const std::string zhong = "\xD6\xD0";  // 中
     struct Row {
         const char* name;
@@ -191,7 +191,7 @@ TEST(GlyphCacheFileTest, LiesInTheUsersCacheFolder) {
         SCOPED_TRACE(row.name);
         put("XDG_CACHE_HOME", row.xdgCacheHome);
         put("HOME", row.home);
-        EXPECT_EQ(raster::defaultCacheFile(), row.expected);
+        EXPECT_EQ(font::defaultCacheFile(), row.expected);
     }
     put("XDG_CACHE_HOME", cacheHome ? cacheHome->c_str() : nullptr);
     put("HOME", home ? home->c_str() : nullptr);

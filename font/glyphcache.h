@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "raster/panelfont.h"
+#include "font/panelfont.h"
 
-namespace raster {
+namespace font {
 
 /// Cells are numbered: the 256 single bytes, then every lead 0x81–0xFE with every trail
 /// 0x40–0xFE.
@@ -101,4 +101,4 @@ private:
     mutable std::vector<Row> m_rows;
 };
 
-}  // namespace raster
+}  // namespace font

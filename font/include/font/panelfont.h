@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace raster {
+namespace font {
 
-class Faces;
+class PanelFaces;
 class GlyphCache;
 
 /// Rows of a character cell; a cell is 6 pixels wide per byte of its character.
@@ -104,7 +104,7 @@ private:
     struct Page;
     std::string cacheKey() const;
 
-    std::unique_ptr<Faces> m_faces;
+    std::unique_ptr<PanelFaces> m_faces;
     std::unique_ptr<GlyphCache> m_cache;
     // installed(): the cache file to make anew if its double-byte part turns out damaged.
     mutable std::string m_remakeCache;
@@ -114,4 +114,4 @@ private:
     mutable std::vector<std::unique_ptr<Page>> m_pages;
 };
 
-}  // namespace raster
+}  // namespace font

@@ -203,10 +203,10 @@ void write(const Tables& t, const std::string& path) {
     if (!out) fail("cannot write " + temporary);
     const std::string source = std::string("glibc ") + gnu_get_libc_version() + " iconv \"CP936\"";
     out << "// Code page 936 tables, generated from " << source
-        << " by raster/cp936gen.cpp at build time:\n"
+        << " by tools/cp936gen.cpp at build time:\n"
            "// a table of what that iconv answers, not written by hand. Do not edit.\n\n"
            "#include <array>\n#include <cstdint>\n\n"
-           "namespace raster::cp936 {\n\n"
+           "namespace text::cp936 {\n\n"
            "constexpr const char* kSource = \""
         << "glibc " << gnu_get_libc_version() << " iconv CP936\";\n\n";
 
@@ -250,7 +250,7 @@ void write(const Tables& t, const std::string& path) {
         << ";\nconstexpr int kTrails = kTrailLast - kTrailFirst + 1;\n"
         << "constexpr std::array<char16_t, " << t.pair.size() << "> kDecodePair{\n";
     writeValues(out, t.pair, "    ");
-    out << "};\n\n}  // namespace raster::cp936\n";
+    out << "};\n\n}  // namespace text::cp936\n";
     out.close();
     if (!out) fail("cannot write " + temporary);
     if (std::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot rename to " + path);

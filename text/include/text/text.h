@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace raster {
+namespace text {
 
 /// A string of code-page-936 bytes. Its length is its number of bytes; positions count from 1.
 /// A half-width character is one byte, a full-width character two.
@@ -49,4 +49,4 @@ private:
     std::string m_bytes;
 };
 
-}  // namespace raster
+}  // namespace text

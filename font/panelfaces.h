@@ -6,22 +6,22 @@
 
 #include <string>
 
-#include "raster/fontfiles.h"
+#include "font/fontfiles.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-namespace raster {
+namespace font {
 
-class Faces {
+class PanelFaces {
 public:
     /// `freeTypeFile` is the library a build with CHARPIC_FREETYPE_DLOPEN loads FreeType from;
     /// a build that links FreeType has no use for it.
-    Faces(std::string singleBytePath, std::string doubleBytePath,
-          std::string freeTypeFile = kFreeTypeLibrary.fileName);
-    ~Faces();
-    Faces(const Faces&) = delete;
-    Faces& operator=(const Faces&) = delete;
+    PanelFaces(std::string singleBytePath, std::string doubleBytePath,
+               std::string freeTypeFile = kFreeTypeLibrary.fileName);
+    ~PanelFaces();
+    PanelFaces(const PanelFaces&) = delete;
+    PanelFaces& operator=(const PanelFaces&) = delete;
 
     /// The face, or null when its file cannot be opened, or FreeType cannot be loaded.
     FT_Face single();
@@ -84,4 +84,4 @@ private:
     Failure m_failure;
 };
 
-}  // namespace raster
+}  // namespace font

@@ -1,6 +1,6 @@
 // The panel's font: cells placed on first use and kept, from the faces or a glyph cache.
 
-#include "raster/panelfont.h"
+#include "font/panelfont.h"
 
 #include <gnu/libc-version.h>
 
@@ -8,13 +8,13 @@
 #include <optional>
 #include <utility>
 
-#include "faces.h"
+#include "font/fontfiles.h"
 #include "glyphcache.h"
+#include "panelfaces.h"
 #include "placement.h"
-#include "raster/fontfiles.h"
-#include "raster/text.h"
+#include "text/text.h"
 
-namespace raster {
+namespace font {
 
 namespace {
 constexpr std::size_t kPageCells = 256;
@@ -26,7 +26,7 @@ struct PanelFont::Page {
 };
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath)
-    : m_faces(std::make_unique<Faces>(singleBytePath, doubleBytePath)),
+    : m_faces(std::make_unique<PanelFaces>(singleBytePath, doubleBytePath)),
       m_pages((kCellCount + kPageCells - 1) / kPageCells) {}
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
@@ -87,7 +87,7 @@ bool PanelFont::writeCache(const std::string& cacheFile) const {
 const GlyphCell& PanelFont::cell(std::string_view character) const {
     static const GlyphCell empty;
     if (character.empty() || character.size() > 2 ||
-        (character.size() == 2 && Text::charLength(character, 0) != 2))
+        (character.size() == 2 && text::Text::charLength(character, 0) != 2))
         return empty;
     const std::size_t index = cellIndex(character);
     std::unique_ptr<Page>& page = m_pages[index / kPageCells];
@@ -108,4 +108,4 @@ const GlyphCell& PanelFont::cell(std::string_view character) const {
     return page->cells[slot];
 }
 
-}  // namespace raster
+}  // namespace font

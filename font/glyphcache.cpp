@@ -17,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-namespace raster {
+namespace font {
 namespace {
 
 // Cache file: magic, the checksum of its first part, cell count, key length, key, the checksum
@@ -380,4 +380,4 @@ bool GlyphCache::write(const std::string& path, const std::string& key,
     return done;
 }
 
-}  // namespace raster
+}  // namespace font

@@ -1,6 +1,6 @@
 // The panel's two faces over FreeType, linked in or loaded with dlopen on first use.
 
-#include "faces.h"
+#include "panelfaces.h"
 
 #include <cerrno>
 
@@ -11,14 +11,15 @@
 #include <dlfcn.h>
 #endif
 
-namespace raster {
+namespace font {
 
-Faces::Faces(std::string singleBytePath, std::string doubleBytePath, std::string freeTypeFile)
+PanelFaces::PanelFaces(std::string singleBytePath, std::string doubleBytePath,
+                       std::string freeTypeFile)
     : m_singlePath(std::move(singleBytePath)),
       m_doublePath(std::move(doubleBytePath)),
       m_freeTypeFile(std::move(freeTypeFile)) {}
 
-Faces::~Faces() {
+PanelFaces::~PanelFaces() {
     if (m_single) m_ft.doneFace(m_single);
     if (m_double) m_ft.doneFace(m_double);
     if (m_library) m_ft.doneFreeType(m_library);
@@ -27,12 +28,12 @@ Faces::~Faces() {
 #endif
 }
 
-FT_Face Faces::single() {
+FT_Face PanelFaces::single() {
     if (!m_singleTried) m_single = open(m_singlePath), m_singleTried = true;
     return m_single;
 }
 
-FT_Face Faces::dbl() {
+FT_Face PanelFaces::dbl() {
     if (!m_doubleTried) m_double = open(m_doublePath), m_doubleTried = true;
     return m_double;
 }
@@ -40,7 +41,7 @@ FT_Face Faces::dbl() {
 #if CHARPIC_FREETYPE_DLOPEN
 // Loading FreeType and the libraries under it costs a run about a millisecond; a run that
 // takes its cells from the glyph cache never gets here.
-bool Faces::loadFreeType() {
+bool PanelFaces::loadFreeType() {
     m_handle = dlopen(m_freeTypeFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) return false;
     bool all = true;
@@ -63,26 +64,26 @@ bool Faces::loadFreeType() {
     return false;
 }
 #else
-bool Faces::loadFreeType() {
+bool PanelFaces::loadFreeType() {
     m_ft = {&FT_Init_FreeType, &FT_Done_FreeType,  &FT_New_Face,  &FT_Done_Face,
             &FT_Select_Size,   &FT_Get_Char_Index, &FT_Load_Glyph};
     return true;
 }
 #endif
 
-void Faces::startFreeType() {
+void PanelFaces::startFreeType() {
     if (m_libraryTried) return;
     m_libraryTried = true;
     m_freeTypeMissing = !loadFreeType();
     if (!m_freeTypeMissing && m_ft.initFreeType(&m_library)) m_library = nullptr;
 }
 
-bool Faces::freeTypeMissing() {
+bool PanelFaces::freeTypeMissing() {
     startFreeType();
     return m_freeTypeMissing;
 }
 
-FT_Face Faces::open(const std::string& path) {
+FT_Face PanelFaces::open(const std::string& path) {
     if (path.empty()) return nullptr;
     startFreeType();
     FT_Face face = nullptr;
@@ -98,4 +99,4 @@ FT_Face Faces::open(const std::string& path) {
     return face;
 }
 
-}  // namespace raster
+}  // namespace font

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "raster/text.h"
+#include "text/text.h"
 
-namespace raster {
+namespace text {
 
 /// UTF-8 to code page 936. A character the code page cannot encode, and every byte that is not
 /// valid UTF-8, becomes "?"; nothing else is dropped or changed. `replaced`, if given, receives
@@ -20,4 +20,4 @@ std::string fromCp936(const Text& text);
 /// those bytes are no character of the code page.
 long codePointOf(std::string_view bytes);
 
-}  // namespace raster
+}  // namespace text

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-#include "raster/codepage.h"
+#include "text/codepage.h"
 
-namespace raster {
+namespace font {
 namespace {
 // Rows from a cell's top to the baseline: the ascent of the 6x12 face.
 constexpr int kBaseline = 10;
 }  // namespace
 
-GlyphCell placeGlyph(Faces& faces, std::string_view character) {
+GlyphCell placeGlyph(PanelFaces& faces, std::string_view character) {
     GlyphCell cell;
-    const long codePoint = codePointOf(character);
+    const long codePoint = text::codePointOf(character);
     if (codePoint < 0) return cell;
 
     const int cellWidth = kCellPixelsPerByte * static_cast<int>(character.size());
@@ -56,4 +56,4 @@ GlyphCell placeGlyph(Faces& faces, std::string_view character) {
     return cell;
 }
 
-}  // namespace raster
+}  // namespace font

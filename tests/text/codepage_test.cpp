@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "raster/codepage.h"
-#include "raster/text.h"
+#include "text/codepage.h"
+#include "text/text.h"
 
 namespace {
 
-using raster::Text;
+using text::Text;
 
 // The conversions as glibc's iconv makes them at run time, which the code page's tables were
 // made from: every answer of the tables must be iconv's.
@@ -163,7 +163,7 @@ std::string hexBytes(std::string_view bytes) {
 // Whether toCp936 gives iconv's bytes and counts for `utf8`.
 testing::AssertionResult convertsAsIconv(std::string_view utf8) {
     std::size_t replaced = 99, invalid = 99;
-    const Text got = raster::toCp936(utf8, &replaced, &invalid);
+    const Text got = text::toCp936(utf8, &replaced, &invalid);
     const byIconv::Converted want = byIconv::toCp936(utf8);
     if (got.bytes() == want.bytes && replaced == want.replaced && invalid == want.invalid)
         return testing::AssertionSuccess();
@@ -212,8 +212,8 @@ TEST(CodePageTest, ConvertsBothWays) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(raster::toCp936(row.utf8), Text(row.cp936));
-        EXPECT_EQ(raster::fromCp936(Text(row.cp936)), row.utf8);
+        EXPECT_EQ(text::toCp936(row.utf8), Text(row.cp936));
+        EXPECT_EQ(text::fromCp936(Text(row.cp936)), row.utf8);
     }
 }
 
@@ -244,12 +244,12 @@ TEST(CodePageTest, WhatTheCodePageLacksBecomesAQuestionMark) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::size_t replaced = 99, invalid = 99;
-        EXPECT_EQ(raster::toCp936(row.utf8, &replaced, &invalid), Text(row.cp936));
+        EXPECT_EQ(text::toCp936(row.utf8, &replaced, &invalid), Text(row.cp936));
         EXPECT_EQ(replaced, row.replaced);
         EXPECT_EQ(invalid, row.invalid);
     }
     std::size_t replaced = 99, invalid = 99;
-    raster::toCp936("plain", &replaced, &invalid);
+    text::toCp936("plain", &replaced, &invalid);
     EXPECT_EQ(replaced + invalid, 0u) << "counts are reset for text with nothing to replace";
 }
 
@@ -258,20 +258,20 @@ TEST(CodePageTest, AsciiIsTheSameBytesInBoth) {
     // ways must give the same bytes.
     std::string ascii;
     for (int b = 0; b < 0x80; ++b) ascii += static_cast<char>(b);
-    EXPECT_EQ(raster::toCp936(ascii), Text(ascii));
-    EXPECT_EQ(raster::toCp936(ascii + "中"), Text(ascii + "\xD6\xD0"));
-    EXPECT_EQ(raster::fromCp936(Text(ascii)), ascii);
-    EXPECT_EQ(raster::fromCp936(Text(ascii + "\xD6\xD0")), ascii + "中");
+    EXPECT_EQ(text::toCp936(ascii), Text(ascii));
+    EXPECT_EQ(text::toCp936(ascii + "中"), Text(ascii + "\xD6\xD0"));
+    EXPECT_EQ(text::fromCp936(Text(ascii)), ascii);
+    EXPECT_EQ(text::fromCp936(Text(ascii + "\xD6\xD0")), ascii + "中");
 }
 
 TEST(CodePageTest, BytesThatFormNoCharacterDecodeAsReplacement) {
-    EXPECT_EQ(raster::fromCp936(Text("a\xFF"
-                                     "b")),
+    EXPECT_EQ(text::fromCp936(Text("a\xFF"
+                                   "b")),
               "a\xEF\xBF\xBD"
               "b");
-    EXPECT_EQ(raster::codePointOf("\xFF"), -1);
-    EXPECT_EQ(raster::codePointOf("\x80"), 0x20AC);
-    EXPECT_EQ(raster::codePointOf("\xD6\xD0"), 0x4E2D);
+    EXPECT_EQ(text::codePointOf("\xFF"), -1);
+    EXPECT_EQ(text::codePointOf("\x80"), 0x20AC);
+    EXPECT_EQ(text::codePointOf("\xD6\xD0"), 0x4E2D);
 }
 
 TEST(CodePageTableTest, EveryCodePointConvertsAsIconvConvertsIt) {
@@ -317,9 +317,9 @@ TEST(CodePageTableTest, EveryByteAndBytePairDecodesAsIconvDecodesIt) {
     }
     int characters = 0;
     for (const std::string& s : sequences) {
-        const long cp = raster::codePointOf(s);
+        const long cp = text::codePointOf(s);
         ASSERT_EQ(cp, byIconv::codePointOf(s)) << hexBytes(s);
-        ASSERT_EQ(raster::fromCp936(Text(s)), byIconv::fromCp936(s)) << hexBytes(s);
+        ASSERT_EQ(text::fromCp936(Text(s)), byIconv::fromCp936(s)) << hexBytes(s);
         characters += cp >= 0;
     }
     EXPECT_GT(characters, 20000) << "the two-byte characters of GBK";

@@ -1,14 +1,14 @@
 // UTF-8 and code page 936 over tables generated at build time from glibc's iconv ("CP936", see
 // cp936gen.cpp): the conversions iconv would make, without loading its GBK module at run time.
 
-#include "raster/codepage.h"
+#include "text/codepage.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "cp936_tables.inc"
 
-namespace raster {
+namespace text {
 namespace {
 
 // Length of the UTF-8 sequence starting at `s` (at least 1, so that a bad byte is skipped alone).
@@ -170,4 +170,4 @@ long codePointOf(std::string_view bytes) {
     return cp != 0 && length == bytes.size() ? static_cast<long>(cp) : -1;
 }
 
-}  // namespace raster
+}  // namespace text

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace raster {
+namespace font {
 
 /// A file the panel needs, and the Debian package that installs it.
 struct NeededFile {
@@ -35,4 +35,4 @@ std::string missingFontMessage(const NeededFile& file);
 /// ~/.cache. Empty when neither variable gives an absolute folder.
 std::string defaultCacheFile();
 
-}  // namespace raster
+}  // namespace font
