@@ -132,7 +132,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # both programs say which package to install.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, xfonts-wqy")
 # FreeType, which the programs load with dlopen when a glyph-cache miss needs it (see
-# raster/CMakeLists.txt), is named here: dpkg-shlibdeps sees only the linked libraries.
+# font/CMakeLists.txt), is named here: dpkg-shlibdeps sees only the linked libraries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6")
 # The bash completion of charpic-cli is read only where bash-completion is installed.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
