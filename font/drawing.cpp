@@ -10,7 +10,7 @@ namespace {
 // The one walk over a text that both rasters draw by: calls draw(left, top, cellWidth, rows)
 // for every character that has a glyph, each in its own cell, lines 14 rows apart.
 template <class Draw>
-void forEachCell(int x, int y, const text::Text& text, const PanelFont& font, Draw&& draw) {
+void forEachGlyph(int x, int y, const text::Text& text, const PanelFont& font, Draw&& draw) {
     const std::string_view bytes = text.bytes();
     std::size_t i = 0;
     int top = y;
@@ -19,9 +19,9 @@ void forEachCell(int x, int y, const text::Text& text, const PanelFont& font, Dr
         int left = x;
         while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
             const std::size_t len = text::Text::charLength(bytes, i);
-            const int cellWidth = kCellPixelsPerByte * static_cast<int>(len);
-            const GlyphCell& cell = font.cell(bytes.substr(i, len));
-            if (cell.found) draw(left, top, cellWidth, raster::CellRows(cell.rows));
+            const int cellWidth = kPixelsPerByte * static_cast<int>(len);
+            const PanelGlyph& cell = font.glyph(bytes.substr(i, len));
+            if (cell.found) draw(left, top, cellWidth, raster::GlyphRows(cell.rows));
             left += cellWidth;
             i += len;
         }
@@ -38,15 +38,15 @@ void forEachCell(int x, int y, const text::Text& text, const PanelFont& font, Dr
 
 void drawText(raster::Raster& raster, int x, int y, const text::Text& text, const PanelFont& font,
               raster::Colour ink) {
-    forEachCell(x, y, text, font, [&](int left, int top, int cellWidth, raster::CellRows rows) {
-        raster.drawCell(left, top, cellWidth, rows, ink);
+    forEachGlyph(x, y, text, font, [&](int left, int top, int cellWidth, raster::GlyphRows rows) {
+        raster.drawGlyph(left, top, cellWidth, rows, ink);
     });
 }
 
 void drawText(raster::BitRaster& raster, int x, int y, const text::Text& text,
               const PanelFont& font) {
-    forEachCell(x, y, text, font, [&](int left, int top, int cellWidth, raster::CellRows rows) {
-        raster.drawCell(left, top, cellWidth, rows);
+    forEachGlyph(x, y, text, font, [&](int left, int top, int cellWidth, raster::GlyphRows rows) {
+        raster.drawGlyph(left, top, cellWidth, rows);
     });
 }
 

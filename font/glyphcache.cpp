@@ -30,7 +30,7 @@ constexpr std::size_t kChecked = kFirstSumAt + sizeof(std::uint64_t);
 constexpr std::size_t kCacheHeader = kChecked + 2 * sizeof(std::uint32_t);
 constexpr std::size_t kRowSums = kLeadCount * sizeof(std::uint64_t);
 // A record: the 12 rows, then a flags word (bit 0: found) and the clipped pixel count.
-constexpr std::size_t kRecordWords = kCellRows + 2;
+constexpr std::size_t kRecordWords = kGlyphRows + 2;
 constexpr std::size_t kRecordSize = kRecordWords * sizeof(std::uint16_t);
 // A temporary file is named after the cache file and the process writing it.
 constexpr std::string_view kTemporaryInfix = ".tmp.";
@@ -39,9 +39,9 @@ constexpr std::time_t kStaleSeconds = 60;
 
 std::size_t recordsAt(const std::string& key) { return kCacheHeader + key.size() + kRowSums; }
 std::size_t firstSize(const std::string& key) {
-    return recordsAt(key) + kSingleCells * kRecordSize;
+    return recordsAt(key) + kSingleGlyphs * kRecordSize;
 }
-std::size_t fileSize(const std::string& key) { return recordsAt(key) + kCellCount * kRecordSize; }
+std::size_t fileSize(const std::string& key) { return recordsAt(key) + kGlyphCount * kRecordSize; }
 constexpr std::size_t kRowSize = kTrailCount * kRecordSize;
 // Where row `row` of double-byte records begins in the file.
 std::size_t rowAt(const std::string& key, std::size_t row) {
@@ -50,7 +50,7 @@ std::size_t rowAt(const std::string& key, std::size_t row) {
 
 // The header, its checksum fields zeros until the rest is known.
 std::string header(const std::string& key) {
-    const std::uint32_t fields[2] = {static_cast<std::uint32_t>(kCellCount),
+    const std::uint32_t fields[2] = {static_cast<std::uint32_t>(kGlyphCount),
                                      static_cast<std::uint32_t>(key.size())};
     std::string out(kCacheMagic, sizeof kCacheMagic);
     out.append(sizeof(std::uint64_t), '\0');
@@ -58,11 +58,11 @@ std::string header(const std::string& key) {
     return out + key + std::string(kRowSums, '\0');
 }
 
-void putRecord(std::string& out, const GlyphCell& cell) {
+void putRecord(std::string& out, const PanelGlyph& cell) {
     std::uint16_t words[kRecordWords];
     std::copy(cell.rows.begin(), cell.rows.end(), words);
-    words[kCellRows] = cell.found ? 1 : 0;
-    words[kCellRows + 1] = static_cast<std::uint16_t>(std::clamp(cell.clippedPixels, 0, 0xFFFF));
+    words[kGlyphRows] = cell.found ? 1 : 0;
+    words[kGlyphRows + 1] = static_cast<std::uint16_t>(std::clamp(cell.clippedPixels, 0, 0xFFFF));
     out.append(reinterpret_cast<const char*>(words), sizeof words);
 }
 
@@ -156,13 +156,13 @@ bool firstPartHolds(std::string_view first, const std::string& key) {
            sumAt(first.data(), kFirstSumAt) == cacheChecksum(first.substr(kChecked));
 }
 
-GlyphCell recordAt(const char* records, std::size_t index) {
+PanelGlyph recordAt(const char* records, std::size_t index) {
     std::uint16_t words[kRecordWords];
     std::memcpy(words, records + index * kRecordSize, sizeof words);
-    GlyphCell cell;
-    std::copy(words, words + kCellRows, cell.rows.begin());
-    cell.found = (words[kCellRows] & 1) != 0;
-    cell.clippedPixels = words[kCellRows + 1];
+    PanelGlyph cell;
+    std::copy(words, words + kGlyphRows, cell.rows.begin());
+    cell.found = (words[kGlyphRows] & 1) != 0;
+    cell.clippedPixels = words[kGlyphRows + 1];
     return cell;
 }
 
@@ -219,16 +219,16 @@ std::uint64_t rotl(std::uint64_t v, int s) { return (v << s) | (v >> (64 - s)); 
 
 }  // namespace
 
-std::size_t cellIndex(std::string_view character) {
+std::size_t glyphIndex(std::string_view character) {
     const auto b0 = static_cast<unsigned char>(character[0]);
     if (character.size() == 1) return b0;
     const auto b1 = static_cast<unsigned char>(character[1]);
-    return kSingleCells + (b0 - 0x81) * kTrailCount + (b1 - 0x40);
+    return kSingleGlyphs + (b0 - 0x81) * kTrailCount + (b1 - 0x40);
 }
 
 std::string characterOf(std::size_t index) {
-    if (index < kSingleCells) return std::string(1, static_cast<char>(index));
-    const std::size_t pair = index - kSingleCells;
+    if (index < kSingleGlyphs) return std::string(1, static_cast<char>(index));
+    const std::size_t pair = index - kSingleGlyphs;
     return {static_cast<char>(0x81 + pair / kTrailCount),
             static_cast<char>(0x40 + pair % kTrailCount)};
 }
@@ -322,19 +322,19 @@ bool GlyphCache::loadRow(std::size_t row) const {
     return takeRow(row, bytes);
 }
 
-std::optional<GlyphCell> GlyphCache::cell(std::size_t index) const {
-    if (index < kSingleCells) return recordAt(m_first.data() + recordsAt(m_key), index);
-    const std::size_t row = (index - kSingleCells) / kTrailCount;
+std::optional<PanelGlyph> GlyphCache::glyph(std::size_t index) const {
+    if (index < kSingleGlyphs) return recordAt(m_first.data() + recordsAt(m_key), index);
+    const std::size_t row = (index - kSingleGlyphs) / kTrailCount;
     if (!m_rows[row].tried) loadRow(row);
     if (m_rows[row].records.empty()) return std::nullopt;
-    return recordAt(m_rows[row].records.data(), (index - kSingleCells) % kTrailCount);
+    return recordAt(m_rows[row].records.data(), (index - kSingleGlyphs) % kTrailCount);
 }
 
 std::string GlyphCache::contents(const std::string& key,
-                                 const std::function<GlyphCell(std::size_t)>& cellAt) {
+                                 const std::function<PanelGlyph(std::size_t)>& cellAt) {
     std::string data = header(key);
     data.reserve(fileSize(key));
-    for (std::size_t index = 0; index < kCellCount; ++index) putRecord(data, cellAt(index));
+    for (std::size_t index = 0; index < kGlyphCount; ++index) putRecord(data, cellAt(index));
     const std::string_view all(data);
     // Each row's checksum first, then the first part's, which covers them.
     for (std::size_t row = 0; row < kLeadCount; ++row) {
@@ -347,7 +347,7 @@ std::string GlyphCache::contents(const std::string& key,
 }
 
 bool GlyphCache::write(const std::string& path, const std::string& key,
-                       const std::function<GlyphCell(std::size_t)>& cellAt,
+                       const std::function<PanelGlyph(std::size_t)>& cellAt,
                        const std::function<bool()>& complete, std::optional<UnsafeCache>* unsafe) {
     if (path.empty()) return false;
     makeFolders(path);

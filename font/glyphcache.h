@@ -18,13 +18,13 @@ namespace font {
 
 /// Cells are numbered: the 256 single bytes, then every lead 0x81–0xFE with every trail
 /// 0x40–0xFE.
-inline constexpr std::size_t kSingleCells = 256;
+inline constexpr std::size_t kSingleGlyphs = 256;
 inline constexpr std::size_t kLeadCount = 0xFE - 0x81 + 1;
 inline constexpr std::size_t kTrailCount = 0xFE - 0x40 + 1;
-inline constexpr std::size_t kCellCount = kSingleCells + kLeadCount * kTrailCount;
+inline constexpr std::size_t kGlyphCount = kSingleGlyphs + kLeadCount * kTrailCount;
 
 /// The number of the cell of one character (1 byte, or a lead and a trail byte).
-std::size_t cellIndex(std::string_view character);
+std::size_t glyphIndex(std::string_view character);
 /// The character whose cell has this number.
 std::string characterOf(std::size_t index);
 
@@ -61,11 +61,11 @@ public:
     /// The cell of this number; none when it is a double-byte cell whose row, read now for the
     /// first cell of it, is not the row of the file whose first part was read (changed,
     /// damaged or cut short).
-    std::optional<GlyphCell> cell(std::size_t index) const;
+    std::optional<PanelGlyph> glyph(std::size_t index) const;
 
     /// The contents of a cache file of every cell, `cellAt(index)`, under `key`.
     static std::string contents(const std::string& key,
-                                const std::function<GlyphCell(std::size_t)>& cellAt);
+                                const std::function<PanelGlyph(std::size_t)>& cellAt);
 
     /// Writes every cell under `key` to `path`, creating its folders for this user alone (mode
     /// 0700): first to a temporary file beside it named after this process, then renamed over
@@ -77,7 +77,7 @@ public:
     /// temporary file. Returns whether the file was written.
     static bool write(
         const std::string& path, const std::string& key,
-        const std::function<GlyphCell(std::size_t)>& cellAt,
+        const std::function<PanelGlyph(std::size_t)>& cellAt,
         const std::function<bool()>& complete = [] { return true; },
         std::optional<UnsafeCache>* unsafe = nullptr);
 

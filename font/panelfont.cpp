@@ -21,13 +21,13 @@ constexpr std::size_t kPageCells = 256;
 }
 
 struct PanelFont::Page {
-    std::array<GlyphCell, kPageCells> cells{};
+    std::array<PanelGlyph, kPageCells> cells{};
     std::array<bool, kPageCells> ready{};
 };
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath)
     : m_faces(std::make_unique<PanelFaces>(singleBytePath, doubleBytePath)),
-      m_pages((kCellCount + kPageCells - 1) / kPageCells) {}
+      m_pages((kGlyphCount + kPageCells - 1) / kPageCells) {}
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
                      const std::string& cacheFile)
@@ -80,22 +80,22 @@ bool PanelFont::writeCache(const std::string& cacheFile) const {
     // left) would leave its cells empty in a file that later runs trust: such cells are not
     // written.
     return GlyphCache::write(
-        cacheFile, cacheKey(), [this](std::size_t index) { return cell(characterOf(index)); },
+        cacheFile, cacheKey(), [this](std::size_t index) { return glyph(characterOf(index)); },
         [this] { return hasSingleByteFace() && hasDoubleByteFace(); }, &m_unsafeCache);
 }
 
-const GlyphCell& PanelFont::cell(std::string_view character) const {
-    static const GlyphCell empty;
+const PanelGlyph& PanelFont::glyph(std::string_view character) const {
+    static const PanelGlyph empty;
     if (character.empty() || character.size() > 2 ||
         (character.size() == 2 && text::Text::charLength(character, 0) != 2))
         return empty;
-    const std::size_t index = cellIndex(character);
+    const std::size_t index = glyphIndex(character);
     std::unique_ptr<Page>& page = m_pages[index / kPageCells];
     if (!page) page = std::make_unique<Page>();
     const std::size_t slot = index % kPageCells;
     if (!page->ready[slot]) {
-        std::optional<GlyphCell> cached;
-        if (m_cache) cached = m_cache->cell(index);
+        std::optional<PanelGlyph> cached;
+        if (m_cache) cached = m_cache->glyph(index);
         // A cache whose double-byte part is found damaged when first needed: FreeType places
         // the cells, and the file is made anew (once) for the runs after this one.
         if (m_cache && !cached && !m_remakeCache.empty()) {

@@ -12,12 +12,12 @@ namespace {
 constexpr int kBaseline = 10;
 }  // namespace
 
-GlyphCell placeGlyph(PanelFaces& faces, std::string_view character) {
-    GlyphCell cell;
+PanelGlyph placeGlyph(PanelFaces& faces, std::string_view character) {
+    PanelGlyph cell;
     const long codePoint = text::codePointOf(character);
     if (codePoint < 0) return cell;
 
-    const int cellWidth = kCellPixelsPerByte * static_cast<int>(character.size());
+    const int cellWidth = kPixelsPerByte * static_cast<int>(character.size());
     // The face for the character's width first; the other one only when that face lacks it.
     FT_Face face = nullptr;
     FT_UInt glyph = 0;
@@ -46,7 +46,7 @@ GlyphCell placeGlyph(PanelFaces& faces, std::string_view character) {
             if (!ink) continue;
             const int x = originX + slot->bitmap_left + static_cast<int>(c);
             const int y = top + static_cast<int>(r);
-            if (x < 0 || x >= cellWidth || y < 0 || y >= kCellRows) {
+            if (x < 0 || x >= cellWidth || y < 0 || y >= kGlyphRows) {
                 ++cell.clippedPixels;
                 continue;
             }

@@ -13,6 +13,6 @@ namespace font {
 /// for its width, or the other face when that one lacks it, placed in its cell: baseline 10
 /// rows below the cell's top, moved down when it would stand out above the cell, and centred
 /// when its advance is narrower than the cell. Pixels outside the cell are dropped and counted.
-GlyphCell placeGlyph(PanelFaces& faces, std::string_view character);
+PanelGlyph placeGlyph(PanelFaces& faces, std::string_view character);
 
 }  // namespace font

@@ -30,12 +30,12 @@ const std::string kKey = "format fuzz\nsingle 6x12\ndouble wenquanyi\n";
 
 // FreeType's cell for every index, and a true file of them.
 struct Truth {
-    std::vector<font::GlyphCell> cells;
+    std::vector<font::PanelGlyph> cells;
     std::string file;
     Truth() {
         const font::PanelFont& font = font::PanelFont::standard();
-        for (std::size_t i = 0; i < font::kCellCount; ++i)
-            cells.push_back(font.cell(font::characterOf(i)));
+        for (std::size_t i = 0; i < font::kGlyphCount; ++i)
+            cells.push_back(font.glyph(font::characterOf(i)));
         file = font::GlyphCache::contents(kKey, [this](std::size_t i) { return cells[i]; });
     }
 };
@@ -44,7 +44,7 @@ const Truth& truth() {
     return t;
 }
 
-bool same(const font::GlyphCell& a, const font::GlyphCell& b) {
+bool same(const font::PanelGlyph& a, const font::PanelGlyph& b) {
     return a.rows == b.rows && a.found == b.found && a.clippedPixels == b.clippedPixels;
 }
 
@@ -52,10 +52,10 @@ std::size_t threeBytes(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] <
 
 // Checks every cell a cache gives; a double-byte one may be refused on its own.
 void checkCells(const font::GlyphCache& cache, bool mayRefuseDouble) {
-    for (std::size_t i = 0; i < font::kCellCount; ++i) {
-        const std::optional<font::GlyphCell> cell = cache.cell(i);
+    for (std::size_t i = 0; i < font::kGlyphCount; ++i) {
+        const std::optional<font::PanelGlyph> cell = cache.glyph(i);
         if (!cell) {
-            if (i < font::kSingleCells || !mayRefuseDouble) fail("cell refused", i);
+            if (i < font::kSingleGlyphs || !mayRefuseDouble) fail("cell refused", i);
             continue;
         }
         if (!same(*cell, truth().cells[i])) fail("cell other than FreeType's", i);

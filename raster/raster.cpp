@@ -40,7 +40,7 @@ Raster::Raster(int width, int height, Colour fill)
 
 void Raster::fill(Colour colour) { fillPixels(m_pixels.data(), m_pixels.size(), colour); }
 
-void Raster::drawCell(int left, int top, int cellWidth, CellRows rows, Colour ink) {
+void Raster::drawGlyph(int left, int top, int cellWidth, GlyphRows rows, Colour ink) {
     const Clip c = clip(left, top, cellWidth, static_cast<int>(rows.size()), m_width, m_height);
     if (c.empty()) return;
     for (int r = c.r0; r < c.r1; ++r) {
@@ -63,7 +63,7 @@ void BitRaster::clear() { std::fill(m_words.begin(), m_words.end(), 0); }
 
 // A glyph row at a time: its bits, cut to the cell's columns inside the raster, shifted into
 // the word they start in, and into the next one for a cell that runs over into it.
-void BitRaster::drawCell(int left, int top, int cellWidth, CellRows rows) {
+void BitRaster::drawGlyph(int left, int top, int cellWidth, GlyphRows rows) {
     const Clip c = clip(left, top, cellWidth, static_cast<int>(rows.size()), m_width, m_height);
     if (c.empty()) return;
     const std::uint64_t inside =

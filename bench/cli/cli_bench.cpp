@@ -34,7 +34,7 @@ void FirstCell(benchmark::State& state, bool cached) {
     for (auto _ : state) {
         font::PanelFont font(single, dbl, cache);
         if (font.cellsFromCache() != cached) state.SkipWithError("glyph cache not taken");
-        benchmark::DoNotOptimize(font.cell(character).rows);
+        benchmark::DoNotOptimize(font.glyph(character).rows);
     }
 }
 void BM_FirstCellFromFreeType(benchmark::State& state) { FirstCell(state, false); }

@@ -472,7 +472,7 @@ void plantBlockA(const fs::path& cache) {
     const auto cells = font::GlyphCache::parse(file, key);
     ASSERT_TRUE(cells);
     const std::string planted = font::GlyphCache::contents(key, [&](std::size_t i) {
-        font::GlyphCell cell = *cells->cell(i);
+        font::PanelGlyph cell = *cells->glyph(i);
         if (i == 'A') cell.rows.fill(0x3F);
         return cell;
     });

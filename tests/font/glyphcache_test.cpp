@@ -26,7 +26,7 @@ void forEachCharacter(F&& f) {
             f(std::string{static_cast<char>(lead), static_cast<char>(trail)});
 }
 
-bool sameCell(const font::GlyphCell& a, const font::GlyphCell& b) {
+bool sameCell(const font::PanelGlyph& a, const font::PanelGlyph& b) {
     return a.rows == b.rows && a.found == b.found && a.clippedPixels == b.clippedPixels;
 }
 
@@ -70,9 +70,9 @@ TEST_F(GlyphCacheTest, CachedCellsAreTheCellsFreeTypePlaces) {
     const PanelFont freeType(m_single, m_double);
     int found = 0, differing = 0;
     forEachCharacter([&](const std::string& c) {
-        const font::GlyphCell& expected = freeType.cell(c);
+        const font::PanelGlyph& expected = freeType.glyph(c);
         found += expected.found;
-        if (!sameCell(cached.cell(c), expected)) {
+        if (!sameCell(cached.glyph(c), expected)) {
             if (++differing <= 5) ADD_FAILURE() << "cell differs for bytes of length " << c.size();
         }
     });
@@ -146,12 +146,12 @@ TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
         const auto damaged = fs::last_write_time(m_cache);
         const auto font = PanelFont::installed(m_cache);
         EXPECT_EQ(font->cellsFromCache(), row.openedFromCache);
-        EXPECT_TRUE(sameCell(font->cell(row.character), freeType.cell(row.character)));
-        EXPECT_TRUE(sameCell(font->cell("B"), freeType.cell("B")));
+        EXPECT_TRUE(sameCell(font->glyph(row.character), freeType.glyph(row.character)));
+        EXPECT_TRUE(sameCell(font->glyph("B"), freeType.glyph("B")));
         EXPECT_NE(fs::last_write_time(m_cache), damaged) << "not made anew";
         const auto again = PanelFont::installed(m_cache);
         EXPECT_TRUE(again->cellsFromCache());
-        EXPECT_TRUE(sameCell(again->cell(row.character), freeType.cell(row.character)));
+        EXPECT_TRUE(sameCell(again->glyph(row.character), freeType.glyph(row.character)));
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(GlyphCacheTest, AFolderThatCannotBeMadeLeavesTheCacheOut) {
     const PanelFont font(m_single, m_double, blocked);
     EXPECT_FALSE(font.cellsFromCache());
     EXPECT_FALSE(font.writeCache(blocked));
-    EXPECT_TRUE(font.cell("A").found) << "FreeType still draws";
+    EXPECT_TRUE(font.glyph("A").found) << "FreeType still draws";
 }
 
 TEST(GlyphCacheFileTest, LiesInTheUsersCacheFolder) {

@@ -66,7 +66,7 @@ TEST(RasterTest, EveryPrintableSingleByteGlyphLiesWholeInItsCell) {
         if (b == 0x7F) continue;
         const std::string s(1, static_cast<char>(b));
         SCOPED_TRACE("byte " + std::to_string(b));
-        const font::GlyphCell& cell = font().cell(s);
+        const font::PanelGlyph& cell = font().glyph(s);
         EXPECT_TRUE(cell.found);
         EXPECT_EQ(cell.clippedPixels, 0);
         const Box box = inkBox(drawn(s));
@@ -86,7 +86,7 @@ TEST(RasterTest, EveryDoubleByteGlyphLiesWholeInItsCell) {
             const std::string s{static_cast<char>(lead), static_cast<char>(trail)};
             if (text::codePointOf(s) < 0) continue;
             ++characters;
-            const font::GlyphCell& cell = font().cell(s);
+            const font::PanelGlyph& cell = font().glyph(s);
             if (!cell.found) {
                 ++missing;
                 continue;

@@ -18,9 +18,9 @@
 
 namespace convert {
 
-/// Rows scanned for a line of text, and columns scanned per byte of it.
-inline constexpr int kGlyphRows = 12;
-inline constexpr int kPixelsPerByte = 6;
+/// Rows scanned for a line of text, and columns scanned per byte of it: the panel font's.
+using font::kGlyphRows;
+using font::kPixelsPerByte;
 
 /// What the window appends before every picture, in either layout, and its line break.
 inline constexpr std::string_view kPictureSeparator = "\r\n\r\n\r\n\r\n";

@@ -9,7 +9,7 @@
 namespace font {
 
 /// Height of a drawn line of text, and the gap below it before the next line.
-inline constexpr int kLineHeight = kCellRows;
+inline constexpr int kLineHeight = kGlyphRows;
 inline constexpr int kLineGap = 2;
 
 /// Draws `text` with the top-left corner of its first cell at (x, y), glyph pixels in `ink`.

@@ -15,15 +15,16 @@ namespace font {
 class PanelFaces;
 class GlyphCache;
 
-/// Rows of a character cell; a cell is 6 pixels wide per byte of its character.
-inline constexpr int kCellRows = 12;
-inline constexpr int kCellPixelsPerByte = 6;
+/// Rows of a character's box in the panel's font; a box is 6 pixels wide per byte of its
+/// character. (A cell is a pixel of a picture, written as D or its blank.)
+inline constexpr int kGlyphRows = 12;
+inline constexpr int kPixelsPerByte = 6;
 
-/// A character's glyph, already placed in its cell. Bit c of rows[r] is the pixel in column c,
-/// row r of the cell, counted from its top-left corner.
-struct GlyphCell {
-    std::array<std::uint16_t, kCellRows> rows{};
-    /// Pixels of the glyph bitmap that fell outside the cell and were dropped.
+/// A character's glyph, already placed in its box. Bit c of rows[r] is the pixel in column c,
+/// row r of the box, counted from its top-left corner.
+struct PanelGlyph {
+    std::array<std::uint16_t, kGlyphRows> rows{};
+    /// Pixels of the glyph bitmap that fell outside the box and were dropped.
     int clippedPixels = 0;
     /// Whether a face had a glyph for the character.
     bool found = false;
@@ -85,7 +86,7 @@ public:
 
     /// The cell of the one character in `character` (1 or 2 code-page-936 bytes). Bytes that
     /// form no character give an empty cell.
-    const GlyphCell& cell(std::string_view character) const;
+    const PanelGlyph& glyph(std::string_view character) const;
 
     /// Whether the cells come from a glyph cache file.
     bool cellsFromCache() const { return m_cache != nullptr; }

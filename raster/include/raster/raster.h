@@ -9,7 +9,7 @@
 namespace raster {
 
 /// The rows of a cell's bits, top row first: bit c of a row is the cell's column c, set for ink.
-using CellRows = std::span<const std::uint16_t>;
+using GlyphRows = std::span<const std::uint16_t>;
 
 /// The pixels of the drawing panel's client area, in logical pixels, (0, 0) at the top left.
 /// Ink is drawn a cell at a time (font::drawText gives the cells of a text): only the cell's set
@@ -35,7 +35,7 @@ public:
 
     /// Draws a cell of `cellWidth` columns and rows.size() rows with its top-left corner at
     /// (left, top): its set bits in `ink`, the part inside the raster only.
-    void drawCell(int left, int top, int cellWidth, CellRows rows, Colour ink);
+    void drawGlyph(int left, int top, int cellWidth, GlyphRows rows, Colour ink);
 
     Colour* pixels() { return m_pixels.data(); }
     const Colour* pixels() const { return m_pixels.data(); }
@@ -70,8 +70,8 @@ public:
         return (row(y)[x >> 6] >> (x & 63)) & 1 ? kBlack : kWhite;
     }
 
-    /// Draws a cell as Raster::drawCell does, its ink as set bits.
-    void drawCell(int left, int top, int cellWidth, CellRows rows);
+    /// Draws a cell as Raster::drawGlyph does, its ink as set bits.
+    void drawGlyph(int left, int top, int cellWidth, GlyphRows rows);
 
     /// The words of row y (0 ≤ y < height), and how many a row has.
     const std::uint64_t* row(int y) const {
