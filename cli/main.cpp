@@ -29,22 +29,6 @@
 namespace cli {
 namespace {
 
-// Calls f for every line of `text`, split as the panel splits lines: at CR LF, CR or LF, a
-// break at the very end adding no line. An empty text is one empty line.
-template <typename F>
-void forEachLine(std::string_view text, F&& f) {
-    std::size_t start = 0;
-    bool any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        f(text.substr(start, i - start));
-        any = true;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size() || !any) f(text.substr(start));
-}
-
 // What the run has to say about the characters it replaced, once, at the end.
 struct Tally {
     std::size_t count = 0;
@@ -68,7 +52,8 @@ public:
         warnAboutChars();
         m_converter.begin(m_output.buffer());
         if (m_options.text) {
-            forEachLine(*m_options.text, [this](std::string_view line) { convertLine(line); });
+            text::forEachLine(*m_options.text,
+                              [this](std::string_view line) { convertLine(line); });
         } else {
             // A line that is cut into pieces that each fit a picture is not too long, however
             // long: it is read and drawn in parts.

@@ -1,4 +1,4 @@
-// Text drawn in the panel's font: one walk over the text, a cell a character, for both rasters.
+// Text drawn in the panel's font: one walk over the text, a box a character, for both rasters.
 
 #include "font/drawing.h"
 
@@ -7,31 +7,24 @@
 namespace font {
 namespace {
 
-// The one walk over a text that both rasters draw by: calls draw(left, top, cellWidth, rows)
-// for every character that has a glyph, each in its own cell, lines 14 rows apart.
+// The one walk over a text that both rasters draw by: calls draw(left, top, width, rows) for
+// every character that has a glyph, each in its own box, lines 14 rows apart.
 template <class Draw>
 void forEachGlyph(int x, int y, const text::Text& text, const PanelFont& font, Draw&& draw) {
-    const std::string_view bytes = text.bytes();
-    std::size_t i = 0;
     int top = y;
-    while (i < bytes.size()) {
-        // One line, up to its break.
+    text::forEachLine(text.bytes(), [&](std::string_view line) {
         int left = x;
-        while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
-            const std::size_t len = text::Text::charLength(bytes, i);
-            const int cellWidth = kPixelsPerByte * static_cast<int>(len);
-            const PanelGlyph& cell = font.glyph(bytes.substr(i, len));
-            if (cell.found) draw(left, top, cellWidth, raster::GlyphRows(cell.rows));
-            left += cellWidth;
+        for (std::size_t i = 0; i < line.size();) {
+            const std::size_t len = text::Text::charLength(line, i);
+            const int boxWidth = kPixelsPerByte * static_cast<int>(len);
+            const PanelGlyph& glyph = font.glyph(line.substr(i, len));
+            if (glyph.found) draw(left, top, boxWidth, raster::GlyphRows(glyph.rows));
+            left += boxWidth;
             i += len;
         }
-        if (i < bytes.size()) {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            ++i;
-        }
-        // An empty line is as high as "W", which in this font is a whole cell too.
+        // An empty line is as high as "W", which in this font is a whole box too.
         top += kLineHeight + kLineGap;
-    }
+    });
 }
 
 }  // namespace

@@ -223,14 +223,14 @@ std::size_t glyphIndex(std::string_view character) {
     const auto b0 = static_cast<unsigned char>(character[0]);
     if (character.size() == 1) return b0;
     const auto b1 = static_cast<unsigned char>(character[1]);
-    return kSingleGlyphs + (b0 - 0x81) * kTrailCount + (b1 - 0x40);
+    return kSingleGlyphs + (b0 - text::kLeadFirst) * kTrailCount + (b1 - text::kTrailFirst);
 }
 
 std::string characterOf(std::size_t index) {
     if (index < kSingleGlyphs) return std::string(1, static_cast<char>(index));
     const std::size_t pair = index - kSingleGlyphs;
-    return {static_cast<char>(0x81 + pair / kTrailCount),
-            static_cast<char>(0x40 + pair % kTrailCount)};
+    return {static_cast<char>(text::kLeadFirst + pair / kTrailCount),
+            static_cast<char>(text::kTrailFirst + pair % kTrailCount)};
 }
 
 std::string fontFileKey(const std::string& path) {

@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "font/panelfont.h"
+#include "text/text.h"
 
 namespace font {
 
-/// Cells are numbered: the 256 single bytes, then every lead 0x81–0xFE with every trail
-/// 0x40–0xFE.
+/// Glyphs are numbered: the 256 single bytes, then every lead byte with every byte from the
+/// first trail to the last (0x7F, no trail, among them).
 inline constexpr std::size_t kSingleGlyphs = 256;
-inline constexpr std::size_t kLeadCount = 0xFE - 0x81 + 1;
-inline constexpr std::size_t kTrailCount = 0xFE - 0x40 + 1;
+inline constexpr std::size_t kLeadCount = text::kLeadLast - text::kLeadFirst + 1;
+inline constexpr std::size_t kTrailCount = text::kTrailLast - text::kTrailFirst + 1;
 inline constexpr std::size_t kGlyphCount = kSingleGlyphs + kLeadCount * kTrailCount;
 
 /// The number of the cell of one character (1 byte, or a lead and a trail byte).

@@ -2,7 +2,8 @@
 # Fails when a layer includes a header of a layer it may not reach, or when a file outside ui/
 # includes a Qt header. The arrows: font → text, raster; convert → font, raster, text;
 # ui → font, raster, text; app → ui, convert, font, raster, text; cli → convert, font, raster,
-# text; and tools → cli (the build's generator reads cli's option table). text and raster reach
+# text; and tools → cli, text (the build's generators read cli's option table and text's
+# byte ranges). text and raster reach
 # no other layer, and none reaches tools.
 set -u
 root=${1:?usage: check_layers.sh SOURCE-DIR}
@@ -14,7 +15,7 @@ declare -A allowed=(
   [ui]="ui font raster text"
   [app]="app ui convert font raster text"
   [cli]="cli convert font raster text"
-  [tools]="tools cli"
+  [tools]="tools cli text"
 )
 layers="text raster font convert ui app cli tools"
 status=0

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "text/text.h"
+
 namespace {
 
 constexpr int kBlockBits = 6;
 constexpr int kBlockSize = 1 << kBlockBits;
-constexpr int kLeadFirst = 0x81, kLeadLast = 0xFE;
-constexpr int kTrailFirst = 0x40, kTrailLast = 0xFE;
+constexpr int kLeadFirst = text::kLeadFirst, kLeadLast = text::kLeadLast;
+constexpr int kTrailFirst = text::kTrailFirst, kTrailLast = text::kTrailLast;
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "cp936gen: %s\n", what.c_str());
