@@ -51,6 +51,9 @@ public:
     static std::unique_ptr<GlyphCache> open(const std::string& path, const std::string& key);
     /// The same for the contents of a cache file, both parts checked at once.
     static std::unique_ptr<GlyphCache> parse(std::string_view contents, const std::string& key);
+    /// The same under the key that the contents name themselves, for cells carried without
+    /// the font files they were made from.
+    static std::unique_ptr<GlyphCache> parse(std::string_view contents);
     ~GlyphCache();
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
