@@ -65,6 +65,14 @@ foreach(_page IN LISTS _man_pages)
   install(FILES ${_out}/man/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# The web page, which scripts/web.sh builds with Emscripten: a package must carry it; another
+# installation takes it where it has been built.
+if(CHARPIC_PACKAGE)
+  install(FILES ${CHARPIC_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/charpic/web)
+else()
+  install(FILES ${CHARPIC_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/charpic/web OPTIONAL)
+endif()
+
 # Shell completion of charpic-cli, where each shell looks for vendor completions.
 install(FILES ${_data}/completion/charpic-cli.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME charpic-cli)

@@ -18,7 +18,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool xclip x11-utils xauth openbox wmctrl
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
-  chromium python3
+  chromium python3 emscripten
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a layer includes a header of a layer it may not reach, or when a file outside ui/
 # includes a Qt header. The arrows: ui → raster, convert → raster, app → ui, convert, raster,
-# cli → convert, raster; raster reaches no other layer.
+# cli → convert, raster, web → convert, raster; raster reaches no other layer.
 set -u
 root=${1:?usage: check_layers.sh SOURCE-DIR}
 declare -A allowed=(
@@ -10,8 +10,9 @@ declare -A allowed=(
   [ui]="ui raster"
   [app]="app ui convert raster"
   [cli]="cli convert raster"
+  [web]="web convert raster"
 )
-layers="raster convert ui app cli"
+layers="raster convert ui app cli web"
 status=0
 for layer in $layers; do
   for other in $layers; do

@@ -20,11 +20,15 @@ cases=(
   "raster/a.cpp|#include \"cli/options.h\"|fail"
   "convert/a.cpp|#include <QString>|fail"
   "app/a.cpp|#include <QWidget>|fail"
+  "web/a.cpp|#include \"raster/panelfont.h\"|pass"
+  "web/a.cpp|#include \"cli/display.h\"|fail"
+  "web/a.cpp|#include \"app/command.h\"|fail"
+  "web/a.cpp|#include <QString>|fail"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$row"
   rm -rf "${tree:?}"/*
-  mkdir -p "$tree"/{raster,convert,ui,app,cli}
+  mkdir -p "$tree"/{raster,convert,ui,app,cli,web}
   printf '%s\n' "$line" >"$tree/$file"
   if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
   if [ "$got" != "$expected" ]; then
