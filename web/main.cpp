@@ -39,8 +39,8 @@ EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const ch
 
 EMSCRIPTEN_KEEPALIVE const char* charpic_text() { return g_picture.text.data(); }
 EMSCRIPTEN_KEEPALIVE int charpic_text_length() { return static_cast<int>(g_picture.text.size()); }
-EMSCRIPTEN_KEEPALIVE const char* charpic_html() { return g_picture.html.data(); }
-EMSCRIPTEN_KEEPALIVE int charpic_html_length() { return static_cast<int>(g_picture.html.size()); }
+EMSCRIPTEN_KEEPALIVE const char* charpic_cells() { return g_picture.cells.data(); }
+EMSCRIPTEN_KEEPALIVE int charpic_cells_length() { return static_cast<int>(g_picture.cells.size()); }
 EMSCRIPTEN_KEEPALIVE const char* charpic_note() { return g_picture.note.data(); }
 EMSCRIPTEN_KEEPALIVE int charpic_note_length() { return static_cast<int>(g_picture.note.size()); }
 EMSCRIPTEN_KEEPALIVE int charpic_columns() { return g_picture.columns; }

@@ -1,5 +1,4 @@
-// The page's picture: the rules of charpic-cli's default mode over the picture core, and the
-// picture's cells as markup whose columns hold in any browser.
+// The page's picture: the rules of charpic-cli's default mode over the picture core.
 
 #include "page.h"
 
@@ -12,37 +11,10 @@
 namespace web {
 namespace {
 
-// The cells as the core writes them for markup: one byte a cell, LF line ends.
+// The cells as the page takes them: one byte a cell, LF line ends.
 const convert::PictureStyle kCellStyle{"#", " ", "\n"};
 
 }  // namespace
-
-std::string escapeHtml(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (const char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 Picture makePicture(const raster::PanelFont& font, std::string_view text, std::string_view chars,
                     convert::Layout layout) {
@@ -76,19 +48,7 @@ Picture makePicture(const raster::PanelFont& font, std::string_view text, std::s
     }
 
     convert::drawAndWrite(cp936, plan, style, font, std::nullopt, picture.text);
-    std::string cells;
-    convert::drawAndWrite(cp936, plan, kCellStyle, font, std::nullopt, cells);
-    const std::string ink = "<span>" + escapeHtml(chars) + "</span>";
-    const std::string blank = "<span>" + style.blank + "</span>";
-    picture.html.reserve(cells.size() * std::max(ink.size(), blank.size()));
-    picture.html += "<span>";
-    for (const char cell : cells) {
-        if (cell == '\n')
-            picture.html += "</span>\n<span>";
-        else
-            picture.html += cell == '#' ? ink : blank;
-    }
-    picture.html.resize(picture.html.size() - 6);  // the <span> after the last line
+    convert::drawAndWrite(cp936, plan, kCellStyle, font, std::nullopt, picture.cells);
 
     if (replaced)
         picture.note =

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the web page shows for one state of its controls: the picture as charpic-cli prints it
-// in its default mode, that picture as the cells of its <pre>, and the note under the box.
+// in its default mode, that picture as its cells, and the note under the box.
 
 #include <string>
 #include <string_view>
@@ -15,9 +15,9 @@ struct Picture {
     /// The picture as `charpic-cli -c D [-v] TEXT` prints it: UTF-8, LF line ends. Empty when
     /// none is made.
     std::string text;
-    /// The content of the <pre>: a <span> a line, inside it a <span> a cell holding D or its
-    /// blank, escaped; the text of the markup is `text`.
-    std::string html;
+    /// The same picture a byte a cell, '#' ink and ' ' white, LF line ends: the page shows
+    /// every cell as an inline block of its own that holds D or its blank.
+    std::string cells;
     /// Columns of a cell on the screen: the width, in `ch`, of every cell's inline block.
     int columns = 0;
     /// What the page says under the box, in UTF-8 (empty for nothing): why there is no
@@ -30,8 +30,5 @@ struct Picture {
 /// D any UTF-8 that a screen shows, a blank as many spaces as D is wide, the size limit.
 Picture makePicture(const raster::PanelFont& font, std::string_view text, std::string_view chars,
                     convert::Layout layout);
-
-/// `s` with & < > " ' as character references.
-std::string escapeHtml(std::string_view s);
 
 }  // namespace web

@@ -12,6 +12,11 @@
   const decoder = new TextDecoder();
   let picture = '';
   let composing = false;
+  let fragmentTimer = 0;
+  // Beyond this many cells the <pre> shows the picture as plain text: laying out one inline
+  // block a cell takes the browser some 2 µs each on every change (bench/web_bench.sh), and a
+  // picture near the size limit has millions.
+  const kMostCells = 50000;
 
   // The bytes of a string in the module's memory, freed by the caller.
   function toModule(s) {
@@ -24,6 +29,58 @@
     return length ? decoder.decode(HEAPU8.subarray(at, at + length)) : '';
   }
 
+  // What the <pre> shows: a <span> a line, each followed by a line break, and in each line a
+  // <span> a cell that holds D or its blank as text. A change redraws only the cells that
+  // changed, so a key costs what it changes, not the whole picture.
+  const shown = {lines: [], nodes: [], ink: null, blank: null, inkCell: null, blankCell: null};
+  function cellNode(c) {
+    return (c === '#' ? shown.inkCell : shown.blankCell).cloneNode(true);
+  }
+  function redrawLine(node, before, after) {
+    if (before === after) return;
+    let head = 0;
+    while (head < before.length && head < after.length && before[head] === after[head]) ++head;
+    let tail = 0;
+    while (tail < before.length - head && tail < after.length - head &&
+           before[before.length - 1 - tail] === after[after.length - 1 - tail]) ++tail;
+    const range = document.createRange();
+    range.setStart(node, head);
+    range.setEnd(node, before.length - tail);
+    range.deleteContents();
+    const cells = document.createDocumentFragment();
+    for (let i = head; i < after.length - tail; ++i) cells.append(cellNode(after[i]));
+    node.insertBefore(cells, node.childNodes[head] || null);
+  }
+  function show(cells, ink, blank) {
+    if (ink !== shown.ink || blank !== shown.blank || !shown.inkCell) {
+      pre.textContent = '';
+      Object.assign(shown, {lines: [], nodes: [], ink: ink, blank: blank});
+      shown.inkCell = document.createElement('span');
+      shown.inkCell.textContent = ink;
+      shown.blankCell = document.createElement('span');
+      shown.blankCell.textContent = blank;
+    }
+    const lines = cells ? cells.slice(0, -1).split('\n') : [];
+    while (shown.nodes.length > lines.length) {
+      const node = shown.nodes.pop();
+      node.nextSibling.remove();
+      node.remove();
+      shown.lines.pop();
+    }
+    const added = document.createDocumentFragment();
+    for (let y = 0; y < lines.length; ++y) {
+      if (y === shown.nodes.length) {
+        const node = document.createElement('span');
+        added.append(node, '\n');
+        shown.nodes.push(node);
+        shown.lines.push('');
+      }
+      redrawLine(shown.nodes[y], shown.lines[y], lines[y]);
+      shown.lines[y] = lines[y];
+    }
+    pre.append(added);
+  }
+
   function update() {
     const [t, tl] = toModule(text.value);
     const [c, cl] = toModule(chars.value);
@@ -32,15 +89,27 @@
     Module['_free'](c);
     if (!made) {
       picture = '';
-      pre.textContent = '';
+      show('', null, null);
       note.textContent = '这个页面里的字形数据已损坏，画不出字符图。';
       return;
     }
     picture = fromModule(Module['_charpic_text'](), Module['_charpic_text_length']());
-    pre.style.setProperty('--cell-width', Module['_charpic_columns']() + 'ch');
-    // The markup is made by the module, every character of the user's escaped there.
-    pre.innerHTML = fromModule(Module['_charpic_html'](), Module['_charpic_html_length']());
-    note.textContent = fromModule(Module['_charpic_note'](), Module['_charpic_note_length']());
+    const columns = Module['_charpic_columns']();
+    pre.style.setProperty('--cell-width', columns + 'ch');
+    // D as the module took it: a lone surrogate, which has no UTF-8, is U+FFFD there.
+    const cells = Module['_charpic_cells_length']();
+    let told = fromModule(Module['_charpic_note'](), Module['_charpic_note_length']());
+    if (cells > kMostCells) {
+      shown.inkCell = null;
+      pre.textContent = picture;
+      told += (told ? ' ' : '') + '这幅图有 ' + cells + ' 个格子，超过 ' + kMostCells +
+              ' 个，框里按纯文本显示，各行在屏幕上可能不一样宽；复制和下载的内容不变。';
+    } else {
+      // D as the module took it: a lone surrogate, which has no UTF-8, is U+FFFD there.
+      show(fromModule(Module['_charpic_cells'](), cells),
+           decoder.decode(encoder.encode(chars.value)), ' '.repeat(columns));
+    }
+    note.textContent = told;
   }
 
   function readFragment() {
@@ -72,7 +141,10 @@
     // Within an input method's composition the picture waits for its end.
     if (composing || (event && event.isComposing)) return;
     update();
-    writeFragment();
+    // The address follows a moment later: a browser takes a while for every change of it, and
+    // refuses too many in a row.
+    clearTimeout(fragmentTimer);
+    fragmentTimer = setTimeout(writeFragment, 200);
   }
 
   function copyText() {
@@ -109,6 +181,7 @@
     vertical.addEventListener('change', changed);
     horizontal.addEventListener('change', changed);
     window.addEventListener('hashchange', () => { readFragment(); update(); });
+    window.addEventListener('pagehide', writeFragment);
     document.getElementById('copy').addEventListener('click', copyText);
     document.getElementById('download').addEventListener('click', downloadText);
     update();

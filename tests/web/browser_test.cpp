@@ -46,9 +46,10 @@ constexpr const char* kProbe = R"(<script>
     put(prefix + 'elements', pre.querySelectorAll('*:not(span)').length);
     put(prefix + 'hash', location.hash);
   };
+  // The last facts a while after the actions: the address follows the picture a moment later.
   const run = () => {
     ACTIONS
-    facts('');
+    setTimeout(() => facts(''), 500);
   };
   const wait = () => performance.getEntriesByName('charpic-first-picture').length
       ? run() : setTimeout(wait, 5);
@@ -150,6 +151,10 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
          "#layout=vertical&text=a%F0%9F%98%80&display=%23",
          {"-v", "-c", "#", "a😀"},
          true},
+        {"too many cells to lay out one by one: plain text, and told",
+         "#text=" + std::string(2000, 'x') + "&display=%23",
+         {"-c", "#", std::string(2000, 'x')},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -159,10 +164,15 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
         EXPECT_EQ(facts["text"], cli(args));
         EXPECT_EQ(!facts["note"].empty(), row.note) << facts["note"];
     }
-    // No D: told instead of a picture.
-    auto facts = open("#text=a&display=");
-    EXPECT_EQ(facts["text"], "");
-    EXPECT_NE(facts["note"].find("显示字符是空的"), std::string::npos) << facts["note"];
+    // No D, or a picture over the size limit: told instead of a picture.
+    for (const auto& [fragment, told] :
+         {std::pair<std::string, std::string>{"#text=a&display=", "显示字符是空的"},
+          {"#text=" + std::string(80000, 'x') + "&display=%23", "超过了上限 5242880 字节"}}) {
+        SCOPED_TRACE(told);
+        auto facts = open(fragment);
+        EXPECT_EQ(facts["text"], "");
+        EXPECT_NE(facts["note"].find(told), std::string::npos) << facts["note"];
+    }
 }
 
 TEST_F(BrowserTest, EveryLineIsEquallyWideInPixels) {
@@ -194,7 +204,7 @@ TEST_F(BrowserTest, MarkupInTextAndDisplayCharactersIsShownAsText) {
     EXPECT_EQ(facts["text"], cli({"-c", img, "--", "<b>x</b>"}));
 }
 
-TEST_F(BrowserTest, ThePictureFollowsTypingAndAnInputMethodsCompositionEnd) {
+TEST_F(BrowserTest, ThePictureFollowsTypingCompositionsLayoutAndDisplayCharacters) {
     const std::string actions = R"(
     const box = document.getElementById('text');
     box.value = '中A';
@@ -207,13 +217,23 @@ TEST_F(BrowserTest, ThePictureFollowsTypingAndAnInputMethodsCompositionEnd) {
     box.value = '中A字';
     box.dispatchEvent(new CompositionEvent('compositionend'));
     document.getElementById('vertical').click();
+    facts('vertical-');
+    const chars = document.getElementById('chars');
+    chars.value = '';
+    chars.dispatchEvent(new Event('input'));
+    facts('no-d-');
+    chars.value = '田';
+    chars.dispatchEvent(new Event('input'));
 )";
     auto facts = open("#display=%23", actions);
     EXPECT_EQ(facts["typed-text"], cli({"-c", "#", "中A"}));
-    EXPECT_EQ(facts["typed-hash"], "#text=%E4%B8%ADA&display=%23&layout=horizontal");
     EXPECT_EQ(facts["composing-text"], facts["typed-text"]) << "no picture within a composition";
-    EXPECT_EQ(facts["text"], cli({"-v", "-c", "#", "中A字"}));
-    EXPECT_EQ(facts["hash"], "#text=%E4%B8%ADA%E5%AD%97&display=%23&layout=vertical");
+    EXPECT_EQ(facts["vertical-text"], cli({"-v", "-c", "#", "中A字"}));
+    EXPECT_EQ(facts["no-d-text"], "");
+    EXPECT_NE(facts["no-d-note"], "");
+    EXPECT_EQ(facts["text"], cli({"-v", "-c", "田", "中A字"}));
+    EXPECT_EQ(facts["note"], "");
+    EXPECT_EQ(facts["hash"], "#text=%E4%B8%ADA%E5%AD%97&display=%E7%94%B0&layout=vertical");
 }
 
 }  // namespace

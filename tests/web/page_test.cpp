@@ -1,5 +1,5 @@
-// The page's core: its pictures are charpic-cli's, its markup reads back to them with every
-// character of the user's escaped, its notes, and the cells it carries are FreeType's.
+// The page's core: its pictures and their cells are charpic-cli's pictures, its notes, and the
+// font cells it carries are FreeType's.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -24,25 +24,11 @@ const raster::PanelFont& carried() {
     return *font;
 }
 
-// The text of the markup: the tags gone, the character references resolved.
-std::string textOf(const std::string& html) {
+// The picture that the cells make, each an inked one D and a white one `columns` spaces.
+std::string fromCells(const web::Picture& picture, const std::string& chars) {
     std::string text;
-    for (std::size_t i = 0; i < html.size();) {
-        if (html[i] == '<') {
-            i = html.find('>', i) + 1;
-        } else if (html[i] == '&') {
-            const std::size_t end = html.find(';', i);
-            const std::string ref = html.substr(i + 1, end - i - 1);
-            text += ref == "amp"    ? "&"
-                    : ref == "lt"   ? "<"
-                    : ref == "gt"   ? ">"
-                    : ref == "quot" ? "\""
-                                    : "'";
-            i = end + 1;
-        } else {
-            text += html[i++];
-        }
-    }
+    for (const char c : picture.cells)
+        text += c == '#' ? chars : c == ' ' ? std::string(picture.columns, ' ') : std::string(1, c);
     return text;
 }
 
@@ -83,7 +69,7 @@ TEST(PageCellsTest, TheCarriedCellsAreFreeTypes) {
     EXPECT_GT(found, 21000) << "the font files did not load";
 }
 
-TEST_F(PageTest, PicturesAreCharpicClisAndTheirMarkupReadsBackToThem) {
+TEST_F(PageTest, PicturesAndTheirCellsAreCharpicClis) {
     struct Row {
         const char* name;
         std::string text;
@@ -113,9 +99,7 @@ TEST_F(PageTest, PicturesAreCharpicClisAndTheirMarkupReadsBackToThem) {
             carried(), row.text, row.chars,
             row.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal);
         EXPECT_EQ(picture.text, ran.out);
-        EXPECT_EQ(textOf(picture.html), ran.out);
-        EXPECT_EQ(picture.html.find("<i>"), std::string::npos);
-        EXPECT_EQ(picture.html.find("<b>"), std::string::npos);
+        EXPECT_EQ(fromCells(picture, row.chars), ran.out);
         // A "?" is told under the box as charpic-cli tells it on standard error.
         EXPECT_EQ(picture.note.empty(), ran.err.empty()) << picture.note << ran.err;
     }
@@ -141,7 +125,7 @@ TEST_F(PageTest, WhatIsToldInsteadOfAPicture) {
         const web::Picture picture =
             web::makePicture(carried(), row.text, row.chars, convert::Layout::Horizontal);
         EXPECT_NE(picture.note.find(row.note), std::string::npos) << picture.note;
-        EXPECT_EQ(picture.text.empty(), picture.html.empty());
+        EXPECT_EQ(picture.text.empty(), picture.cells.empty());
     }
     // charpic-cli refuses the same.
     EXPECT_EQ(cli({"-c", "", "a"}).status, 2);
