@@ -14,18 +14,17 @@ command -v emcmake >/dev/null || {
 # Emscripten's JavaScript optimizer needs Debian's node modules (acorn), which a node from
 # elsewhere on PATH does not look in.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
-# Debian's emscripten comes with its system libraries built in its own cache; a cache folder
-# that cannot be written is copied into the build tree, where emscripten may add to it.
-if [ -z "${EM_CACHE:-}" ] && [ ! -w /usr/share/emscripten/cache ]; then
-  export EM_CACHE="$web/emcache"
-  [ -d "$EM_CACHE" ] || cp -r /usr/share/emscripten/cache "$EM_CACHE"
-fi
+# Debian's emscripten has its system libraries built in its own cache and freezes it
+# (FROZEN_CACHE): nothing is written there, so a cache folder that is read-only serves as it
+# is, and another EM_CACHE would lack those libraries.
 
+jobs=$(nproc)
+((jobs > 8)) && jobs=8
 [ -f "$native/CMakeCache.txt" ] ||
   cmake -S "$here" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" -j"$(nproc)" --target web-data raster
+cmake --build "$native" -j"$jobs" --target web-data raster
 emcmake cmake -S "$here" -B "$web" -DCMAKE_BUILD_TYPE=Release \
   -DCHARPIC_CP936_TABLES="$native/raster/generated/cp936_tables.inc" \
   -DCHARPIC_WEB_DATA="$native/web/generated" >/dev/null
-cmake --build "$web" -j"$(nproc)"
+cmake --build "$web" -j"$jobs"
 echo "web.sh: $web/charpic.html, $(stat -c %s "$web/charpic.html") bytes"
