@@ -67,8 +67,7 @@ void convert(ui::Window& window, std::size_t& asked) {
     const std::size_t size =
         convert::pictureSize(plan, windowStyle) + convert::kPictureSeparator.size();
     if (size > convert::kPictureSizeLimit) {
-        tell("这幅字符图有 " + std::to_string(size) + " 字节，超过了上限 " +
-             std::to_string(convert::kPictureSizeLimit) + " 字节，没有转换。");
+        tell(convert::tooLargeMessage(size));
         return;
     }
 

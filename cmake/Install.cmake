@@ -69,6 +69,14 @@ foreach(_page IN LISTS _man_pages)
   install(FILES ${_out}/man/${_name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# The web page, which scripts/web.sh builds with Emscripten: a package must carry it; another
+# installation takes it where it has been built.
+if(CHARPIC_PACKAGE)
+  install(FILES ${CHARPIC_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/charpic/web)
+else()
+  install(FILES ${CHARPIC_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/charpic/web OPTIONAL)
+endif()
+
 # Shell completion of charpic-cli, made from its option table by tools/optiondocs, where each
 # shell looks for vendor completions.
 set(_completion ${CHARPIC_OPTION_DOCUMENTS}/completion)

@@ -293,6 +293,14 @@ std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents, const s
     return cache;
 }
 
+std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents) {
+    if (contents.size() < kCacheHeader) return nullptr;
+    std::uint32_t keyLength;
+    std::memcpy(&keyLength, contents.data() + kChecked + sizeof(std::uint32_t), sizeof keyLength);
+    if (keyLength > contents.size() - kCacheHeader) return nullptr;
+    return parse(contents, std::string(contents.substr(kCacheHeader, keyLength)));
+}
+
 GlyphCache::GlyphCache(int fd, std::string key, std::string first)
     : m_fd(fd), m_key(std::move(key)), m_first(std::move(first)), m_rows(kLeadCount) {}
 

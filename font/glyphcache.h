@@ -55,6 +55,9 @@ public:
                                             std::optional<UnsafeCache>* unsafe = nullptr);
     /// The same for the contents of a cache file, both parts checked at once.
     static std::unique_ptr<GlyphCache> parse(std::string_view contents, const std::string& key);
+    /// The same under the key that the contents name themselves, for cells carried without
+    /// the font files they were made from.
+    static std::unique_ptr<GlyphCache> parse(std::string_view contents);
     ~GlyphCache();
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;

@@ -2,7 +2,13 @@
 
 #include "font/panelfont.h"
 
+// The code page tables come from glibc's iconv; a build for the web page has no glibc, and
+// takes the tables a native build made (its cache key is never compared with a file's).
+#if __has_include(<gnu/libc-version.h>)
 #include <gnu/libc-version.h>
+#else
+static const char* gnu_get_libc_version() { return "none"; }
+#endif
 
 #include <cstdio>
 #include <optional>
@@ -47,6 +53,13 @@ std::unique_ptr<PanelFont> PanelFont::installed(const std::string& cacheFile) {
     if (!cacheFile.empty() && !font->cellsFromCache() && !foreignFolder)
         font->writeCache(cacheFile);
     if (font->cellsFromCache()) font->m_remakeCache = cacheFile;
+    return font;
+}
+
+std::unique_ptr<PanelFont> PanelFont::fromCache(std::string_view contents) {
+    auto font = std::make_unique<PanelFont>(std::string(), std::string());
+    font->m_cache = GlyphCache::parse(contents);
+    if (!font->m_cache) return nullptr;
     return font;
 }
 

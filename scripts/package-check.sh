@@ -71,6 +71,9 @@ chmod 700 "$run/xdg-runtime"
 jobs=$(nproc)
 ((jobs > 8)) && jobs=8
 
+step "build the web page (scripts/web.sh), which the package carries"
+"$here/scripts/web.sh" >"$run/web.log" 2>&1 || { cat "$run/web.log"; fail "the web page's build failed"; }
+
 step "configure and build a Release with CHARPIC_PACKAGE=ON in $build"
 # The build's output goes to a log, shown only when the build fails.
 {
@@ -97,6 +100,7 @@ expected=(
   share/fish/vendor_completions.d/charpic-cli.fish
   share/doc/charpic/copyright
   share/doc/charpic/changelog.Debian.gz
+  share/charpic/web/charpic.html
 )
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/charpic.png")
@@ -115,6 +119,8 @@ for size in 16 32 48 64 128 256; do
   file -b "$png" | grep -q "PNG image data, $size x $size," ||
     fail "$png is not a $size x $size PNG: $(file -b "$png")"
 done
+cmp -s "$prefix/share/charpic/web/charpic.html" "$here/build-web/charpic.html" ||
+  fail "the installed web page is not the one scripts/web.sh built"
 echo "all ${#expected[@]} files are there"
 
 step "validate the desktop entry and the AppStream metadata"

@@ -4,6 +4,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CHARPIC_PRESET=ci "$here/scripts/setup.sh" "$here/build"
+# The web page, which the browser tests (web.*, BrowserTest) open.
+"$here/scripts/web.sh" "$here/build"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 (cd "$here/build" && ctest --output-on-failure -j"$(nproc)") | tee -a "$log"

@@ -2,9 +2,9 @@
 # Fails when a layer includes a header of a layer it may not reach, or when a file outside ui/
 # includes a Qt header. The arrows: font → text, raster; convert → font, raster, text;
 # ui → font, raster, text; app → ui, convert, font, raster, text; cli → convert, font, raster,
-# text; and tools → cli, text (the build's generators read cli's option table and text's
-# byte ranges). text and raster reach
-# no other layer, and none reaches tools.
+# text; web → convert, font, raster, text; and tools → cli, text (the build's generators read
+# cli's option table and text's byte ranges). text and raster reach no other layer, and none
+# reaches tools.
 set -u
 root=${1:?usage: check_layers.sh SOURCE-DIR}
 declare -A allowed=(
@@ -16,8 +16,9 @@ declare -A allowed=(
   [app]="app ui convert font raster text"
   [cli]="cli convert font raster text"
   [tools]="tools cli text"
+  [web]="web convert font raster text"
 )
-layers="text raster font convert ui app cli tools"
+layers="text raster font convert ui app cli tools web"
 status=0
 for layer in $layers; do
   for other in $layers; do

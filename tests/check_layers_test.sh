@@ -35,11 +35,15 @@ cases=(
   "raster/a.cpp|#include \"text/text.h\"|fail"
   "raster/a.cpp|#include \"font/panelfont.h\"|fail"
   "ui/a.cpp|#include \"font/drawing.h\"|pass"
+  "web/a.cpp|#include \"font/panelfont.h\"|pass"
+  "web/a.cpp|#include \"cli/display.h\"|fail"
+  "web/a.cpp|#include \"app/command.h\"|fail"
+  "web/a.cpp|#include <QString>|fail"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$row"
   rm -rf "${tree:?}"/*
-  mkdir -p "$tree"/{text,raster,font,convert,ui,app,cli,tools}
+  mkdir -p "$tree"/{text,raster,font,convert,ui,app,cli,tools,web}
   printf '%s\n' "$line" >"$tree/$file"
   if "$check" "$tree" >/dev/null; then got=pass; else got=fail; fi
   if [ "$got" != "$expected" ]; then

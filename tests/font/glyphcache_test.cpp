@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -162,6 +163,50 @@ TEST_F(GlyphCacheTest, AFolderThatCannotBeMadeLeavesTheCacheOut) {
     EXPECT_FALSE(font.cellsFromCache());
     EXPECT_FALSE(font.writeCache(blocked));
     EXPECT_TRUE(font.glyph("A").found) << "FreeType still draws";
+}
+
+// The cells carried without the font files (the web page): the same as FreeType's, checked
+// against the key the file names, and refused whole when any part of it is spoilt.
+TEST_F(GlyphCacheTest, ContentsCarriedAloneGiveFreeTypesCellsOrNone) {
+    ASSERT_TRUE(PanelFont(m_single, m_double).writeCache(m_cache));
+    std::ifstream in(m_cache, std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    const auto carried = PanelFont::fromCache(contents);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_FALSE(carried->hasSingleByteFace() || carried->hasDoubleByteFace());
+    const PanelFont freeType(m_single, m_double);
+    int differing = 0;
+    forEachCharacter([&](const std::string& c) {
+        if (!sameCell(carried->glyph(c), freeType.glyph(c)) && ++differing <= 5)
+            ADD_FAILURE() << "cell differs for bytes of length " << c.size();
+    });
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(carried->failedFontFile().empty()) << "no face was ever opened";
+
+    const auto spoilt = [&](std::size_t at, char byte) {
+        std::string s = contents;
+        s[at] = byte;
+        return s;
+    };
+    struct Row {
+        const char* name;
+        std::string contents;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"the header alone", contents.substr(0, 24)},
+        {"cut short", contents.substr(0, contents.size() - 1)},
+        {"one byte more", contents + '\0'},
+        {"a key length past the end", spoilt(20, '\x7F')},
+        {"a byte of the key", spoilt(30, static_cast<char>(contents[30] ^ 1))},
+        {"a single-byte record", spoilt(contents.size() - (24322 - 0x41) * 28, '\x55')},
+        {"a double-byte record", spoilt(contents.size() - 1, '\x55')},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PanelFont::fromCache(row.contents), nullptr);
+    }
 }
 
 TEST(GlyphCacheFileTest, LiesInTheUsersCacheFolder) {

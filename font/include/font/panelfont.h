@@ -69,6 +69,12 @@ public:
     /// face out; a program asks missingFontFiles() first and reports them.
     static const PanelFont& standard();
 
+    /// A font of no faces whose cells all come from `contents`, a glyph cache file that a
+    /// build made from the installed font files, for a program that carries the cells instead
+    /// of the files (the web page). The file is checked as any other, but against the key it
+    /// names itself, as there are no font files to compare it with. Null when it is damaged.
+    static std::unique_ptr<PanelFont> fromCache(std::string_view contents);
+
     /// The installed font as standard() makes it, but with its cells from `cacheFile`; when that
     /// file is missing, stale or not this user's own it is made anew (see writeCache), unless
     /// its folder is not this user's own. An empty name means no cache.

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Times the web page in headless Chromium, measured in the page with performance.now(): from
+# opening it to its first picture, and from a keystroke to the new picture in the <pre> (the
+# handler alone, and with the browser's layout of the picture after it), for the start text
+# and for a text of 1000 letters; and the file's size. Chromium is driven over its DevTools
+# protocol on the loopback, in real time (a virtual time budget would stop the page's clock).
+# Usage: bench/web_bench.sh [PAGE] (default: build-web/charpic.html, made by scripts/web.sh).
+# CHARPIC_BENCH_ROUNDS: page loads to take the median of (default 5).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+page=$(realpath "${1:-$here/build-web/charpic.html}")
+rounds=${CHARPIC_BENCH_ROUNDS:-5}
+[ -f "$page" ] || { echo "web_bench.sh: no page at $page; run scripts/web.sh" >&2; exit 1; }
+work=$(mktemp -d)
+browser=""
+trap '[ -n "$browser" ] && kill "$browser" 2>/dev/null && wait "$browser"; rm -rf "$work"' EXIT
+
+sandbox=""
+[ "$(id -u)" -eq 0 ] && sandbox=--no-sandbox  # Chromium's sandbox refuses root
+chromium --headless --disable-gpu $sandbox --disable-background-networking \
+  --disable-component-update --no-first-run --user-data-dir="$work/profile" \
+  --remote-debugging-address=127.0.0.1 --remote-debugging-port=0 about:blank 2>"$work/log" &
+browser=$!
+for ((i = 0; i < 200; i++)); do
+  grep -q 'DevTools listening on' "$work/log" && break
+  sleep 0.05
+done
+endpoint=$(grep -o 'ws://[^ ]*' "$work/log" | head -n 1)
+[ -n "$endpoint" ] || { cat "$work/log" >&2; echo "web_bench.sh: chromium did not start" >&2; exit 1; }
+
+echo "page: $page, $(stat -c %s "$page") bytes"
+echo "medians of $rounds page loads, in ms (each key: the median and the largest of 200 keys, of 20 for 1000 letters)"
+NODE_OPTIONS=--experimental-websocket NODE_NO_WARNINGS=1 node - "$endpoint" "file://$page" "$rounds" <<'EOF_JS'
+const [endpoint, url, rounds] = process.argv.slice(2);
+const port = new URL(endpoint).port;
+let id = 0;
+const pending = new Map();
+function send(ws, method, params = {}, sessionId) {
+  return new Promise((resolve, reject) => {
+    pending.set(++id, {resolve, reject});
+    ws.send(JSON.stringify({id, method, params, sessionId}));
+  });
+}
+// In the page, after its first picture: keys alternately add and take back a letter at the
+// end of each text.
+const probe = `new Promise((done, fail) => {
+  if (!location.href.startsWith('file:')) return fail('not the page yet');
+  const times = (start, layout, keys) => {
+    const box = document.getElementById('text');
+    const pre = document.getElementById('picture');
+    const t = [];
+    for (let i = 0; i < keys; i++) {
+      box.value = i % 2 ? start : start + 'x';
+      const t0 = performance.now();
+      box.dispatchEvent(new Event('input'));
+      if (layout) pre.getBoundingClientRect();
+      t.push(performance.now() - t0);
+    }
+    t.sort((a, b) => a - b);
+    return [t[keys >> 1], t[keys - 1]];
+  };
+  const run = () => {
+    const start = document.getElementById('text').value;
+    done(JSON.stringify({
+      first: performance.getEntriesByName('charpic-first-picture')[0].startTime,
+      start: times(start, false, 200), 'start+layout': times(start, true, 200),
+      x1000: times('x'.repeat(1000), false, 20),
+      'x1000+layout': times('x'.repeat(1000), true, 20)}));
+  };
+  const deadline = performance.now() + 30000;
+  const wait = () => {
+    if (document.readyState === 'complete' &&
+        performance.getEntriesByName('charpic-first-picture').length)
+      run();
+    else if (performance.now() > deadline)
+      fail('no picture within 30 s');
+    else
+      setTimeout(wait, 1);
+  };
+  wait();
+})`;
+(async () => {
+  const ws = new WebSocket(endpoint);
+  await new Promise(r => ws.addEventListener('open', r));
+  ws.addEventListener('message', m => {
+    const msg = JSON.parse(m.data);
+    if (msg.id && pending.has(msg.id)) {
+      const p = pending.get(msg.id);
+      pending.delete(msg.id);
+      msg.error ? p.reject(msg.error) : p.resolve(msg.result);
+    }
+  });
+  const results = [];
+  for (let r = 0; r < Number(rounds); r++) {
+    const {targetId} = await send(ws, 'Target.createTarget', {url: 'about:blank'});
+    const {sessionId} = await send(ws, 'Target.attachToTarget', {targetId, flatten: true});
+    await send(ws, 'Page.enable', {}, sessionId);
+    await send(ws, 'Page.navigate', {url}, sessionId);
+    let value;
+    for (let tries = 0; !value && tries < 100; tries++) {
+      try {
+        const res = await send(ws, 'Runtime.evaluate',
+                               {expression: probe, awaitPromise: true, returnByValue: true},
+                               sessionId);
+        value = res.result && res.result.value;
+      } catch (e) {
+      }
+      if (!value) await new Promise(r => setTimeout(r, 50));  // the page is not there yet
+    }
+    results.push(JSON.parse(value));
+    await send(ws, 'Target.closeTarget', {targetId});
+  }
+  const median = v => v.slice().sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
+  console.log('opening to the first picture:  ' + median(results.map(r => r.first)).toFixed(1));
+  for (const what of ['start', 'start+layout', 'x1000', 'x1000+layout'])
+    console.log(('a key, ' + what + ':').padEnd(31) +
+                'median ' + median(results.map(r => r[what][0])).toFixed(3) +
+                ', largest ' + Math.max(...results.map(r => r[what][1])).toFixed(3));
+  ws.close();
+  process.exit(0);
+})();
+EOF_JS

@@ -1,0 +1,239 @@
+// The page in a real browser (Debian's headless Chromium), opened from file:// with its state
+// in the URL: the <pre> shows what charpic-cli prints, its lines are equally wide to the pixel,
+// markup that the user types stays text, and the picture follows typing and input methods.
+// Skipped, saying so, only when the page was not built (scripts/web.sh).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// Runs after the page's first picture: `actions`, then each of the page's facts put in a
+// <textarea> of its own, which --dump-dom shows.
+constexpr const char* kProbe = R"(<script>
+(function () {
+  const put = (id, value) => {
+    const area = document.createElement('textarea');
+    area.id = 'probe-' + id;
+    area.textContent = value;
+    document.body.append(area);
+  };
+  const pre = document.getElementById('picture');
+  const facts = prefix => {
+    put(prefix + 'text', pre.textContent);
+    put(prefix + 'widths', Array.from(pre.children)
+        .map(line => line.getBoundingClientRect().width.toFixed(4)).join(' '));
+    put(prefix + 'note', document.getElementById('note').textContent);
+    put(prefix + 'elements', pre.querySelectorAll('*:not(span)').length);
+    put(prefix + 'hash', location.hash);
+  };
+  // The last facts a while after the actions: the address follows the picture a moment later.
+  const run = () => {
+    ACTIONS
+    setTimeout(() => facts(''), 500);
+  };
+  const wait = () => performance.getEntriesByName('charpic-first-picture').length
+      ? run() : setTimeout(wait, 5);
+  wait();
+})();
+</script>
+)";
+
+class BrowserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string dir = (fs::temp_directory_path() / "charpic-browser-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+        s_dir = dir;
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+
+    void SetUp() override {
+        if (!fs::exists(CHARPIC_WEB_PAGE))
+            GTEST_SKIP() << CHARPIC_WEB_PAGE << " was not built; scripts/web.sh builds it";
+    }
+
+    // The page opened at `fragment`, `actions` run after its first picture: the facts the probe
+    // put, by name.
+    static std::map<std::string, std::string> open(const std::string& fragment,
+                                                   const std::string& actions = {}) {
+        std::ifstream in(CHARPIC_WEB_PAGE, std::ios::binary);
+        std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t body = page.rfind("</body>");
+        EXPECT_NE(body, std::string::npos);
+        page.insert(body, replaceAll(kProbe, "ACTIONS", actions));
+        const fs::path file = s_dir / "page.html";
+        std::ofstream(file, std::ios::binary) << page;
+        std::string command =
+            "chromium --headless --disable-gpu --disable-background-networking "
+            "--disable-component-update --disable-sync --no-first-run --virtual-time-budget=10000 "
+            "--user-data-dir='" +
+            (s_dir / "profile").string() + "' --dump-dom 'file://" + file.string() + fragment +
+            "' 2>/dev/null";
+        if (::geteuid() == 0) command += " --no-sandbox";  // Chromium's sandbox refuses root
+        std::string dom;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[65536];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                dom.append(buffer, n);
+            EXPECT_EQ(::pclose(pipe), 0) << "chromium did not run (scripts/setup.sh installs it)";
+        }
+        std::map<std::string, std::string> facts;
+        const std::string open = "<textarea id=\"probe-";
+        for (std::size_t at = 0; (at = dom.find(open, at)) != std::string::npos;) {
+            const std::size_t name = at + open.size();
+            const std::size_t from = dom.find("\">", name) + 2;
+            const std::size_t to = dom.find("</textarea>", from);
+            std::string value = dom.substr(from, to - from);
+            for (const auto& [ref, c] : {std::pair{"&lt;", "<"},
+                                         {"&gt;", ">"},
+                                         {"&quot;", "\""},
+                                         {"&#39;", "'"},
+                                         {"&nbsp;", "\xC2\xA0"},
+                                         {"&amp;", "&"}})
+                value = replaceAll(value, ref, c);
+            facts[dom.substr(name, dom.find('"', name) - name)] = value;
+            at = to;
+        }
+        EXPECT_TRUE(facts.count("text")) << "the page made no picture";
+        return facts;
+    }
+
+    static std::string cli(const std::vector<std::string>& args) {
+        const clitest::Ran ran =
+            clitest::run(CHARPIC_CLI, args, {}, s_dir,
+                         {{"XDG_CACHE_HOME", (s_dir / "cache").string()}, {"COLUMNS", {}}});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        return ran.out;
+    }
+
+    static fs::path s_dir;
+};
+
+fs::path BrowserTest::s_dir;
+
+TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
+    struct Row {
+        const char* name;
+        std::string fragment;
+        std::vector<std::string> args;  // of charpic-cli for the same picture
+        bool note = false;
+    };
+    const Row rows[] = {
+        {"no state: the start text", "", {"Ruvo工作室http://www.ruvo.example"}},
+        {"full-width D, vertical",
+         "#text=%E4%BD%A0%E5%A5%BD&display=%E7%94%B0&layout=vertical",
+         {"-v", "-c", "田", "你好"}},
+        {"emoji D, horizontal, mixed text",
+         "#text=Hi%20%E4%BD%A0%E5%A5%BD&display=%F0%9F%98%80&layout=horizontal",
+         {"-c", "😀", "Hi 你好"}},
+        {"+ & = % in the text", "#text=a%2Bb%26c%3Dd%25&display=%23", {"-c", "#", "a+b&c=d%"}},
+        {"a character that code page 936 lacks",
+         "#layout=vertical&text=a%F0%9F%98%80&display=%23",
+         {"-v", "-c", "#", "a😀"},
+         true},
+        {"too many cells to lay out one by one: plain text, and told",
+         "#text=" + std::string(2000, 'x') + "&display=%23",
+         {"-c", "#", std::string(2000, 'x')},
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto facts = open(row.fragment);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end() - 1, "--");
+        EXPECT_EQ(facts["text"], cli(args));
+        EXPECT_EQ(!facts["note"].empty(), row.note) << facts["note"];
+    }
+    // No D, or a picture over the size limit: told instead of a picture.
+    for (const auto& [fragment, told] :
+         {std::pair<std::string, std::string>{"#text=a&display=", "显示字符是空的"},
+          {"#text=" + std::string(80000, 'x') + "&display=%23", "超过了上限 5242880 字节"}}) {
+        SCOPED_TRACE(told);
+        auto facts = open(fragment);
+        EXPECT_EQ(facts["text"], "");
+        EXPECT_NE(facts["note"].find(told), std::string::npos) << facts["note"];
+    }
+}
+
+TEST_F(BrowserTest, EveryLineIsEquallyWideInPixels) {
+    for (const char* chars : {"%23", "%E7%94%B0", "%F0%9F%98%80"}) {
+        SCOPED_TRACE(chars);
+        auto facts = open(std::string("#text=%E4%B8%ADA&display=") + chars);
+        std::istringstream in(facts["widths"]);
+        std::vector<double> widths;
+        for (double w; in >> w;) widths.push_back(w);
+        ASSERT_EQ(widths.size(), 12u);
+        EXPECT_GT(widths[0], 50.0);
+        for (const double w : widths) EXPECT_NEAR(w, widths[0], 0.01);
+    }
+}
+
+TEST_F(BrowserTest, MarkupInTextAndDisplayCharactersIsShownAsText) {
+    const std::string img = "<img src=x onerror=\"document.title='ran'\">";
+    auto facts =
+        open("#text=%3Cb%3Ex%3C%2Fb%3E&display=" +
+                 replaceAll(replaceAll(replaceAll(replaceAll(replaceAll(replaceAll(img, "<", "%3C"),
+                                                                        ">", "%3E"),
+                                                             "\"", "%22"),
+                                                  "'", "%27"),
+                                       "=", "%3D"),
+                            " ", "%20"),
+             "put('title', document.title);");
+    EXPECT_EQ(facts["elements"], "0") << "only the cells' spans";
+    EXPECT_NE(facts["title"], "ran");
+    EXPECT_EQ(facts["text"], cli({"-c", img, "--", "<b>x</b>"}));
+}
+
+TEST_F(BrowserTest, ThePictureFollowsTypingCompositionsLayoutAndDisplayCharacters) {
+    const std::string actions = R"(
+    const box = document.getElementById('text');
+    box.value = '中A';
+    box.dispatchEvent(new Event('input'));
+    facts('typed-');
+    box.dispatchEvent(new CompositionEvent('compositionstart'));
+    box.value = '中Azi';
+    box.dispatchEvent(new InputEvent('input', {isComposing: true}));
+    facts('composing-');
+    box.value = '中A字';
+    box.dispatchEvent(new CompositionEvent('compositionend'));
+    document.getElementById('vertical').click();
+    facts('vertical-');
+    const chars = document.getElementById('chars');
+    chars.value = '';
+    chars.dispatchEvent(new Event('input'));
+    facts('no-d-');
+    chars.value = '田';
+    chars.dispatchEvent(new Event('input'));
+)";
+    auto facts = open("#display=%23", actions);
+    EXPECT_EQ(facts["typed-text"], cli({"-c", "#", "中A"}));
+    EXPECT_EQ(facts["composing-text"], facts["typed-text"]) << "no picture within a composition";
+    EXPECT_EQ(facts["vertical-text"], cli({"-v", "-c", "#", "中A字"}));
+    EXPECT_EQ(facts["no-d-text"], "");
+    EXPECT_NE(facts["no-d-note"], "");
+    EXPECT_EQ(facts["text"], cli({"-v", "-c", "田", "中A字"}));
+    EXPECT_EQ(facts["note"], "");
+    EXPECT_EQ(facts["hash"], "#text=%E4%B8%ADA%E5%AD%97&display=%E7%94%B0&layout=vertical");
+}
+
+}  // namespace

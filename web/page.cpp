@@ -1,0 +1,58 @@
+// The page's picture: the rules of charpic-cli's default mode over the picture core.
+
+#include "page.h"
+
+#include <algorithm>
+
+#include "convert/limits.h"
+#include "displaywidth.h"
+#include "text/codepage.h"
+
+namespace web {
+namespace {
+
+// The cells as the page takes them: one byte a cell, LF line ends.
+const convert::PictureStyle kCellStyle{"#", " ", "\n"};
+
+}  // namespace
+
+Picture makePicture(const font::PanelFont& font, std::string_view text, std::string_view chars,
+                    convert::Layout layout) {
+    Picture picture;
+    if (chars.empty()) {
+        picture.note = "显示字符是空的：请至少输入一个字符。";
+        return picture;
+    }
+    const std::optional<int> columns = displayWidth(chars);
+    if (!columns) {
+        picture.note = "显示字符里有控制字符，屏幕上显示不出来：请换成别的字符。";
+        return picture;
+    }
+    if (*columns == 0) {
+        picture.note = "显示字符在屏幕上不占宽度（如单独的组合符号）：请换成别的字符。";
+        return picture;
+    }
+    picture.columns = *columns;
+
+    std::size_t replaced = 0;
+    const text::Text cp936 = text::toCp936(text, &replaced);
+    const convert::PictureStyle style{std::string(chars), std::string(*columns, ' '), "\n"};
+    const convert::PicturePlan plan = convert::planPicture(cp936, layout, style);
+    // As charpic-cli reckons it: the picture as the window makes it, or as written when larger.
+    const std::size_t size = std::max(
+        convert::pictureSize(plan, convert::PictureStyle::window(text::toCp936(chars))), plan.size);
+    if (size > convert::kPictureSizeLimit) {
+        picture.note = convert::tooLargeMessage(size);
+        return picture;
+    }
+
+    convert::drawAndWrite(cp936, plan, style, font, std::nullopt, picture.text);
+    convert::drawAndWrite(cp936, plan, kCellStyle, font, std::nullopt, picture.cells);
+
+    if (replaced)
+        picture.note =
+            "有 " + std::to_string(replaced) + " 个字符不在代码页 936 里（如 emoji），画成了“?”。";
+    return picture;
+}
+
+}  // namespace web
