@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "text/text.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -32,26 +33,6 @@ std::string hex(unsigned long v) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%lX", v);
     return buffer;
-}
-
-std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
 }
 
 // One iconv call over the whole of `in`: what it wrote, how many bytes it took, and whether it
@@ -119,7 +100,7 @@ void askEncoder(Tables& t) {
     Converter toGbk("CP936", "UTF-8");
     for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // no UTF-8 for a surrogate
-        const Answer a = toGbk(utf8(cp));
+        const Answer a = toGbk(text::utf8Of(cp));
         if (!a.ok) continue;
         const auto* b = reinterpret_cast<const unsigned char*>(a.out.data());
         if (a.out.empty()) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "process.h"
+#include "text/utf8.h"
 
 using ::testing::HasSubstr;
 
@@ -64,18 +65,7 @@ std::string hexPicture(const std::u32string& visual) {
 
 std::string utf8(const std::u32string& s) {
     std::string out;
-    for (const char32_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : s) text::appendUtf8(out, c);
     return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include "input.h"
 #include "text/codepage.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -174,20 +175,7 @@ TEST(LineReaderTest, NoCharacterTakesMoreThanFourBytesOfUtf8PerByteOfCodePage936
     std::size_t worst = 0, dropped = 0;
     for (char32_t c = 1; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
-        std::string utf8;
-        if (c < 0x80) {
-            utf8 = std::string(1, static_cast<char>(c));
-        } else if (c < 0x800) {
-            utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        } else if (c < 0x10000) {
-            utf8 = {static_cast<char>(0xE0 | (c >> 12)),
-                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
-        } else {
-            utf8 = {
-                static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-        }
+        const std::string utf8 = text::utf8Of(c);
         const std::size_t bytes = text::toCp936(utf8).length();
         if (c >= 0xE0000 && c <= 0xE007F) {
             dropped += bytes == 0;

@@ -7,6 +7,7 @@
 
 #include "text/codepage.h"
 #include "text/text.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -53,35 +54,6 @@ Converter& fromGbk() {
     return c;
 }
 
-std::size_t utf8Length(const unsigned char* s, std::size_t left) {
-    const unsigned char b = s[0];
-    std::size_t n = b < 0x80           ? 1
-                    : (b >> 5) == 0x6  ? 2
-                    : (b >> 4) == 0xE  ? 3
-                    : (b >> 3) == 0x1E ? 4
-                                       : 1;
-    if (n > left) return 1;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((s[i] & 0xC0) != 0x80) return 1;
-    return n;
-}
-
-bool wellFormedUtf8(const unsigned char* s, std::size_t left) {
-    const unsigned char b = s[0];
-    const auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return i < left && s[i] >= lo && s[i] <= hi;
-    };
-    if (b < 0x80) return true;
-    if (b >= 0xC2 && b <= 0xDF) return cont(1);
-    if (b == 0xE0) return cont(1, 0xA0) && cont(2);
-    if (b == 0xED) return cont(1, 0x80, 0x9F) && cont(2);
-    if (b >= 0xE1 && b <= 0xEF) return cont(1) && cont(2);
-    if (b == 0xF0) return cont(1, 0x90) && cont(2) && cont(3);
-    if (b >= 0xF1 && b <= 0xF3) return cont(1) && cont(2) && cont(3);
-    if (b == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3);
-    return false;
-}
-
 struct Converted {
     std::string bytes;
     std::size_t replaced = 0;
@@ -94,8 +66,8 @@ Converted toCp936(std::string_view utf8) {
     std::size_t left = utf8.size();
     while (!toGbk().convert(in, left, c.bytes)) {
         const auto* s = reinterpret_cast<const unsigned char*>(in);
-        const std::size_t skip = utf8Length(s, left);
-        c.invalid += !wellFormedUtf8(s, left);
+        const std::size_t skip = text::utf8Length(s, left);
+        c.invalid += !text::wellFormedUtf8(s, left);
         c.bytes += '?';
         ++c.replaced;
         in += skip;
@@ -124,7 +96,7 @@ long codePointOf(std::string_view bytes) {
     std::size_t left = bytes.size();
     if (!fromGbk().convert(in, left, utf8) || utf8.empty()) return -1;
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8Length(s, utf8.size());
+    const std::size_t n = text::utf8Length(s, utf8.size());
     if (n != utf8.size()) return -1;
     if (n == 1) return s[0];
     long cp = s[0] & (0xFF >> (n + 1));
@@ -133,22 +105,6 @@ long codePointOf(std::string_view bytes) {
 }
 
 }  // namespace byIconv
-
-std::string utf8Of(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) return s += static_cast<char>(cp);
-    if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    return s += static_cast<char>(0x80 | (cp & 0x3F));
-}
 
 std::string hexBytes(std::string_view bytes) {
     std::string s;
@@ -281,11 +237,11 @@ TEST(CodePageTableTest, EveryCodePointConvertsAsIconvConvertsIt) {
     for (char32_t first = 0; first <= 0x10FFFF; first += 256) {
         std::string run;
         for (char32_t cp = first; cp < first + 256; ++cp)
-            if (!isSurrogate(cp)) run += utf8Of(cp);
+            if (!isSurrogate(cp)) run += text::utf8Of(cp);
         if (run.empty() || convertsAsIconv(run)) continue;
         for (char32_t cp = first; cp < first + 256; ++cp) {
             if (isSurrogate(cp)) continue;
-            EXPECT_TRUE(convertsAsIconv(utf8Of(cp)));
+            EXPECT_TRUE(convertsAsIconv(text::utf8Of(cp)));
         }
     }
 }

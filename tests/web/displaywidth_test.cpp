@@ -8,28 +8,9 @@
 
 #include "display.h"
 #include "displaywidth.h"
+#include "text/utf8.h"
 
 namespace {
-
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 bool surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
@@ -44,7 +25,7 @@ TEST(DisplayWidthTest, EveryCodePointAloneAndAfterOthersAsUtf8procHasIt) {
         SCOPED_TRACE(b);
         for (char32_t c = 0; c <= 0x10FFFF; ++c) {
             if (surrogate(c)) continue;
-            const std::string s = b + utf8(c);
+            const std::string s = b + text::utf8Of(c);
             if (web::displayWidth(s) != cli::displayWidth(s) && ++differing <= 5)
                 ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
         }
@@ -96,7 +77,7 @@ TEST(DisplayWidthTest, RandomClustersAsUtf8procHasThem) {
     int differing = 0;
     for (int i = 0; i < 200000; ++i) {
         std::string s;
-        for (std::size_t n = length(random); n > 0; --n) s += utf8(pieces[piece(random)]);
+        for (std::size_t n = length(random); n > 0; --n) s += text::utf8Of(pieces[piece(random)]);
         if (web::displayWidth(s) != cli::displayWidth(s) && ++differing <= 5) ADD_FAILURE() << s;
     }
     EXPECT_EQ(differing, 0);
