@@ -309,7 +309,9 @@ int main(int argc, char** argv) try {
 
     const auto font = font::PanelFont::installed(font::defaultCacheFile());
     cli::warnAboutUnsafeCache(*font);
-    return cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
+    const int status = cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
+    font->remakeDamagedCache();
+    return status;
 } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", cli::kProgram);
     return 1;

@@ -97,6 +97,12 @@ bool PanelFont::writeCache(const std::string& cacheFile) const {
         [this] { return hasSingleByteFace() && hasDoubleByteFace(); }, &m_unsafeCache);
 }
 
+bool PanelFont::remakeDamagedCache() {
+    if (!m_cacheDamaged || m_remakeCache.empty()) return false;
+    m_cacheDamaged = false;
+    return writeCache(std::exchange(m_remakeCache, {}));
+}
+
 const PanelGlyph& PanelFont::glyph(std::string_view character) const {
     static const PanelGlyph empty;
     if (character.empty() || character.size() > 2 ||
@@ -110,11 +116,8 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         std::optional<PanelGlyph> cached;
         if (m_cache) cached = m_cache->glyph(index);
         // A cache whose double-byte part is found damaged when first needed: FreeType places
-        // the cells, and the file is made anew (once) for the runs after this one.
-        if (m_cache && !cached && !m_remakeCache.empty()) {
-            const std::string file = std::exchange(m_remakeCache, {});
-            writeCache(file);
-        }
+        // the glyphs, and the file is made anew (once) for the runs after this one.
+        if (m_cache && !cached) m_cacheDamaged = true;
         page->cells[slot] = cached ? *cached : placeGlyph(*m_faces, character);
         page->ready[slot] = true;
     }

@@ -149,6 +149,8 @@ TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
         EXPECT_EQ(font->cellsFromCache(), row.openedFromCache);
         EXPECT_TRUE(sameCell(font->glyph(row.character), freeType.glyph(row.character)));
         EXPECT_TRUE(sameCell(font->glyph("B"), freeType.glyph("B")));
+        // A damage found only when a glyph is needed is mended when the run's drawing is done.
+        EXPECT_EQ(font->remakeDamagedCache(), row.openedFromCache);
         EXPECT_NE(fs::last_write_time(m_cache), damaged) << "not made anew";
         const auto again = PanelFont::installed(m_cache);
         EXPECT_TRUE(again->cellsFromCache());

@@ -101,6 +101,10 @@ public:
     /// written; unset when there was none.
     const std::optional<UnsafeCache>& unsafeCache() const { return m_unsafeCache; }
 
+    /// Makes the cache file of installed() anew where a glyph, when first needed, found its
+    /// double-byte part damaged; for when the run's drawing is done. Returns whether it wrote one.
+    bool remakeDamagedCache();
+
     /// Places every cell and writes them all to `cacheFile`, creating its folder: first to a
     /// temporary file beside it, then renamed over it, so that a reader never sees half a file.
     /// Returns whether the file was written; nothing is placed when the folder is not writable
@@ -113,8 +117,10 @@ private:
 
     std::unique_ptr<PanelFaces> m_faces;
     std::unique_ptr<GlyphCache> m_cache;
-    // installed(): the cache file to make anew if its double-byte part turns out damaged.
-    mutable std::string m_remakeCache;
+    // installed(): the cache file to make anew if its double-byte part turns out damaged, and
+    // whether a glyph found it so.
+    std::string m_remakeCache;
+    mutable bool m_cacheDamaged = false;
     mutable std::optional<UnsafeCache> m_unsafeCache;
     // Placed cells in pages of 256, made when first touched: making all 24,000 up front would
     // cost a short run more than it draws.
