@@ -5,6 +5,8 @@
 # which picks a free display itself (-displayfd), so that it can be ended.
 set -euo pipefail
 program=${CHARPIC:?}
+# fail and wait_for; this script starts its programs itself, with a cleanup of its own.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work=$(mktemp -d)
 XVFB_PID="" APP_PID=""
 cleanup() {
@@ -13,20 +15,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# wait_for SECONDS COMMAND…: runs COMMAND until it succeeds or the deadline passes.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
 
 # Starts an Xvfb of its own and the program on it; sets XVFB_PID, APP_PID, DISPLAY and WIN.
 start() {
