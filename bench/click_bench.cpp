@@ -102,12 +102,16 @@ public:
         settle();
     }
 
-    // Removes what was appended after `endBefore`, so that the next click meets the same box.
+    // Removes what was appended after `endBefore`, so that the next click meets the same box;
+    // with no undo step, which would keep what it removed (and count in the memory held).
     void cutBackTo(int endBefore) {
-        QTextCursor cursor(outputEdit()->document());
+        QTextDocument* document = outputEdit()->document();
+        QTextCursor cursor(document);
         cursor.setPosition(endBefore);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        document->setUndoRedoEnabled(false);
         cursor.removeSelectedText();
+        document->setUndoRedoEnabled(true);
         settle();
     }
     int end() const { return outputEdit()->document()->characterCount() - 1; }

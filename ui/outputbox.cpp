@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "outputeditlayout.h"
 #include "qtbridge.h"
 #include "ui/controls.h"
 
@@ -49,7 +50,9 @@ void EditBox::appendUtf16(std::u16string_view text) {
         // An append that cannot be undone, as with an edit control's non-undoable replace:
         // switching undo off for it also empties the undo history.
         // One insert: the box lays out only the lines that come into view, whatever the
-        // picture's size, and repaints its view once.
+        // picture's size, and repaints its view once; its long lines are only measured.
+        const OutputEditLayout::Measuring measuring(
+            dynamic_cast<OutputEditLayout*>(document->documentLayout()));
         const int topBefore = topBlock(*edit).blockNumber();
         document->setUndoRedoEnabled(false);
         QTextCursor cursor(document);

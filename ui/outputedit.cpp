@@ -1,13 +1,21 @@
-// The output box's copy: the selection as plain text, in time proportional to its length.
+// The output box's document and copy: its own layout, and the selection as plain text, in time
+// proportional to its length.
 
 #include "outputedit.h"
 
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include "outputeditlayout.h"
 
 namespace ui {
 
-OutputEdit::OutputEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+OutputEdit::OutputEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* document = new QTextDocument(this);
+    document->setDocumentLayout(new OutputEditLayout(document, *this));
+    setDocument(document);
+}
 
 QString OutputEdit::plainTextOf(const QTextCursor& selection) {
     // selectedText is one copy of the document's own characters; it marks line breaks with
