@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "outputedit.h"
 #include "outputeditlayout.h"
 #include "qtbridge.h"
 #include "ui/controls.h"
@@ -17,8 +18,9 @@ namespace ui {
 
 namespace {
 
-// The first line in view.
+// The first line in view (without a hit test, which shapes that line).
 QTextBlock topBlock(const QPlainTextEdit& edit) {
+    if (const auto* own = dynamic_cast<const OutputEdit*>(&edit)) return own->firstLineInView();
     return edit.cursorForPosition(QPoint(0, 0)).block();
 }
 

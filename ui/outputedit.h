@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
 #include <QTextLayout>
 
 class QMimeData;
@@ -29,6 +30,9 @@ public:
     /// The selection as QPlainTextEdit's own plain text gives it: line breaks as "\n" and
     /// no-break spaces as spaces.
     static QString plainTextOf(const QTextCursor& selection);
+
+    /// The first line in view.
+    QTextBlock firstLineInView() const { return firstVisibleBlock(); }
 
     /// How many lines the last paint drew in part, for tests.
     int linesDrawnInPart() const { return m_linesDrawnInPart; }
