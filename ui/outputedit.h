@@ -5,7 +5,6 @@
 
 #include <QPlainTextEdit>
 #include <QString>
-#include <QTextBlock>
 #include <QTextLayout>
 
 class QMimeData;
@@ -31,8 +30,11 @@ public:
     /// no-break spaces as spaces.
     static QString plainTextOf(const QTextCursor& selection);
 
-    /// The first line in view.
-    QTextBlock firstLineInView() const { return firstVisibleBlock(); }
+    /// Appends `text` at the end, with the caret after it in view, as one step that cannot be
+    /// undone.
+    void appendWithoutUndo(const QString& text);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     /// How many lines the last paint drew in part, for tests.
     int linesDrawnInPart() const { return m_linesDrawnInPart; }
@@ -40,6 +42,10 @@ public:
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // Draws of `block` the characters that meet `clip`, with the selections and the cursor as
@@ -48,6 +54,8 @@ private:
     // marks, tabs, several lines…), for QPlainTextEdit's own drawing.
     bool drawInPart(QPainter& painter, const QTextBlock& block, QPointF offset, const QRect& clip,
                     const QList<QTextLayout::FormatRange>& selections, int cursorPosition);
+    // Sets the vertical scroll bar as Qt would have, counting a measured line as one line.
+    void countMeasuredLines();
     // The document's layout, or null for a document given that has another.
     OutputEditLayout* ownLayout() const;
 

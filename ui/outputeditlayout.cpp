@@ -3,6 +3,7 @@
 #include "outputeditlayout.h"
 
 #include <QFontMetricsF>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -46,7 +47,7 @@ bool placedByAdvances(QChar c) {
 
 }  // namespace
 
-OutputEditLayout::OutputEditLayout(QTextDocument* document, const QAbstractScrollArea& view)
+OutputEditLayout::OutputEditLayout(QTextDocument* document, const QPlainTextEdit& view)
     : QPlainTextDocumentLayout(document), m_view(view) {}
 
 void OutputEditLayout::refreshAdvances() {
@@ -165,10 +166,17 @@ std::optional<OutputEditLayout::Line> OutputEditLayout::measureNow(const QTextBl
 }
 
 QRectF OutputEditLayout::blockBoundingRect(const QTextBlock& block) const {
-    if (m_measuring > 0 && block.isValid() && block.layout()->lineCount() == 0) {
+    // The lines of the caret and of the selection's ends are laid out: Qt places them by
+    // their layout's lines.
+    const auto holdsCaret = [this, &block] {
+        const QTextCursor caret = m_view.textCursor();
+        return block.contains(caret.position()) || block.contains(caret.anchor());
+    };
+    if (m_measuring > 0 && block.isValid() && block.layout()->lineCount() == 0 && !holdsCaret()) {
         auto* self = const_cast<OutputEditLayout*>(this);
         if (const std::optional<Line> line = self->measure(block)) {
             self->m_measuredWidth = std::max(m_measuredWidth, line->bounds.width());
+            m_measuredAny = true;
             return line->bounds;
         }
     }

@@ -4,11 +4,12 @@
 // a long line is needed (an append, the scroll to its end, a paint) the line is measured from
 // its characters' advances instead of laid out.
 
-#include <QAbstractScrollArea>
 #include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextOption>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,8 +28,8 @@ inline constexpr int kLongLine = 2048;
 class OutputEditLayout : public QPlainTextDocumentLayout {
 public:
     /// The layout of `document` shown in `view`, in whose viewport's width Qt lays the lines
-    /// out.
-    OutputEditLayout(QTextDocument* document, const QAbstractScrollArea& view);
+    /// out, and whose caret and selection ends stand in lines that are always laid out.
+    OutputEditLayout(QTextDocument* document, const QPlainTextEdit& view);
 
     /// What a one-line layout of a long line would give, found without laying it out.
     struct Line {
@@ -54,18 +55,27 @@ public:
     /// Long lines are measured, not laid out, while one lives.
     class Measuring {
     public:
-        explicit Measuring(OutputEditLayout* layout) : m_layout(layout) {
+        explicit Measuring(const OutputEditLayout* layout) : m_layout(layout) {
             if (m_layout) ++m_layout->m_measuring;
         }
         ~Measuring() {
-            if (m_layout) --m_layout->m_measuring;
+            if (!m_layout) return;
+            if (m_layout->m_measuring == 1 && m_layout->m_measuredAny) {
+                m_layout->m_measuredAny = false;
+                if (m_layout->m_afterMeasuring) m_layout->m_afterMeasuring();
+            }
+            --m_layout->m_measuring;
         }
         Measuring(const Measuring&) = delete;
         Measuring& operator=(const Measuring&) = delete;
 
     private:
-        OutputEditLayout* m_layout;
+        const OutputEditLayout* m_layout;
     };
+
+    /// Called, still measuring, at the end of a scope in which a line was measured: Qt counts
+    /// the lines in view by their layouts' lines, which a measured line has none of.
+    void setAfterMeasuring(std::function<void()> after) { m_afterMeasuring = std::move(after); }
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
     QSizeF documentSize() const override;
@@ -76,12 +86,14 @@ protected:
 private:
     std::optional<Line> measureNow(const QTextBlock& block, qreal viewWidth);
 
-    const QAbstractScrollArea& m_view;
+    const QPlainTextEdit& m_view;
     std::vector<float> m_advances;  // by character, 0 until known
     QFont m_advancesFont;           // the font they are of
     int m_generation = 0;           // counts the fonts the advances were of
     qreal m_measuredWidth = 0;      // the widest line measured, as Qt keeps its widest
-    int m_measuring = 0;
+    mutable int m_measuring = 0;
+    mutable bool m_measuredAny = false;
+    std::function<void()> m_afterMeasuring;
 };
 
 }  // namespace ui

@@ -155,6 +155,35 @@ bool OutputEdit::drawInPart(QPainter& painter, const QTextBlock& block, QPointF 
     return true;
 }
 
+// These place the caret or the view, for which Qt asks the size of every line from the top of
+// the view down to the caret's: the lines are measured where they can be, the caret's laid out.
+// (A new width lays every line out anew.)
+void OutputEdit::resizeEvent(QResizeEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::resizeEvent(event);
+}
+
+void OutputEdit::focusInEvent(QFocusEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void OutputEdit::focusOutEvent(QFocusEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+// The caret's blink.
+void OutputEdit::timerEvent(QTimerEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::timerEvent(event);
+}
+
+QVariant OutputEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
 void OutputEdit::paintEvent(QPaintEvent* event) {
     // The lines in view are measured, not laid out, where they are drawn in part.
     const OutputEditLayout::Measuring measuring(ownLayout());
