@@ -441,7 +441,8 @@ int main(int argc, char** argv) {
     }
     const int code =
         bench::runWithRatios(argc, argv,
-                             {{"A click with 10 MB in the output box against one with it empty",
+                             {{"A click with 10 MB in the output box against one with it empty "
+                               "(goal: under 1.2)",
                                "click/horizontal/10MB_in_box", "click/horizontal/empty_box"},
                               {"", "click/vertical/10MB_in_box", "click/vertical/empty_box"}});
     // The window and the toolkit go before static destruction, as at the program's end.
