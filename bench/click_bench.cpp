@@ -102,12 +102,16 @@ public:
         settle();
     }
 
-    // Removes what was appended after `endBefore`, so that the next click meets the same box.
+    // Removes what was appended after `endBefore`, so that the next click meets the same box;
+    // with no undo step, which would keep what it removed (and count in the memory held).
     void cutBackTo(int endBefore) {
-        QTextCursor cursor(outputEdit()->document());
+        QTextDocument* document = outputEdit()->document();
+        QTextCursor cursor(document);
         cursor.setPosition(endBefore);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        document->setUndoRedoEnabled(false);
         cursor.removeSelectedText();
+        document->setUndoRedoEnabled(true);
         settle();
     }
     int end() const { return outputEdit()->document()->characterCount() - 1; }
@@ -150,12 +154,40 @@ Session& session() {
     return *g_session;
 }
 
-// One click on the start text, in one layout, with the output box holding `megabytes` MB of
-// earlier pictures.
-void click(benchmark::State& state, bool vertical, std::size_t megabytes) {
+// Mixed text of `chars` characters, Latin and Chinese.
+text::Text mixedChars(std::size_t chars) {
+    std::string s = bench::mixedText(2 * chars).bytes();
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < chars; ++n) end += text::Text::charLength(s, end);
+    s.resize(end);
+    return text::Text(std::move(s));
+}
+
+// Accepts the message box that a conversion shows (the vertical layout's note on a text of
+// more than 50 characters) as soon as it is up, while it lives.
+class BoxDismisser {
+public:
+    BoxDismisser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        m_timer.start(1);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// One click on the start text, or on mixed text of `textChars` characters, in one layout, with
+// the output box holding `megabytes` MB of earlier pictures. The vertical layout takes the first
+// 50 characters of a long text and says so in a box, which is dismissed at once.
+void click(benchmark::State& state, bool vertical, std::size_t megabytes, std::size_t textChars) {
     Session& s = session();
     s.chooseVertical(vertical);
+    if (textChars > 0) s.setInput(mixedChars(textChars), "Ruvo");
     s.fillOutput(megabytes << 20);
+    const BoxDismisser dismiss;
     for (auto _ : state) {
         const int endBefore = s.end();
         s.changeAndRepaint([&s] { app::convertText(s.window()); });
@@ -165,6 +197,7 @@ void click(benchmark::State& state, bool vertical, std::size_t megabytes) {
     }
     state.counters["box_chars"] = static_cast<double>(s.end());
     state.counters["resident_MB"] = residentMegabytes();
+    s.setInput(s.startText(), "Ruvo");
 }
 
 // A click on a text whose horizontal picture is as large as the limit allows.
@@ -349,12 +382,14 @@ int main(int argc, char** argv) {
     for (const bool vertical : {false, true}) {
         const std::string layout = vertical ? "click/vertical" : "click/horizontal";
         for (const std::size_t megabytes : {0, 10})
-            benchmark::RegisterBenchmark(
-                (layout + (megabytes ? "/10MB_in_box" : "/empty_box")).c_str(), click, vertical,
-                megabytes)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true)
-                ->Unit(benchmark::kMillisecond);
+            for (const std::size_t textChars : {0, 1000})
+                benchmark::RegisterBenchmark((layout + (megabytes ? "/10MB_in_box" : "/empty_box") +
+                                              (textChars ? "/1000_chars" : ""))
+                                                 .c_str(),
+                                             click, vertical, megabytes, textChars)
+                    ->Repetitions(5)
+                    ->ReportAggregatesOnly(true)
+                    ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("click/horizontal/at_the_limit", clickAtLimit)
         ->Iterations(3)
@@ -406,7 +441,8 @@ int main(int argc, char** argv) {
     }
     const int code =
         bench::runWithRatios(argc, argv,
-                             {{"A click with 10 MB in the output box against one with it empty",
+                             {{"A click with 10 MB in the output box against one with it empty "
+                               "(goal: under 1.2)",
                                "click/horizontal/10MB_in_box", "click/horizontal/empty_box"},
                               {"", "click/vertical/10MB_in_box", "click/vertical/empty_box"}});
     // The window and the toolkit go before static destruction, as at the program's end.

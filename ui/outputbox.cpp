@@ -1,37 +1,13 @@
-// Appending to an edit box: the output box takes whole pictures without repainting more than
-// comes into view, and without keeping the layout of every line it was given.
+// Appending to an edit box: a picture to the output box (outputedit.cpp), text to a
+// single-line box.
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
 
+#include "outputedit.h"
 #include "qtbridge.h"
 #include "ui/controls.h"
 
 namespace ui {
-
-namespace {
-
-// The first line in view.
-QTextBlock topBlock(const QPlainTextEdit& edit) {
-    return edit.cursorForPosition(QPoint(0, 0)).block();
-}
-
-// Drops what Qt keeps of the laid-out lines from `from` up to the line now at the top of the
-// view: their glyphs and positions, some 40 bytes a character, which would otherwise stay for
-// every line that was in view before an append scrolled it out (the lines of a long picture
-// are hundreds of thousands of characters). A line is laid out again when it comes into view.
-// (Setting a document line's layout text drops both; the layout takes its text from the line.)
-void releaseLayouts(QTextBlock from, const QTextBlock& top) {
-    for (QTextBlock block = from; block.isValid() && block != top; block = block.next())
-        if (block.layout()->lineCount() > 0) block.layout()->setText(QString());
-}
-
-}  // namespace
 
 void EditBox::appendText(const text::Text& text) { appendUtf16(toBoxText(text)); }
 
@@ -44,21 +20,7 @@ std::u16string EditBox::toBoxText(const text::Text& text) {
 void EditBox::appendUtf16(std::u16string_view text) {
     const QString added = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     if (definition().multiLine) {
-        auto* edit = static_cast<QPlainTextEdit*>(widget());
-        QTextDocument* document = edit->document();
-        // An append that cannot be undone, as with an edit control's non-undoable replace:
-        // switching undo off for it also empties the undo history.
-        // One insert: the box lays out only the lines that come into view, whatever the
-        // picture's size, and repaints its view once.
-        const int topBefore = topBlock(*edit).blockNumber();
-        document->setUndoRedoEnabled(false);
-        QTextCursor cursor(document);
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(added);
-        document->setUndoRedoEnabled(true);
-        edit->setTextCursor(cursor);
-        edit->ensureCursorVisible();
-        releaseLayouts(document->findBlockByNumber(topBefore), topBlock(*edit));
+        static_cast<OutputEdit*>(widget())->appendWithoutUndo(added);
     } else {
         auto* edit = static_cast<QLineEdit*>(widget());
         edit->deselect();

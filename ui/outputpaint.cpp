@@ -11,46 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "outputedit.h"
+#include "outputeditlayout.h"
 
 namespace ui {
 
 namespace {
-
-// Below this many characters a line is drawn whole, as Qt draws it: that costs little.
-constexpr int kLongLine = 2048;
-
-// Whether a character is laid out at the sum of the advances before it, with its own advance,
-// in a left-to-right line: no control character or tab, no mark, format character, surrogate,
-// line separator or right-to-left character.
-bool placedByAdvances(QChar c) {
-    if (c.unicode() < 0x20 || c.isSurrogate()) return false;
-    switch (c.category()) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return false;
-        default:
-            break;
-    }
-    switch (c.direction()) {
-        case QChar::DirL:
-        case QChar::DirEN:
-        case QChar::DirES:
-        case QChar::DirET:
-        case QChar::DirCS:
-        case QChar::DirWS:
-        case QChar::DirON:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Whether the box's paint context has only the kinds of selection that drawInPart draws: a
 // range with a background and a text colour and nothing else.
@@ -62,43 +30,48 @@ bool plainSelection(const QTextLayout::FormatRange& range) {
 
 }  // namespace
 
-qreal OutputEdit::advanceOf(char16_t c) {
-    if (m_advances.empty()) m_advances.assign(0x10000, 0.0F);
-    float& advance = m_advances[c];
-    if (advance == 0.0F) {
-        const QChar ch(c);
-        const qreal width = placedByAdvances(ch) ? QFontMetricsF(font()).horizontalAdvance(ch) : 0;
-        advance = width > 0 ? static_cast<float>(width) : -1.0F;
-    }
-    return advance;
-}
-
-void OutputEdit::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
-        m_advances.clear();
-    QPlainTextEdit::changeEvent(event);
+OutputEditLayout* OutputEdit::ownLayout() const {
+    return dynamic_cast<OutputEditLayout*>(document()->documentLayout());
 }
 
 bool OutputEdit::drawInPart(QPainter& painter, const QTextBlock& block, QPointF offset,
                             const QRect& clip, const QList<QTextLayout::FormatRange>& selections,
                             int cursorPosition) {
-    const QTextLayout* layout = block.layout();
-    if (block.length() <= kLongLine || layout->lineCount() != 1 ||
-        !layout->preeditAreaText().isEmpty() || overwriteMode() ||
-        block.textDirection() != Qt::LeftToRight)
-        return false;
+    OutputEditLayout* own = ownLayout();
+    if (!own || overwriteMode()) return false;
+    own->refreshAdvances();
     for (const QTextLayout::FormatRange& range : selections)
         if (!plainSelection(range)) return false;
-    for (auto it = block.begin(); !it.atEnd(); ++it)
-        if (it.fragment().charFormat().propertyCount() != 0) return false;
-    const QTextLine line = layout->lineAt(0);
-    if (line.naturalTextRect().left() != line.x()) return false;
+    // The line as Qt laid it out, or as measured where it was not laid out.
+    const QTextLayout* layout = block.layout();
+    OutputEditLayout::Line line;
+    QPointF lineAt;  // the line's top left in the block
+    if (layout->lineCount() == 0) {
+        const std::optional<OutputEditLayout::Line> measured = own->measure(block);
+        if (!measured) return false;
+        line = *measured;
+        lineAt = QPointF(line.x, 0);
+    } else {
+        if (block.length() <= kLongLine || layout->lineCount() != 1 ||
+            !layout->preeditAreaText().isEmpty() || block.textDirection() != Qt::LeftToRight)
+            return false;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().propertyCount() != 0) return false;
+        const QTextLine laid = layout->lineAt(0);
+        if (laid.naturalTextRect().left() != laid.x()) return false;
+        line.width = laid.width();
+        line.ascent = laid.ascent();
+        line.height = laid.height();
+        line.textWidth = laid.naturalTextWidth();
+        line.option = layout->textOption();
+        lineAt = layout->position() + QPointF(laid.x(), laid.y());
+    }
 
     // One pass over the line: that every character is placed by the advances before it, which
     // characters meet the clip (one more on either side), and the x of every selection's ends.
     const QString text = block.text();
     const qsizetype n = text.size();
-    const QPointF origin = offset + layout->position() + QPointF(line.x(), line.y());
+    const QPointF origin = offset + lineAt;
     const qreal left = clip.left() - origin.x(), right = clip.right() + 1 - origin.x();
     std::vector<std::pair<qsizetype, qreal>> ends;  // (position, x)
     for (const QTextLayout::FormatRange& range : selections) {
@@ -112,21 +85,21 @@ bool OutputEdit::drawInPart(QPainter& painter, const QTextBlock& block, QPointF 
     for (qsizetype i = 0; i <= n; ++i) {
         for (; nextEnd != ends.end() && nextEnd->first == i; ++nextEnd) nextEnd->second = x;
         if (i == n) break;
-        const qreal advance = advanceOf(text[i].unicode());
+        const qreal advance = own->advanceOf(text[i].unicode());
         if (advance < 0) return false;
         if (first < 0 && x + advance > left) first = i, firstX = x;
         if (last == n && x >= right) last = i;
         x += advance;
     }
     // The sums must come out where Qt laid the line out, or the model does not hold for it.
-    if (x != line.naturalTextWidth()) return false;
+    if (x != line.textWidth) return false;
     if (first < 0) first = n, firstX = x;
-    if (first > 0) firstX -= advanceOf(text[--first].unicode());
+    if (first > 0) firstX -= own->advanceOf(text[--first].unicode());
     if (last < n) ++last;
     // The cursor draws with the height of the character before it, which must be in the part.
     const bool cursorHere = cursorPosition >= 0 && cursorPosition <= n;
     if (cursorHere && cursorPosition > 0 && cursorPosition - 1 < first) {
-        while (first > cursorPosition - 1) firstX -= advanceOf(text[--first].unicode());
+        while (first > cursorPosition - 1) firstX -= own->advanceOf(text[--first].unicode());
     }
     const auto xAt = [&ends](qsizetype position) {
         return std::lower_bound(ends.begin(), ends.end(), std::pair{position, qreal(-1)})->second;
@@ -134,20 +107,19 @@ bool OutputEdit::drawInPart(QPainter& painter, const QTextBlock& block, QPointF 
 
     // The part, on a layout of its own with the line's options, its baseline on the line's.
     QTextLayout part(text.mid(first, last - first), document()->defaultFont());
-    part.setTextOption(layout->textOption());
+    part.setTextOption(line.option);
     part.beginLayout();
     QTextLine partLine = part.createLine();
     partLine.setLeadingIncluded(true);
-    partLine.setLineWidth(line.width());
-    partLine.setPosition(QPointF(firstX, line.ascent() - partLine.ascent()));
+    partLine.setLineWidth(line.width);
+    partLine.setPosition(QPointF(firstX, line.ascent - partLine.ascent()));
     part.endLayout();
 
     // Selections: their backgrounds over the whole line's height, as Qt fills them (with the
     // quarter-height mark of a selected line end); their text colour through the part.
     QList<QTextLayout::FormatRange> partSelections;
     // Qt fills a selection over the line's whole height, whole pixels: QTextLine::height().
-    QRectF lineRect = line.naturalTextRect().translated(offset + layout->position());
-    lineRect.setHeight(line.height());
+    const QRectF lineRect(origin, QSizeF(line.textWidth, line.height));
     for (const QTextLayout::FormatRange& range : selections) {
         const qsizetype from = std::clamp<qsizetype>(range.start, 0, n);
         const qsizetype to = std::clamp<qsizetype>(range.start + range.length, 0, n);
@@ -175,7 +147,7 @@ bool OutputEdit::drawInPart(QPainter& painter, const QTextBlock& block, QPointF 
         inPart.format.setForeground(range.format.foreground());
         partSelections.append(inPart);
     }
-    const QPointF partOffset = offset + layout->position() + QPointF(line.x(), line.y());
+    const QPointF partOffset = origin;
     part.draw(&painter, partOffset, partSelections, clip);
     if (cursorHere && cursorPosition >= first && cursorPosition <= last)
         part.drawCursor(&painter, partOffset, static_cast<int>(cursorPosition - first),
@@ -183,7 +155,38 @@ bool OutputEdit::drawInPart(QPainter& painter, const QTextBlock& block, QPointF 
     return true;
 }
 
+// These place the caret or the view, for which Qt asks the size of every line from the top of
+// the view down to the caret's: the lines are measured where they can be, the caret's laid out.
+// (A new width lays every line out anew.)
+void OutputEdit::resizeEvent(QResizeEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::resizeEvent(event);
+}
+
+void OutputEdit::focusInEvent(QFocusEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void OutputEdit::focusOutEvent(QFocusEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+// The caret's blink.
+void OutputEdit::timerEvent(QTimerEvent* event) {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    QPlainTextEdit::timerEvent(event);
+}
+
+QVariant OutputEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const OutputEditLayout::Measuring measuring(ownLayout());
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
 void OutputEdit::paintEvent(QPaintEvent* event) {
+    // The lines in view are measured, not laid out, where they are drawn in part.
+    const OutputEditLayout::Measuring measuring(ownLayout());
     QPainter painter(viewport());
     // Nothing beyond the document's right margin (and the cursor's width), as QPlainTextEdit
     // keeps it: a selected line end there would mark the margin.

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "outputedit.h"
+#include "outputeditlayout.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -75,6 +76,19 @@ protected:
         }
     }
 
+    // Appends `text` to both empty boxes: the output box's own append, and Qt's insert.
+    void appendToBoth(const QString& text) {
+        m_box->setPlainText(QString());
+        m_box->appendWithoutUndo(text);
+        m_plain->setPlainText(QString());
+        QTextCursor c(m_plain->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(text);
+        m_plain->setTextCursor(c);
+        m_plain->ensureCursorVisible();
+        QApplication::processEvents();
+    }
+
     std::unique_ptr<QWidget> m_top;
     ui::OutputEdit* m_box = nullptr;
     QPlainTextEdit* m_plain = nullptr;
@@ -126,6 +140,60 @@ TEST_F(OutputPaintTest, ALongLineDrawnInPartLooksAsDrawnWhole) {
             ADD_FAILURE() << differing << " pixels differ";
         }
     }
+}
+
+TEST_F(OutputPaintTest, LongLinesAreMeasuredAsQtLaysThemOut) {
+    const char* inks[] = {"Ruvo", "R田", "田", "字符图 "};
+    for (const char* ink : inks) {
+        SCOPED_TRACE(ink);
+        QString lines(4, '\n');
+        for (int k = 0; k < 12; ++k) lines += pictureLine(QString::fromUtf8(ink), 3000, k) + '\n';
+        // The last line long as well, where the caret is left.
+        lines += pictureLine(QString::fromUtf8(ink), 3000, 12);
+        appendToBoth(lines);
+        const QImage measured = painted(m_box);
+        const QImage laidOut = painted(m_plain);
+        EXPECT_TRUE(measured == laidOut) << "the boxes differ on screen";
+        auto* own = dynamic_cast<ui::OutputEditLayout*>(m_box->document()->documentLayout());
+        ASSERT_NE(own, nullptr);
+        const ui::OutputEditLayout::Measuring measuring(own);
+        for (int n = 4; n < m_box->document()->blockCount() - 1; ++n) {
+            const QTextBlock block = m_box->document()->findBlockByNumber(n);
+            EXPECT_EQ(block.layout()->lineCount(), 0) << "line " << n << " was laid out";
+            EXPECT_EQ(own->blockBoundingRect(block),
+                      m_plain->document()->documentLayout()->blockBoundingRect(
+                          m_plain->document()->findBlockByNumber(n)))
+                << "line " << n;
+        }
+        EXPECT_EQ(own->documentSize(), m_plain->document()->documentLayout()->documentSize());
+        for (auto bar : {&QPlainTextEdit::horizontalScrollBar, &QPlainTextEdit::verticalScrollBar})
+            EXPECT_EQ((m_box->*bar)()->maximum(), (m_plain->*bar)()->maximum());
+    }
+}
+
+TEST_F(OutputPaintTest, AMeasuredLineTakesTheCaretKeysAndInputAsQtsOwn) {
+    QString lines(4, '\n');
+    for (int k = 0; k < 12; ++k) lines += pictureLine("Ruvo", 3000, k) + '\n';
+    appendToBoth(lines);
+    painted(m_box);
+    ASSERT_EQ(m_box->document()->findBlockByNumber(6).layout()->lineCount(), 0);
+    for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(m_box), m_plain}) {
+        SCOPED_TRACE(e == m_box ? "output box" : "QPlainTextEdit");
+        const QRect line = e->cursorRect(QTextCursor(e->document()->findBlockByNumber(6)));
+        QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(137, line.center().y()));
+        QTest::keyClick(e, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(e, "xy");
+        QTest::keyClick(e, Qt::Key_Down);
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClicks(e, "z");
+    }
+    EXPECT_EQ(m_box->toPlainText(), m_plain->toPlainText());
+    EXPECT_EQ(m_box->textCursor().position(), m_plain->textCursor().position());
+    EXPECT_EQ(m_box->inputMethodQuery(Qt::ImCursorRectangle),
+              m_plain->inputMethodQuery(Qt::ImCursorRectangle));
+    EXPECT_EQ(m_box->horizontalScrollBar()->value(), m_plain->horizontalScrollBar()->value());
+    EXPECT_TRUE(painted(m_box) == painted(m_plain));
 }
 
 TEST_F(OutputPaintTest, ControlASelectsEverythingAndCopyGivesIt) {
