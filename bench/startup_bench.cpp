@@ -1,6 +1,6 @@
 // Start-up as a whole process: from spawning the program to its window shown and the event
-// loop idle, through bench/startup_probe, on the platform that QT_QPA_PLATFORM names; and the
-// same for bench/bare_probe, a bare Qt window with the same controls, to set it against.
+// loop idle, through bench/startup_probe, on the platform that QT_QPA_PLATFORM names, against
+// bench/bare_probe, a bare Qt window with the same controls, started in turn with it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -8,10 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "support.h"
 
@@ -58,34 +59,53 @@ double startOnce(const char* program) {
     return std::chrono::duration<double>(ready - start).count();
 }
 
-void startup(benchmark::State& state, const char* program) {
-    if (startOnce(program) < 0) {  // and the caches of the files it reads are warm
-        state.SkipWithError("the start-up probe did not start");
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The program's starts, each right after one of the bare window's, so that the machine's load
+// weighs on both alike; the ratio of their medians is the row's counter "x_bare".
+double g_ratio = 0;
+
+void startup(benchmark::State& state) {
+    // And the caches of the files they read are warm.
+    if (startOnce(CHARPIC_STARTUP_PROBE) < 0 || startOnce(CHARPIC_BARE_PROBE) < 0) {
+        state.SkipWithError("a start-up probe did not start");
         return;
     }
+    std::vector<double> program, bare;
     for (auto _ : state) {
-        const double seconds = startOnce(program);
-        if (seconds < 0) {
-            state.SkipWithError("the start-up probe failed");
+        const double bareSeconds = startOnce(CHARPIC_BARE_PROBE);
+        const double seconds = startOnce(CHARPIC_STARTUP_PROBE);
+        if (seconds < 0 || bareSeconds < 0) {
+            state.SkipWithError("a start-up probe failed");
             return;
         }
         state.SetIterationTime(seconds);
+        program.push_back(seconds);
+        bare.push_back(bareSeconds);
     }
+    g_ratio = median(program) / median(bare);
+    state.counters["median_ms"] = median(program) * 1e3;
+    state.counters["bare_qt_ms"] = median(bare) * 1e3;
+    state.counters["x_bare"] = g_ratio;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const std::string where = platform ? platform : "default";
-    for (const auto& [name, program] :
-         {std::pair{"startup/", CHARPIC_STARTUP_PROBE}, std::pair{"bare_qt/", CHARPIC_BARE_PROBE}})
-        benchmark::RegisterBenchmark((name + where).c_str(), startup, program)
-            ->UseManualTime()
-            ->Iterations(20)
-            ->Unit(benchmark::kMillisecond);
-    return bench::runWithRatios(
-        argc, argv,
-        {{"The program's start to its first paint against a bare Qt window's (goal: at most 1.30)",
-          "startup/", "bare_qt/"}});
+    const std::string name = std::string("startup/") + (platform ? platform : "default");
+    benchmark::RegisterBenchmark(name.c_str(), startup)
+        ->UseManualTime()
+        ->Iterations(30)
+        ->Unit(benchmark::kMillisecond);
+    const int code = bench::runWithRatios(argc, argv, {});
+    if (g_ratio > 0)
+        std::printf(
+            "\nThe program's start to its first paint against a bare Qt window's: %.2f "
+            "(goal: at most 1.30, %s)\n",
+            g_ratio, g_ratio <= 1.30 ? "met" : "not met");
+    return code;
 }
