@@ -14,6 +14,7 @@
 #include "font/fontfiles.h"
 #include "font/panelfont.h"
 #include "mainwindow.h"
+#include "shell.h"
 #include "text/codepage.h"
 #include "ui/toolkit.h"
 
@@ -72,13 +73,12 @@ void convert(ui::Window& window, std::size_t& asked) {
     }
 
     w.panel.clear();
-    w.panel.drawTextAt(1, 1, text);
+    w.panel.drawTextAt(1, 1, text, panelFont());
     // A face whose file could not be opened now (no file descriptor left, say) drew nothing,
     // and a picture of it would lie.
     int error = 0;
     bool freeTypeMissing = false;
-    if (const std::string file =
-            font::PanelFont::standard().failedFontFile(&error, &freeTypeMissing);
+    if (const std::string file = panelFont().failedFontFile(&error, &freeTypeMissing);
         !file.empty())
         reportRuntimeError(
             (freeTypeMissing

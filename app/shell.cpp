@@ -4,12 +4,15 @@
 
 #include <cfenv>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "charwidths.h"
 #include "errorreport.h"
 #include "font/fontfiles.h"
+#include "font/panelfont.h"
 #include "mainwindow.h"
 #include "ui/runtimeerror.h"
 #include "ui/toolkit.h"
@@ -23,6 +26,8 @@ ExitAction g_exitAction = nullptr;
 bool g_loopStarted = false;
 // The definitions read at start-up; released at shutdown.
 std::vector<ui::WindowDefinition> g_definitions;
+// The panel's font with the glyph cache, from start-up to the end of the process.
+std::unique_ptr<font::PanelFont> g_panelFont;
 
 // While a run-time error report is up, events are held and the report ends the process
 // itself once its box is dismissed; a quit request then would only close the box early.
@@ -41,6 +46,15 @@ void checkFontFiles() {
                    "，请安装软件包 " + file.package + "。";
     }
     if (!message.empty()) reportRuntimeError(message.c_str());
+}
+
+// Cells from the glyph cache spare the first conversion opening both font files with FreeType.
+// A cache that someone else may have written is not read; that is said once on standard error.
+void openPanelFont() {
+    g_panelFont = font::PanelFont::installed(font::defaultCacheFile());
+    if (const std::optional<font::UnsafeCache>& unsafe = g_panelFont->unsafeCache())
+        std::fprintf(stderr, "charpic: warning: %s\n",
+                     font::unsafeCacheMessage(*unsafe, unsafe->path).c_str());
 }
 
 void runEventLoop() {
@@ -145,6 +159,7 @@ int startProgram(std::span<const ui::WindowDefinition> definitions) {
         if (!checkDefinition(d).empty()) reportRuntimeError("载入窗口模板数据段出错!");
     g_definitions.assign(definitions.begin(), definitions.end());
     checkFontFiles();
+    openPanelFont();
 
     // Floating point at its defaults: round to nearest, every exception masked.
     std::fesetenv(FE_DFL_ENV);
@@ -164,6 +179,10 @@ int startProgram(std::span<const ui::WindowDefinition> definitions) {
     return 0;
 }
 
+const font::PanelFont& panelFont() {
+    return g_panelFont ? *g_panelFont : font::PanelFont::standard();
+}
+
 void shutdownProgram() {
     raiseEventHold();
     g_definitions.clear();
@@ -171,6 +190,7 @@ void shutdownProgram() {
         g_exitAction = nullptr;
         action();
     }
+    if (g_panelFont) g_panelFont->remakeDamagedCache();
     ui::stopToolkit();
 }
 

@@ -1,5 +1,6 @@
 // Start-up as a whole process: from spawning the program to its window shown and the event
-// loop idle, through bench/startup_probe, on the platform that QT_QPA_PLATFORM names.
+// loop idle, through bench/startup_probe, on the platform that QT_QPA_PLATFORM names, against
+// bench/bare_probe, a bare Qt window with the same controls, started in turn with it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -7,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -19,7 +22,7 @@ namespace {
 
 // Starts the probe and waits for its "ready"; gives the seconds that took, or a negative value
 // when the probe failed.
-double startOnce() {
+double startOnce(const char* program) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -29,12 +32,12 @@ double startOnce() {
     // What Qt says on the way (no runtime folder, no raise() on the offscreen platform) is the
     // same every time.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char path[] = CHARPIC_STARTUP_PROBE;
-    char* argv[] = {path, nullptr};
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
-    const int spawned = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -56,19 +59,37 @@ double startOnce() {
     return std::chrono::duration<double>(ready - start).count();
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The program's starts, each right after one of the bare window's, so that the machine's load
+// weighs on both alike; the ratio of their medians is the row's counter "x_bare".
+double g_ratio = 0;
+
 void startup(benchmark::State& state) {
-    if (startOnce() < 0) {  // and the caches of the files it reads are warm
-        state.SkipWithError("the start-up probe did not start");
+    // And the caches of the files they read are warm.
+    if (startOnce(CHARPIC_STARTUP_PROBE) < 0 || startOnce(CHARPIC_BARE_PROBE) < 0) {
+        state.SkipWithError("a start-up probe did not start");
         return;
     }
+    std::vector<double> program, bare;
     for (auto _ : state) {
-        const double seconds = startOnce();
-        if (seconds < 0) {
-            state.SkipWithError("the start-up probe failed");
+        const double bareSeconds = startOnce(CHARPIC_BARE_PROBE);
+        const double seconds = startOnce(CHARPIC_STARTUP_PROBE);
+        if (seconds < 0 || bareSeconds < 0) {
+            state.SkipWithError("a start-up probe failed");
             return;
         }
         state.SetIterationTime(seconds);
+        program.push_back(seconds);
+        bare.push_back(bareSeconds);
     }
+    g_ratio = median(program) / median(bare);
+    state.counters["median_ms"] = median(program) * 1e3;
+    state.counters["bare_qt_ms"] = median(bare) * 1e3;
+    state.counters["x_bare"] = g_ratio;
 }
 
 }  // namespace
@@ -78,7 +99,13 @@ int main(int argc, char** argv) {
     const std::string name = std::string("startup/") + (platform ? platform : "default");
     benchmark::RegisterBenchmark(name.c_str(), startup)
         ->UseManualTime()
-        ->Iterations(20)
+        ->Iterations(30)
         ->Unit(benchmark::kMillisecond);
-    return bench::runWithRatios(argc, argv, {});
+    const int code = bench::runWithRatios(argc, argv, {});
+    if (g_ratio > 0)
+        std::printf(
+            "\nThe program's start to its first paint against a bare Qt window's: %.2f "
+            "(goal: at most 1.30, %s)\n",
+            g_ratio, g_ratio <= 1.30 ? "met" : "not met");
+    return code;
 }

@@ -230,20 +230,8 @@ int outputColumns(const Options& options) {
 void warnAboutUnsafeCache(const font::PanelFont& font) {
     const std::optional<font::UnsafeCache>& unsafe = font.unsafeCache();
     if (!unsafe) return;
-    const char* what = unsafe->folder ? "folder" : "file";
-    if (unsafe->otherOwner)
-        std::fprintf(stderr,
-                     "%s: warning: the glyph cache %s %s belongs to another user (uid %u), so "
-                     "its glyphs cannot be trusted; it is not used, and the fonts are read "
-                     "instead (set XDG_CACHE_HOME to a folder of your own)\n",
-                     kProgram, what, shown(unsafe->path).c_str(), unsafe->owner);
-    else
-        std::fprintf(stderr,
-                     "%s: warning: the glyph cache %s %s may be written by other users (mode "
-                     "%04o), so its glyphs cannot be trusted; it is not used, and the fonts are "
-                     "read instead (remove it, or take away their write permission with chmod "
-                     "go-w)\n",
-                     kProgram, what, shown(unsafe->path).c_str(), unsafe->mode);
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram,
+                 font::unsafeCacheMessage(*unsafe, shown(unsafe->path)).c_str());
 }
 
 int writeText(const std::string& text) {

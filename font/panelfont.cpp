@@ -124,4 +124,18 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
     return page->cells[slot];
 }
 
+std::string unsafeCacheMessage(const UnsafeCache& unsafe, std::string_view path) {
+    const std::string what =
+        std::string("the glyph cache ") + (unsafe.folder ? "folder " : "file ") + std::string(path);
+    if (unsafe.otherOwner)
+        return what + " belongs to another user (uid " + std::to_string(unsafe.owner) +
+               "), so its glyphs cannot be trusted; it is not used, and the fonts are read "
+               "instead (set XDG_CACHE_HOME to a folder of your own)";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsafe.mode);
+    return what + " may be written by other users (mode " + mode +
+           "), so its glyphs cannot be trusted; it is not used, and the fonts are read instead "
+           "(remove it, or take away their write permission with chmod go-w)";
+}
+
 }  // namespace font

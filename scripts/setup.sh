@@ -12,7 +12,7 @@ packages_only=false
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libfreetype-dev libutf8proc-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  libfreetype-dev zlib1g-dev libutf8proc-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
   xfonts-base xfonts-wqy fonts-wqy-zenhei unifont fonts-unifont fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format

@@ -62,10 +62,10 @@ void DrawPanel::clear() {
     panel->rasterChanged();
 }
 
-void DrawPanel::drawTextAt(int x, int y, const text::Text& text) {
+void DrawPanel::drawTextAt(int x, int y, const text::Text& text, const ::font::PanelFont& font) {
     auto* panel = static_cast<PanelWidget*>(widget());
     if (text.empty()) return;
-    font::drawText(panel->raster(), x, y, text, ::font::PanelFont::standard(), ::raster::kBlack);
+    font::drawText(panel->raster(), x, y, text, font, ::raster::kBlack);
     panel->rasterChanged();
 }
 

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <zlib.h>
+
 #include "font/fontfiles.h"
 #include "text/codepage.h"
 
@@ -36,6 +38,31 @@ bool screenIsScaled() {
     return app && !qFuzzyCompare(app->devicePixelRatio(), 1.0);
 }
 
+// A gzip-compressed font file, inflated. Registered from the file, Qt would have FreeType read
+// and inflate it once to register it and again to draw its first glyphs; from memory Qt keeps
+// these bytes for both. Empty when the file cannot be read whole.
+QByteArray inflatedFile(const std::string& path) {
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file) return {};
+    QByteArray bytes;
+    char buffer[1 << 16];
+    int n;
+    while ((n = gzread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
+    const bool whole = n == 0;
+    gzclose(file);
+    return whole ? bytes : QByteArray();
+}
+
+// Registers a font file with Qt; its families, or none when Qt takes no face from it.
+QStringList addFontFile(const std::string& path) {
+    const bool gzipped = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+    const QByteArray inflated = gzipped ? inflatedFile(path) : QByteArray();
+    const int id = inflated.isEmpty()
+                       ? QFontDatabase::addApplicationFont(QString::fromStdString(path))
+                       : QFontDatabase::addApplicationFontFromData(inflated);
+    return id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+}
+
 // Made by the toolkit's start and released by its stop, so that no QFont outlives QApplication.
 QFont* g_defaultGuiFont = nullptr;
 
@@ -53,9 +80,7 @@ const QFont& defaultGuiFont() {
         }
         QStringList families;
         for (const std::string& path : {font::findSingleByteFile(), font::findDoubleByteFile()}) {
-            if (path.empty()) continue;
-            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
-            if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+            if (!path.empty()) families += addFontFile(path);
         }
         families.removeDuplicates();
         QFont f;

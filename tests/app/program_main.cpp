@@ -11,6 +11,9 @@
 //   conversion-allocation  a click on the start button, and the first large allocation of the
 //                    conversion (the picture's) fails
 //   input-allocation the same with 30,000 letters in the input box, whose reading fails
+//   panel            a click on the start button with Latin and Chinese text: the panel's
+//                    pixels as "panel" lines of '#' and '.', and whether its cells came
+//                    from the glyph cache
 //   probe FILE       nothing forced: the window's and every control's geometry, and the ink on
 //                    the panel, are kept in FILE (rewritten whenever they change), for the
 //                    end-to-end tests under a window manager
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "charwidths.h"
+#include "font/panelfont.h"
 #include "mainwindow.h"
 #include "raster/colour.h"
 #include "raster/raster.h"
@@ -130,6 +134,17 @@ std::string geometryReport(ui::Window& w) {
     return s;
 }
 
+// The panel mode's report: the rows of the panel that a line of text is drawn in.
+void printPanel(ui::Window& w) {
+    const raster::Raster& r = w.drawPanel("画板_小").raster();
+    for (int y = 0; y < 14 && y < r.height(); ++y) {
+        std::string row = "panel ";
+        for (int x = 0; x < r.width(); ++x) row += r.pixelAt(x, y) == raster::kBlack ? '#' : '.';
+        std::puts(row.c_str());
+    }
+    std::printf("cells from cache: %s\n", app::panelFont().cellsFromCache() ? "yes" : "no");
+}
+
 void probeInto(const std::string& file) {
     auto* timer = new QTimer(qApp);
     auto last = std::make_shared<std::string>();
@@ -215,6 +230,14 @@ int main(int argc, char** argv) {
                 ->setText(QString(30000, 'a'));  // within the box's limit
             g_failFrom = 20000;
             static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+        });
+    } else if (mode == "panel") {
+        whenShown([](ui::Window& w) {
+            static_cast<QLineEdit*>(w.control("编辑框_文字").widget())
+                ->setText(QString::fromUtf8("Ruvo工作室 字符图€龘"));
+            static_cast<QPushButton*>(w.control("开始转换").widget())->click();
+            printPanel(w);
+            w.close();
         });
     } else if (mode == "probe" && argc > 2) {
         probeInto(argv[2]);

@@ -4,9 +4,12 @@
 set -u
 program=${1:?usage: program_test.sh PROGRAM [FONTS-PROGRAM SINGLE-BYTE-FONT DOUBLE-BYTE-FONT]}
 failures=0
-# What check runs: the program, with these variables set.
+# What check runs: the program, with these variables set; a glyph cache of its own.
 run=$program
-environment=()
+cache=$(mktemp -d)
+data=
+trap 'rm -rf "$cache" ${data:+"$data"}' EXIT
+environment=(XDG_CACHE_HOME="$cache")
 
 # check MODE STATUS PATTERN…: runs the mode and expects its status and every pattern (a line
 # of its output, matched whole; a line of its standard error is "stderr: LINE") — a pattern
@@ -56,13 +59,52 @@ check conversion-allocation 255 "title: 错误" "错误信息：分配 19040 字
   "output after click: 0" "!exit action ran" "!returned 0"
 check input-allocation 255 "title: 错误" "错误信息：分配内存失败!" "!exit action ran" "!returned 0"
 
+# The glyph cache: the panel draws the same pixels without one (no cache folder at all), from
+# the one the first run makes, and when it is damaged or in a folder that others may write,
+# which is then neither read nor written.
+panel() { env "$@" timeout 60 "$program" panel 2>&1 | grep -v '^panel '; }
+pixels() { env "$@" timeout 60 "$program" panel 2>/dev/null | grep '^panel '; }
+glyphs=$(mktemp -d)
+chmod 700 "$glyphs"
+want=$(pixels HOME= XDG_CACHE_HOME=)
+same() { # WHAT: the pixels of the run just made match the ones without a cache
+  [ "$(pixels XDG_CACHE_HOME="$glyphs")" == "$want" ] ||
+    { echo "FAIL glyph cache, $1: other pixels"; failures=$((failures + 1)); }
+}
+expect() { # WHAT PATTERN…: the lines of one run
+  local what=$1 out p
+  shift
+  out=$(panel XDG_CACHE_HOME="$glyphs")
+  for p in "$@"; do
+    grep -qxF -- "$p" <<<"$out" ||
+      { echo "FAIL glyph cache, $what: no line '$p'"; echo "$out" | sed 's/^/    | /'; failures=$((failures + 1)); }
+  done
+}
+grep -q '#' <<<"$want" || { echo "FAIL glyph cache: no ink to compare"; failures=$((failures + 1)); }
+expect "first run" "cells from cache: no"
+[ -f "$glyphs/charpic/glyphs.bin" ] || { echo "FAIL glyph cache: not made"; failures=$((failures + 1)); }
+expect "second run" "cells from cache: yes"
+same "read"
+printf 'damaged' | dd of="$glyphs/charpic/glyphs.bin" bs=1 seek=64 conv=notrunc status=none
+expect "damaged" "cells from cache: no"
+same "damaged"
+expect "remade" "cells from cache: yes"
+rm "$glyphs/charpic/glyphs.bin"
+chmod 777 "$glyphs/charpic"
+expect "unsafe folder" "cells from cache: no" \
+  "charpic: warning: the glyph cache folder $glyphs/charpic may be written by other users (mode 0777), so its glyphs cannot be trusted; it is not used, and the fonts are read instead (remove it, or take away their write permission with chmod go-w)"
+same "unsafe folder"
+[ ! -e "$glyphs/charpic/glyphs.bin" ] ||
+  { echo "FAIL glyph cache: written in a folder that others may write"; failures=$((failures + 1)); }
+rm -rf "$glyphs"
+[ "$failures" -eq 0 ] && echo "ok   glyph cache"
+
 # Missing font files, reported before the window is shown. FONTS-PROGRAM finds the fonts only
 # in the XDG data folders, which hold the files named here.
 if [ $# -ge 4 ]; then
   run=$2
   data=$(mktemp -d)
-  trap 'rm -rf "$data"' EXIT
-  environment=(XDG_DATA_HOME="$data" XDG_DATA_DIRS="$data")
+  environment=(XDG_CACHE_HOME="$cache" XDG_DATA_HOME="$data" XDG_DATA_DIRS="$data")
   offer() {
     rm -rf "$data/fonts" && mkdir -p "$data/fonts" && { [ $# -eq 0 ] || cp "$@" "$data/fonts/"; }
   }

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include "font/panelfont.h"
 #include "text/codepage.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
@@ -252,7 +253,7 @@ TEST_F(ControlsTest, PanelRasterFollowsItsClientSize) {
     ui::DrawPanel& panel = m_window->drawPanel("panel");
     EXPECT_EQ(panel.raster().width(), 98);
     EXPECT_EQ(panel.raster().height(), 30);
-    panel.drawTextAt(1, 1, "A");
+    panel.drawTextAt(1, 1, "A", font::PanelFont::standard());
     bool ink = false;
     for (int x = 1; x <= 6; ++x)
         for (int y = 1; y <= 12; ++y) ink |= panel.pixelAt(x, y) == raster::kBlack;
@@ -265,7 +266,7 @@ TEST_F(ControlsTest, PanelRasterFollowsItsClientSize) {
     // No client area left: every point reads as kNoColour, and drawing changes nothing.
     panel.setWidth(2);
     panel.clear();
-    panel.drawTextAt(1, 1, "A");
+    panel.drawTextAt(1, 1, "A", font::PanelFont::standard());
     EXPECT_EQ(panel.pixelAt(0, 0), raster::kNoColour);
     EXPECT_EQ(panel.pixelAt(1, 1), raster::kNoColour);
 }

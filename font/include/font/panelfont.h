@@ -43,6 +43,10 @@ struct UnsafeCache {
     unsigned mode = 0;
 };
 
+/// How a program tells that it passes over `unsafe`, after its name and ": warning: ", with the
+/// way out; `path` is its path as the program shows it.
+std::string unsafeCacheMessage(const UnsafeCache& unsafe, std::string_view path);
+
 /// The panel's font: the single-byte face ("Fixed" 6x12) and the double-byte face ("WenQuanYi
 /// Bitmap Song" 12 px), opened with FreeType when a glyph of theirs is first needed. Glyphs are
 /// placed in their cells once, on first use, and kept. For the GUI thread (or any one thread)

@@ -14,6 +14,10 @@
 
 class QWidget;
 
+namespace font {
+class PanelFont;
+}
+
 namespace ui {
 
 class Window;
@@ -111,8 +115,8 @@ public:
     using Control::Control;
     /// Fills the client area with the background colour, white.
     void clear();
-    /// Draws `text` in the panel's font, black, with its first cell's top-left corner at (x, y).
-    void drawTextAt(int x, int y, const text::Text& text);
+    /// Draws `text` in `font`, black, with its first cell's top-left corner at (x, y).
+    void drawTextAt(int x, int y, const text::Text& text, const ::font::PanelFont& font);
     /// The colour at (x, y) of the client area, or kNoColour outside it.
     std::uint32_t pixelAt(int x, int y) const { return raster().pixelAt(x, y); }
     const ::raster::Raster& raster() const;
