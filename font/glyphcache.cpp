@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -93,9 +92,9 @@ bool ownOnly(int fd, const std::string& path, bool folder, std::optional<UnsafeC
 
 // The folder of a cache file, and the file's name in it.
 std::pair<std::string, std::string> folderAndName(const std::string& path) {
-    const std::filesystem::path file(path);
-    return {file.parent_path().empty() ? "." : file.parent_path().string(),
-            file.filename().string()};
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // Opens the folder of the cache file `path` when it is there and this user's own; -1 otherwise.
@@ -132,10 +131,10 @@ int openCacheFile(const std::string& path, std::size_t size, std::optional<Unsaf
 
 // Makes the folders of `path` that are missing, for this user alone.
 void makeFolders(const std::string& path) {
-    std::filesystem::path prefix;
-    for (const auto& part : std::filesystem::path(folderAndName(path).first)) {
-        prefix /= part;
-        ::mkdir(prefix.c_str(), 0700);
+    const std::string folder = folderAndName(path).first;
+    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        ::mkdir(folder.substr(0, at).c_str(), 0700);
+        if (at == std::string::npos) break;
     }
 }
 
@@ -233,13 +232,12 @@ std::string characterOf(std::size_t index) {
             static_cast<char>(text::kTrailFirst + pair % kTrailCount)};
 }
 
-std::string fontFileKey(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return path + " missing\n";
-    const long long mtime =
-        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return path + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(mtime) + '\n';
+std::string fontFileKey(const FoundFile& file) {
+    if (!file.exists) return file.path + " missing\n";
+    return file.path + ' ' + std::to_string(file.size) + ' ' + std::to_string(file.mtime) + '\n';
 }
+
+std::string fontFileKey(const std::string& path) { return fontFileKey(fontFileAt(path)); }
 
 // Eight lanes of 8-byte words: each word is xored in, rotated and multiplied by an odd number,
 // a step that cannot map two states to one, so any change of one word changes its lane; then

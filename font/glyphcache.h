@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "font/fontfiles.h"
 #include "font/panelfont.h"
 #include "text/text.h"
 
@@ -29,7 +30,9 @@ std::size_t glyphIndex(std::string_view character);
 /// The character whose cell has this number.
 std::string characterOf(std::size_t index);
 
-/// What the cache key says of a font file: its path, size and modification time.
+/// What the cache key says of a font file: its path, size and modification time, as its
+/// lookup saw them, or as they are now.
+std::string fontFileKey(const FoundFile& file);
 std::string fontFileKey(const std::string& path);
 
 /// The 64-bit checksum a cache file keeps of what it covers.

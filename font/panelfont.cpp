@@ -38,15 +38,25 @@ PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubl
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
                      const std::string& cacheFile)
     : PanelFont(singleBytePath, doubleBytePath) {
+    openCache(cacheFile);
+}
+
+void PanelFont::openCache(const std::string& cacheFile) {
     if (!cacheFile.empty()) m_cache = GlyphCache::open(cacheFile, cacheKey(), &m_unsafeCache);
 }
 
 PanelFont::~PanelFont() = default;
 
 std::unique_ptr<PanelFont> PanelFont::installed(const std::string& cacheFile) {
-    const std::string single = findSingleByteFile();
-    const std::string dbl = findDoubleByteFile();
-    auto font = std::make_unique<PanelFont>(single, dbl, cacheFile);
+    return installed(findFontFiles(), cacheFile);
+}
+
+std::unique_ptr<PanelFont> PanelFont::installed(const FoundFonts& files,
+                                                const std::string& cacheFile) {
+    auto font = std::make_unique<PanelFont>(files.single.path, files.dbl.path);
+    // The key takes the files' size and time from the stat that found them.
+    font->m_fileKeys = "single " + fontFileKey(files.single) + "double " + fontFileKey(files.dbl);
+    font->openCache(cacheFile);
     // A file that is not this user's own is made anew in the user's folder; a folder that is
     // not is left alone.
     const bool foreignFolder = font->m_unsafeCache && font->m_unsafeCache->folder;
@@ -82,9 +92,10 @@ bool PanelFont::hasDoubleByteFace() const { return m_faces->dbl() != nullptr; }
 std::string PanelFont::cacheKey() const {
     return "format 3\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
            std::string(gnu_get_libc_version()) + "\nfreetype " + std::to_string(FREETYPE_MAJOR) +
-           '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) +
-           "\nsingle " + fontFileKey(m_faces->singlePath()) + "double " +
-           fontFileKey(m_faces->doublePath());
+           '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) + '\n' +
+           (m_fileKeys.empty() ? "single " + fontFileKey(m_faces->singlePath()) + "double " +
+                                     fontFileKey(m_faces->doublePath())
+                               : m_fileKeys);
 }
 
 bool PanelFont::writeCache(const std::string& cacheFile) const {
