@@ -214,6 +214,13 @@ void removeStaleTemporaries(int folder, const std::string& name) {
     ::closedir(d);
 }
 
+// A copy of `bytes` in memory of its own.
+std::unique_ptr<char[]> copied(std::string_view bytes) {
+    auto out = std::make_unique_for_overwrite<char[]>(bytes.size());
+    std::memcpy(out.get(), bytes.data(), bytes.size());
+    return out;
+}
+
 std::uint64_t rotl(std::uint64_t v, int s) { return (v << s) | (v >> (64 - s)); }
 
 }  // namespace
@@ -273,8 +280,9 @@ std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std:
                                              std::optional<UnsafeCache>* unsafe) {
     const int fd = openCacheFile(path, fileSize(key), unsafe);
     if (fd < 0) return nullptr;
-    std::string first(firstSize(key), '\0');
-    if (!readExactly(fd, first.data(), first.size(), 0) || !firstPartHolds(first, key)) {
+    auto first = std::make_unique_for_overwrite<char[]>(firstSize(key));
+    if (!readExactly(fd, first.get(), firstSize(key), 0) ||
+        !firstPartHolds({first.get(), firstSize(key)}, key)) {
         ::close(fd);
         return nullptr;
     }
@@ -285,9 +293,10 @@ std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents, const s
     if (contents.size() != fileSize(key)) return nullptr;
     const std::string_view first = contents.substr(0, firstSize(key));
     if (!firstPartHolds(first, key)) return nullptr;
-    std::unique_ptr<GlyphCache> cache(new GlyphCache(-1, key, std::string(first)));
+    std::unique_ptr<GlyphCache> cache(new GlyphCache(-1, key, copied(first)));
     for (std::size_t row = 0; row < kLeadCount; ++row)
-        if (!cache->takeRow(row, contents.substr(rowAt(key, row), kRowSize))) return nullptr;
+        if (!cache->takeRow(row, copied(contents.substr(rowAt(key, row), kRowSize))))
+            return nullptr;
     return cache;
 }
 
@@ -299,41 +308,37 @@ std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents) {
     return parse(contents, std::string(contents.substr(kCacheHeader, keyLength)));
 }
 
-GlyphCache::GlyphCache(int fd, std::string key, std::string first)
+GlyphCache::GlyphCache(int fd, std::string key, std::unique_ptr<char[]> first)
     : m_fd(fd), m_key(std::move(key)), m_first(std::move(first)), m_rows(kLeadCount) {}
 
 GlyphCache::~GlyphCache() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-bool GlyphCache::takeRow(std::size_t row, std::string_view bytes) const {
+bool GlyphCache::takeRow(std::size_t row, std::unique_ptr<char[]> bytes) const {
     Row& r = m_rows[row];
     r.tried = true;
-    const std::uint64_t expected = sumAt(m_first.data(), kCacheHeader + m_key.size() + row * 8);
-    if (bytes.size() != kRowSize || cacheChecksum(bytes) != expected) return false;
-    r.records.assign(bytes);
+    const std::uint64_t expected = sumAt(m_first.get(), kCacheHeader + m_key.size() + row * 8);
+    if (cacheChecksum({bytes.get(), kRowSize}) != expected) return false;
+    r.records = std::move(bytes);
     return true;
 }
 
 bool GlyphCache::loadRow(std::size_t row) const {
-    if (m_fd < 0) {
+    auto bytes = std::make_unique_for_overwrite<char[]>(kRowSize);
+    if (m_fd < 0 || !readExactly(m_fd, bytes.get(), kRowSize, rowAt(m_key, row))) {
         m_rows[row].tried = true;
         return false;
     }
-    std::string bytes(kRowSize, '\0');
-    if (!readExactly(m_fd, bytes.data(), bytes.size(), rowAt(m_key, row))) {
-        m_rows[row].tried = true;
-        return false;
-    }
-    return takeRow(row, bytes);
+    return takeRow(row, std::move(bytes));
 }
 
 std::optional<PanelGlyph> GlyphCache::glyph(std::size_t index) const {
-    if (index < kSingleGlyphs) return recordAt(m_first.data() + recordsAt(m_key), index);
+    if (index < kSingleGlyphs) return recordAt(m_first.get() + recordsAt(m_key), index);
     const std::size_t row = (index - kSingleGlyphs) / kTrailCount;
     if (!m_rows[row].tried) loadRow(row);
-    if (m_rows[row].records.empty()) return std::nullopt;
-    return recordAt(m_rows[row].records.data(), (index - kSingleGlyphs) % kTrailCount);
+    if (!m_rows[row].records) return std::nullopt;
+    return recordAt(m_rows[row].records.get(), (index - kSingleGlyphs) % kTrailCount);
 }
 
 std::string GlyphCache::contents(const std::string& key,

@@ -11,7 +11,9 @@ static const char* gnu_get_libc_version() { return "none"; }
 #endif
 
 #include <cstdio>
+#include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "font/fontfiles.h"
@@ -26,9 +28,16 @@ namespace {
 constexpr std::size_t kPageCells = 256;
 }
 
+// A cell is written when it is first placed and read only once it is ready, so a page's cells
+// start uninitialised: zeroing 8 KB a page cost a short run of Chinese text more than drawing.
+static_assert(std::is_trivially_destructible_v<PanelGlyph>, "a page's cells are never destroyed");
 struct PanelFont::Page {
-    std::array<PanelGlyph, kPageCells> cells{};
     std::array<bool, kPageCells> ready{};
+    alignas(PanelGlyph) unsigned char cells[kPageCells * sizeof(PanelGlyph)];
+    void* at(std::size_t slot) { return cells + slot * sizeof(PanelGlyph); }
+    const PanelGlyph& cell(std::size_t slot) {
+        return *std::launder(static_cast<const PanelGlyph*>(at(slot)));
+    }
 };
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath)
@@ -121,7 +130,7 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         return empty;
     const std::size_t index = glyphIndex(character);
     std::unique_ptr<Page>& page = m_pages[index / kPageCells];
-    if (!page) page = std::make_unique<Page>();
+    if (!page) page = std::make_unique_for_overwrite<Page>();
     const std::size_t slot = index % kPageCells;
     if (!page->ready[slot]) {
         std::optional<PanelGlyph> cached;
@@ -129,10 +138,10 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         // A cache whose double-byte part is found damaged when first needed: FreeType places
         // the glyphs, and the file is made anew (once) for the runs after this one.
         if (m_cache && !cached) m_cacheDamaged = true;
-        page->cells[slot] = cached ? *cached : placeGlyph(*m_faces, character);
+        ::new (page->at(slot)) PanelGlyph(cached ? *cached : placeGlyph(*m_faces, character));
         page->ready[slot] = true;
     }
-    return page->cells[slot];
+    return page->cell(slot);
 }
 
 }  // namespace font
