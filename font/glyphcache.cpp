@@ -214,9 +214,15 @@ void removeStaleTemporaries(int folder, const std::string& name) {
     ::closedir(d);
 }
 
+// Memory for `size` bytes that are about to be written (new char[] leaves them unset; Emscripten's
+// library has no make_unique_for_overwrite).
+std::unique_ptr<char[]> unsetBytes(std::size_t size) {
+    return std::unique_ptr<char[]>(new char[size]);
+}
+
 // A copy of `bytes` in memory of its own.
 std::unique_ptr<char[]> copied(std::string_view bytes) {
-    auto out = std::make_unique_for_overwrite<char[]>(bytes.size());
+    auto out = unsetBytes(bytes.size());
     std::memcpy(out.get(), bytes.data(), bytes.size());
     return out;
 }
@@ -280,7 +286,7 @@ std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std:
                                              std::optional<UnsafeCache>* unsafe) {
     const int fd = openCacheFile(path, fileSize(key), unsafe);
     if (fd < 0) return nullptr;
-    auto first = std::make_unique_for_overwrite<char[]>(firstSize(key));
+    auto first = unsetBytes(firstSize(key));
     if (!readExactly(fd, first.get(), firstSize(key), 0) ||
         !firstPartHolds({first.get(), firstSize(key)}, key)) {
         ::close(fd);
@@ -325,7 +331,7 @@ bool GlyphCache::takeRow(std::size_t row, std::unique_ptr<char[]> bytes) const {
 }
 
 bool GlyphCache::loadRow(std::size_t row) const {
-    auto bytes = std::make_unique_for_overwrite<char[]>(kRowSize);
+    auto bytes = unsetBytes(kRowSize);
     if (m_fd < 0 || !readExactly(m_fd, bytes.get(), kRowSize, rowAt(m_key, row))) {
         m_rows[row].tried = true;
         return false;

@@ -29,7 +29,7 @@ constexpr std::size_t kPageCells = 256;
 }
 
 // A cell is written when it is first placed and read only once it is ready, so a page's cells
-// start uninitialised: zeroing 8 KB a page cost a short run of Chinese text more than drawing.
+// start uninitialised (a short Chinese text touches some 15 pages of 8 KB).
 static_assert(std::is_trivially_destructible_v<PanelGlyph>, "a page's cells are never destroyed");
 struct PanelFont::Page {
     std::array<bool, kPageCells> ready{};
@@ -130,7 +130,7 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         return empty;
     const std::size_t index = glyphIndex(character);
     std::unique_ptr<Page>& page = m_pages[index / kPageCells];
-    if (!page) page = std::make_unique_for_overwrite<Page>();
+    if (!page) page.reset(new Page);  // default-initialised: the cells are left unset
     const std::size_t slot = index % kPageCells;
     if (!page->ready[slot]) {
         std::optional<PanelGlyph> cached;
