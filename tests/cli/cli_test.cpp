@@ -441,10 +441,10 @@ TEST_F(CliTest, StreamsTenThousandLinesInFlatMemory) {
         return clitest::peakMemoryKiB(CHARPIC_CLI, {"-c", "#"}, input(lines), s_dir,
                                       {{"XDG_CACHE_HOME", (s_dir / "cache").string()}});
     };
-    const long thousandKiB = peakKiB(1000), tenThousandKiB = peakKiB(10000);
+    const long thousandKiB = peakKiB(1000);
     EXPECT_GT(thousandKiB, 0);
 #ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(tenThousandKiB, thousandKiB + 512) << thousandKiB << " KiB for 1,000 lines";
+    EXPECT_LT(peakKiB(10000), thousandKiB + 512) << thousandKiB << " KiB for 1,000 lines";
 #endif
 }
 
