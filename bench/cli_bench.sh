@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # charpic-cli against FIGlet: the whole process time for one 82-character ASCII text and for
-# a 20-character Chinese text against FIGlet's 20 ASCII characters, the throughput for 10,000
+# a 20-character Chinese text against FIGlet's 20 ASCII characters, a 4-character run against
+# an empty static C program (bench/cli/empty.c; goal: at most 1.5 times), the throughput for 10,000
 # lines of mixed text on standard input (also cut to 80 columns with -w 80, as HTML and
 # trimmed), and the peak memory for 1,000 against 10,000 lines, beside the time of an empty
 # process. Installs figlet (and hyperfine, when Debian has it) if missing.
@@ -36,9 +37,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CACHE_HOME="$work/cache"
 
+# The floor of a short run; a build without the benchmarks (the package's) has none of its own.
+empty="$build/bench/cli/empty-static"
+if [ ! -x "$empty" ]; then
+  empty="$work/empty-static"
+  cc -O2 -static -o "$empty" "$here/bench/cli/empty.c"
+fi
+
 text="The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs, ok?"
 [ ${#text} -eq 82 ] || { echo "the text must have 82 characters" >&2; exit 1; }
 zh="中文字符图生成器把一行文字变成字符组成的"
+four="Ruvo"
 ascii20="The quick brown fox "
 [ ${#ascii20} -eq 20 ] || { echo "the ASCII text must have 20 characters" >&2; exit 1; }
 
@@ -72,6 +81,8 @@ if [ "${CHARPIC_BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null; th
     # -N runs each command without a shell; it would take a '#' in one for a comment.
     hyperfine -N --warmup 20 --runs 300 --export-csv "$work/start.csv" \
       -n floor "/bin/true" \
+      -n empty-static "$empty" \
+      -n cli-4 "$cli -- '$four'" \
       -n cli-start "$cli -- '$text'" \
       -n figlet-start "figlet -w 100000 '$text'" \
       -n cli-zh20 "$cli -- '$zh'" \
@@ -103,6 +114,8 @@ else
   }
   for ((r = 0; r < rounds; ++r)); do
     add_ms floor "$(loop_ms 300 /bin/true)"
+    add_ms empty-static "$(loop_ms 300 "$empty")"
+    add_ms cli-4 "$(loop_ms 300 "$cli" -- "$four")"
     add_ms cli-start "$(loop_ms 300 "$cli" -- "$text")"
     add_ms cli-nocache "$(XDG_CACHE_HOME=/dev/null loop_ms 100 "$cli" -- "$text")"
     add_ms figlet-start "$(loop_ms 300 figlet -w 100000 "$text")"
@@ -129,6 +142,13 @@ ratio() {
   printf "%.2f (%.2f-%.2f)" "$(median_of <<<"$rs")" "$lo" "$hi"
 }
 
+# goal A B limit: the ratio of A to B as ratio() gives it, and whether its median is within limit.
+goal() {
+  local r
+  r=$(ratio "$1" "$2")
+  printf "%s; goal at most %s: %s" "$r" "$3" "$(awk -v r="${r%% *}" -v g="$3" 'BEGIN { print (r <= g) ? "met" : "not met" }')"
+}
+
 rss_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 rss_1000=$(rss_kb sh -c "exec '$cli' < '$work/1000.txt'")
 rss_10000=$(rss_kb sh -c "exec '$cli' < '$work/10000.txt'")
@@ -149,6 +169,10 @@ Timed with $timer on $(nproc) CPUs ($(uname -m)); text: "$text"
 | What | Median |
 |---|---|
 | an empty process (/bin/true) | ${ms[floor]} ms |
+| an empty static C program (bench/cli/empty.c) | ${ms[empty-static]} ms |
+| charpic-cli, 4 characters ("$four"), glyph cache | ${ms[cli-4]} ms |
+| charpic-cli 4 characters / empty static C program | $(goal cli-4 empty-static 1.5) |
+| charpic-cli 20 Chinese / empty static C program | $(ratio cli-zh20 empty-static) |
 | charpic-cli, 82 characters, glyph cache | ${ms[cli-start]} ms |
 | charpic-cli, 82 characters, no glyph cache | ${ms[cli-nocache]} ms |
 | figlet -w 100000, 82 characters | ${ms[figlet-start]} ms |

@@ -290,12 +290,13 @@ int main(int argc, char** argv) try {
     }
 
     // Without its font files every picture would come out blank.
-    const std::vector<font::NeededFile> missing = font::missingFontFiles();
+    const font::FoundFonts files = font::findFontFiles();
+    const std::vector<font::NeededFile> missing = files.missing();
     for (const font::NeededFile& file : missing)
         std::fprintf(stderr, "%s: %s\n", cli::kProgram, font::missingFontMessage(file).c_str());
     if (!missing.empty()) return 1;
 
-    const auto font = font::PanelFont::installed(font::defaultCacheFile());
+    const auto font = font::PanelFont::installed(files, font::defaultCacheFile());
     cli::warnAboutUnsafeCache(*font);
     const int status = cli::Run(parsed.options, *font, cli::outputColumns(parsed.options))();
     font->remakeDamagedCache();

@@ -2,54 +2,126 @@
 
 #include "font/fontfiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <sstream>
-#include <vector>
+#include <cstring>
+#include <string_view>
 
 namespace font {
 namespace {
 
+// `folder` and `name` joined by one slash. Plain strings, not std::filesystem: that library
+// brings the C++ locale and streams into charpic-cli, whose thousands of pointers a static PIE
+// relocates on every start.
+std::string joined(std::string folder, std::string_view name) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder.append(name);
+}
+
+// The first entry named `fileName` under the folder open as `fd` (which this closes), depth
+// first in the order the folder lists them, not following links to folders; `prefix` is the
+// folder's path. A folder that cannot be read is passed over.
+std::string findUnder(int fd, const std::string& prefix, const char* fileName) {
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return {};
+    }
+    std::string found;
+    while (const dirent* entry = ::readdir(d)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        const std::string path = joined(prefix, name);
+        if (std::strcmp(name, fileName) == 0) {
+            found = path;
+            break;
+        }
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            folder =
+                ::fstatat(::dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!folder) continue;
+        const int sub = ::openat(::dirfd(d), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) continue;
+        found = findUnder(sub, path, fileName);
+        if (!found.empty()) break;
+    }
+    ::closedir(d);
+    return found;
+}
+
 std::string findInDataDirs(const char* fileName) {
-    std::vector<std::filesystem::path> roots;
+    std::vector<std::string> roots;
     if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home)
         roots.emplace_back(home);
     else if (const char* h = std::getenv("HOME"); h && *h)
-        roots.emplace_back(std::filesystem::path(h) / ".local/share");
-    std::string dirs = "/usr/local/share:/usr/share";
+        roots.push_back(joined(h, ".local/share"));
+    std::string_view dirs = "/usr/local/share:/usr/share";
     if (const char* d = std::getenv("XDG_DATA_DIRS"); d && *d) dirs = d;
-    std::stringstream ss(dirs);
-    for (std::string dir; std::getline(ss, dir, ':');)
+    while (!dirs.empty()) {
+        const std::string_view dir = dirs.substr(0, dirs.find(':'));
         if (!dir.empty()) roots.emplace_back(dir);
-    for (const auto& root : roots) {
-        std::error_code ec;
-        const auto fonts = root / "fonts";
-        if (!std::filesystem::is_directory(fonts, ec)) continue;
-        for (std::filesystem::recursive_directory_iterator it(fonts, ec), end; !ec && it != end;
-             it.increment(ec))
-            if (it->path().filename() == fileName) return it->path().string();
+        dirs.remove_prefix(std::min(dirs.size(), dir.size() + 1));
+    }
+    for (const std::string& root : roots) {
+        const std::string fonts = joined(root, "fonts");
+        const int fd = ::open(fonts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (std::string found = findUnder(fd, fonts, fileName); !found.empty()) return found;
     }
     return {};
 }
 
-std::string findFont(const char* builtIn, const char* fileName) {
-    std::error_code ec;
-    if (builtIn && *builtIn && std::filesystem::exists(builtIn, ec)) return builtIn;
-    return findInDataDirs(fileName);
+FoundFile findFont(const char* builtIn, const char* fileName) {
+    if (builtIn && *builtIn) {
+        FoundFile file = fontFileAt(builtIn);
+        if (file.exists) return file;
+    }
+    const std::string path = findInDataDirs(fileName);
+    if (path.empty()) return {};
+    return fontFileAt(path);
 }
 
 }  // namespace
 
-std::string findSingleByteFile() { return findFont(CHARPIC_FONT_SINGLE, kSingleByteFont.fileName); }
-
-std::string findDoubleByteFile() { return findFont(CHARPIC_FONT_DOUBLE, kDoubleByteFont.fileName); }
-
-std::vector<NeededFile> missingFontFiles() {
-    std::vector<NeededFile> missing;
-    if (findSingleByteFile().empty()) missing.push_back(kSingleByteFont);
-    if (findDoubleByteFile().empty()) missing.push_back(kDoubleByteFont);
-    return missing;
+FoundFile fontFileAt(const std::string& path) {
+    FoundFile file{path};
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return file;
+    file.exists = true;
+    file.size = static_cast<long long>(st.st_size);
+    file.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return file;
 }
+
+std::vector<NeededFile> FoundFonts::missing() const {
+    std::vector<NeededFile> files;
+    if (single.path.empty()) files.push_back(kSingleByteFont);
+    if (dbl.path.empty()) files.push_back(kDoubleByteFont);
+    return files;
+}
+
+FoundFonts findFontFiles() {
+    return {findFont(CHARPIC_FONT_SINGLE, kSingleByteFont.fileName),
+            findFont(CHARPIC_FONT_DOUBLE, kDoubleByteFont.fileName)};
+}
+
+std::string findSingleByteFile() {
+    return findFont(CHARPIC_FONT_SINGLE, kSingleByteFont.fileName).path;
+}
+
+std::string findDoubleByteFile() {
+    return findFont(CHARPIC_FONT_DOUBLE, kDoubleByteFont.fileName).path;
+}
+
+std::vector<NeededFile> missingFontFiles() { return findFontFiles().missing(); }
 
 std::string missingFontMessage(const NeededFile& file) {
     return std::string("font file ") + file.fileName + " not found; install the Debian package " +
@@ -57,14 +129,14 @@ std::string missingFontMessage(const NeededFile& file) {
 }
 
 std::string defaultCacheFile() {
-    std::filesystem::path root;
+    std::string root;
     if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c == '/')
         root = c;
     else if (const char* h = std::getenv("HOME"); h && *h == '/')
-        root = std::filesystem::path(h) / ".cache";
+        root = joined(h, ".cache");
     else
         return {};
-    return (root / "charpic" / "glyphs.bin").string();
+    return joined(joined(root, "charpic"), "glyphs.bin");
 }
 
 }  // namespace font

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -93,9 +92,9 @@ bool ownOnly(int fd, const std::string& path, bool folder, std::optional<UnsafeC
 
 // The folder of a cache file, and the file's name in it.
 std::pair<std::string, std::string> folderAndName(const std::string& path) {
-    const std::filesystem::path file(path);
-    return {file.parent_path().empty() ? "." : file.parent_path().string(),
-            file.filename().string()};
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // Opens the folder of the cache file `path` when it is there and this user's own; -1 otherwise.
@@ -132,10 +131,10 @@ int openCacheFile(const std::string& path, std::size_t size, std::optional<Unsaf
 
 // Makes the folders of `path` that are missing, for this user alone.
 void makeFolders(const std::string& path) {
-    std::filesystem::path prefix;
-    for (const auto& part : std::filesystem::path(folderAndName(path).first)) {
-        prefix /= part;
-        ::mkdir(prefix.c_str(), 0700);
+    const std::string folder = folderAndName(path).first;
+    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        ::mkdir(folder.substr(0, at).c_str(), 0700);
+        if (at == std::string::npos) break;
     }
 }
 
@@ -215,6 +214,19 @@ void removeStaleTemporaries(int folder, const std::string& name) {
     ::closedir(d);
 }
 
+// Memory for `size` bytes that are about to be written (new char[] leaves them unset; Emscripten's
+// library has no make_unique_for_overwrite).
+std::unique_ptr<char[]> unsetBytes(std::size_t size) {
+    return std::unique_ptr<char[]>(new char[size]);
+}
+
+// A copy of `bytes` in memory of its own.
+std::unique_ptr<char[]> copied(std::string_view bytes) {
+    auto out = unsetBytes(bytes.size());
+    std::memcpy(out.get(), bytes.data(), bytes.size());
+    return out;
+}
+
 std::uint64_t rotl(std::uint64_t v, int s) { return (v << s) | (v >> (64 - s)); }
 
 }  // namespace
@@ -233,13 +245,12 @@ std::string characterOf(std::size_t index) {
             static_cast<char>(text::kTrailFirst + pair % kTrailCount)};
 }
 
-std::string fontFileKey(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return path + " missing\n";
-    const long long mtime =
-        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return path + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(mtime) + '\n';
+std::string fontFileKey(const FoundFile& file) {
+    if (!file.exists) return file.path + " missing\n";
+    return file.path + ' ' + std::to_string(file.size) + ' ' + std::to_string(file.mtime) + '\n';
 }
+
+std::string fontFileKey(const std::string& path) { return fontFileKey(fontFileAt(path)); }
 
 // Eight lanes of 8-byte words: each word is xored in, rotated and multiplied by an odd number,
 // a step that cannot map two states to one, so any change of one word changes its lane; then
@@ -275,8 +286,9 @@ std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std:
                                              std::optional<UnsafeCache>* unsafe) {
     const int fd = openCacheFile(path, fileSize(key), unsafe);
     if (fd < 0) return nullptr;
-    std::string first(firstSize(key), '\0');
-    if (!readExactly(fd, first.data(), first.size(), 0) || !firstPartHolds(first, key)) {
+    auto first = unsetBytes(firstSize(key));
+    if (!readExactly(fd, first.get(), firstSize(key), 0) ||
+        !firstPartHolds({first.get(), firstSize(key)}, key)) {
         ::close(fd);
         return nullptr;
     }
@@ -287,9 +299,10 @@ std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents, const s
     if (contents.size() != fileSize(key)) return nullptr;
     const std::string_view first = contents.substr(0, firstSize(key));
     if (!firstPartHolds(first, key)) return nullptr;
-    std::unique_ptr<GlyphCache> cache(new GlyphCache(-1, key, std::string(first)));
+    std::unique_ptr<GlyphCache> cache(new GlyphCache(-1, key, copied(first)));
     for (std::size_t row = 0; row < kLeadCount; ++row)
-        if (!cache->takeRow(row, contents.substr(rowAt(key, row), kRowSize))) return nullptr;
+        if (!cache->takeRow(row, copied(contents.substr(rowAt(key, row), kRowSize))))
+            return nullptr;
     return cache;
 }
 
@@ -301,41 +314,37 @@ std::unique_ptr<GlyphCache> GlyphCache::parse(std::string_view contents) {
     return parse(contents, std::string(contents.substr(kCacheHeader, keyLength)));
 }
 
-GlyphCache::GlyphCache(int fd, std::string key, std::string first)
+GlyphCache::GlyphCache(int fd, std::string key, std::unique_ptr<char[]> first)
     : m_fd(fd), m_key(std::move(key)), m_first(std::move(first)), m_rows(kLeadCount) {}
 
 GlyphCache::~GlyphCache() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-bool GlyphCache::takeRow(std::size_t row, std::string_view bytes) const {
+bool GlyphCache::takeRow(std::size_t row, std::unique_ptr<char[]> bytes) const {
     Row& r = m_rows[row];
     r.tried = true;
-    const std::uint64_t expected = sumAt(m_first.data(), kCacheHeader + m_key.size() + row * 8);
-    if (bytes.size() != kRowSize || cacheChecksum(bytes) != expected) return false;
-    r.records.assign(bytes);
+    const std::uint64_t expected = sumAt(m_first.get(), kCacheHeader + m_key.size() + row * 8);
+    if (cacheChecksum({bytes.get(), kRowSize}) != expected) return false;
+    r.records = std::move(bytes);
     return true;
 }
 
 bool GlyphCache::loadRow(std::size_t row) const {
-    if (m_fd < 0) {
+    auto bytes = unsetBytes(kRowSize);
+    if (m_fd < 0 || !readExactly(m_fd, bytes.get(), kRowSize, rowAt(m_key, row))) {
         m_rows[row].tried = true;
         return false;
     }
-    std::string bytes(kRowSize, '\0');
-    if (!readExactly(m_fd, bytes.data(), bytes.size(), rowAt(m_key, row))) {
-        m_rows[row].tried = true;
-        return false;
-    }
-    return takeRow(row, bytes);
+    return takeRow(row, std::move(bytes));
 }
 
 std::optional<PanelGlyph> GlyphCache::glyph(std::size_t index) const {
-    if (index < kSingleGlyphs) return recordAt(m_first.data() + recordsAt(m_key), index);
+    if (index < kSingleGlyphs) return recordAt(m_first.get() + recordsAt(m_key), index);
     const std::size_t row = (index - kSingleGlyphs) / kTrailCount;
     if (!m_rows[row].tried) loadRow(row);
-    if (m_rows[row].records.empty()) return std::nullopt;
-    return recordAt(m_rows[row].records.data(), (index - kSingleGlyphs) % kTrailCount);
+    if (!m_rows[row].records) return std::nullopt;
+    return recordAt(m_rows[row].records.get(), (index - kSingleGlyphs) % kTrailCount);
 }
 
 std::string GlyphCache::contents(const std::string& key,

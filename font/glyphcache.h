@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "font/fontfiles.h"
 #include "font/panelfont.h"
 #include "text/text.h"
 
@@ -29,7 +30,9 @@ std::size_t glyphIndex(std::string_view character);
 /// The character whose cell has this number.
 std::string characterOf(std::size_t index);
 
-/// What the cache key says of a font file: its path, size and modification time.
+/// What the cache key says of a font file: its path, size and modification time, as its
+/// lookup saw them, or as they are now.
+std::string fontFileKey(const FoundFile& file);
 std::string fontFileKey(const std::string& path);
 
 /// The 64-bit checksum a cache file keeps of what it covers.
@@ -88,20 +91,22 @@ public:
 private:
     // A row of double-byte records: read and checked once, empty when it did not hold.
     struct Row {
-        std::string records;
+        std::unique_ptr<char[]> records;
         bool tried = false;
     };
 
-    GlyphCache(int fd, std::string key, std::string first);
+    GlyphCache(int fd, std::string key, std::unique_ptr<char[]> first);
     bool loadRow(std::size_t row) const;
-    bool takeRow(std::size_t row, std::string_view bytes) const;
+    // Keeps `bytes`, a row of kRowSize bytes, when its checksum holds.
+    bool takeRow(std::size_t row, std::unique_ptr<char[]> bytes) const;
 
     // The file, kept open for its rows (-1 for parsed contents): a file put in its place later
     // is not read, and no descriptor is needed once the process has run out of them.
     int m_fd;
     std::string m_key;
-    // The header, the rows' checksums and the single-byte records as read and checked.
-    std::string m_first;
+    // The header, the rows' checksums and the single-byte records as read and checked (read
+    // straight into memory left unset, as are the rows).
+    std::unique_ptr<char[]> m_first;
     mutable std::vector<Row> m_rows;
 };
 

@@ -11,7 +11,9 @@ static const char* gnu_get_libc_version() { return "none"; }
 #endif
 
 #include <cstdio>
+#include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "font/fontfiles.h"
@@ -26,9 +28,16 @@ namespace {
 constexpr std::size_t kPageCells = 256;
 }
 
+// A cell is written when it is first placed and read only once it is ready, so a page's cells
+// start uninitialised (a short Chinese text touches some 15 pages of 8 KB).
+static_assert(std::is_trivially_destructible_v<PanelGlyph>, "a page's cells are never destroyed");
 struct PanelFont::Page {
-    std::array<PanelGlyph, kPageCells> cells{};
     std::array<bool, kPageCells> ready{};
+    alignas(PanelGlyph) unsigned char cells[kPageCells * sizeof(PanelGlyph)];
+    void* at(std::size_t slot) { return cells + slot * sizeof(PanelGlyph); }
+    const PanelGlyph& cell(std::size_t slot) {
+        return *std::launder(static_cast<const PanelGlyph*>(at(slot)));
+    }
 };
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath)
@@ -38,15 +47,25 @@ PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubl
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
                      const std::string& cacheFile)
     : PanelFont(singleBytePath, doubleBytePath) {
+    openCache(cacheFile);
+}
+
+void PanelFont::openCache(const std::string& cacheFile) {
     if (!cacheFile.empty()) m_cache = GlyphCache::open(cacheFile, cacheKey(), &m_unsafeCache);
 }
 
 PanelFont::~PanelFont() = default;
 
 std::unique_ptr<PanelFont> PanelFont::installed(const std::string& cacheFile) {
-    const std::string single = findSingleByteFile();
-    const std::string dbl = findDoubleByteFile();
-    auto font = std::make_unique<PanelFont>(single, dbl, cacheFile);
+    return installed(findFontFiles(), cacheFile);
+}
+
+std::unique_ptr<PanelFont> PanelFont::installed(const FoundFonts& files,
+                                                const std::string& cacheFile) {
+    auto font = std::make_unique<PanelFont>(files.single.path, files.dbl.path);
+    // The key takes the files' size and time from the stat that found them.
+    font->m_fileKeys = "single " + fontFileKey(files.single) + "double " + fontFileKey(files.dbl);
+    font->openCache(cacheFile);
     // A file that is not this user's own is made anew in the user's folder; a folder that is
     // not is left alone.
     const bool foreignFolder = font->m_unsafeCache && font->m_unsafeCache->folder;
@@ -82,9 +101,10 @@ bool PanelFont::hasDoubleByteFace() const { return m_faces->dbl() != nullptr; }
 std::string PanelFont::cacheKey() const {
     return "format 3\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
            std::string(gnu_get_libc_version()) + "\nfreetype " + std::to_string(FREETYPE_MAJOR) +
-           '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) +
-           "\nsingle " + fontFileKey(m_faces->singlePath()) + "double " +
-           fontFileKey(m_faces->doublePath());
+           '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) + '\n' +
+           (m_fileKeys.empty() ? "single " + fontFileKey(m_faces->singlePath()) + "double " +
+                                     fontFileKey(m_faces->doublePath())
+                               : m_fileKeys);
 }
 
 bool PanelFont::writeCache(const std::string& cacheFile) const {
@@ -110,7 +130,7 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         return empty;
     const std::size_t index = glyphIndex(character);
     std::unique_ptr<Page>& page = m_pages[index / kPageCells];
-    if (!page) page = std::make_unique<Page>();
+    if (!page) page.reset(new Page);  // default-initialised: the cells are left unset
     const std::size_t slot = index % kPageCells;
     if (!page->ready[slot]) {
         std::optional<PanelGlyph> cached;
@@ -118,10 +138,10 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         // A cache whose double-byte part is found damaged when first needed: FreeType places
         // the glyphs, and the file is made anew (once) for the runs after this one.
         if (m_cache && !cached) m_cacheDamaged = true;
-        page->cells[slot] = cached ? *cached : placeGlyph(*m_faces, character);
+        ::new (page->at(slot)) PanelGlyph(cached ? *cached : placeGlyph(*m_faces, character));
         page->ready[slot] = true;
     }
-    return page->cells[slot];
+    return page->cell(slot);
 }
 
 std::string unsafeCacheMessage(const UnsafeCache& unsafe, std::string_view path) {

@@ -420,7 +420,6 @@ TEST_F(CliTest, StreamsTenThousandLinesInFlatMemory) {
         for (int i = 0; i < lines; ++i) s += texts[i % texts.size()] + "\n";
         return s;
     };
-    const Ran thousand = run({"-c", "#"}, input(1000));
     const Ran tenThousand = run({"-c", "#"}, input(10000));
     ASSERT_EQ(tenThousand.status, 0);
 
@@ -438,10 +437,14 @@ TEST_F(CliTest, StreamsTenThousandLinesInFlatMemory) {
 
     // Ten times the lines, not more memory: the pictures go out as they are made. (The address
     // sanitizer holds freed memory back on purpose, so under it the figure says nothing.)
-    EXPECT_GT(thousand.maxRssKiB, 0);
+    const auto peakKiB = [&](int lines) {
+        return clitest::peakMemoryKiB(CHARPIC_CLI, {"-c", "#"}, input(lines), s_dir,
+                                      {{"XDG_CACHE_HOME", (s_dir / "cache").string()}});
+    };
+    const long thousandKiB = peakKiB(1000);
+    EXPECT_GT(thousandKiB, 0);
 #ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(tenThousand.maxRssKiB, thousand.maxRssKiB + 512)
-        << thousand.maxRssKiB << " KiB for 1,000 lines";
+    EXPECT_LT(peakKiB(10000), thousandKiB + 512) << thousandKiB << " KiB for 1,000 lines";
 #endif
 }
 

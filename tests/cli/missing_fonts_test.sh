@@ -10,12 +10,22 @@ trap 'rm -rf "$data"' EXIT
 failures=0
 
 # check NAME FONTS… -- STATUS PATTERN…: the fonts offered, the status wanted and the lines that
-# standard error must hold (a pattern starting with "!" must not appear).
+# standard error must hold (a pattern starting with "!" must not appear). A font "@FOLDER" puts
+# the fonts after it in that folder under fonts/, and "@FOLDER=TARGET" makes FOLDER a link to
+# TARGET there.
 check() {
   local name=$1
   shift
   rm -rf "$data/fonts" && mkdir -p "$data/fonts"
-  while [ "$1" != -- ]; do cp "$1" "$data/fonts/" && shift; done
+  local into="$data/fonts" spec
+  while [ "$1" != -- ]; do
+    case $1 in
+      @*=*) spec=${1:1} && ln -s "${spec#*=}" "$data/fonts/${spec%%=*}" ;;
+      @*) into="$data/fonts/${1:1}" && mkdir -p "$into" ;;
+      *) cp "$1" "$into/" ;;
+    esac
+    shift
+  done
   local want=$2
   shift 2
   local out err status
@@ -53,6 +63,9 @@ check "both missing" -- 1 "$n1" "$n2"
 check "double-byte missing" "$single" -- 1 "$n2" "!6x12.pcf.gz"
 check "single-byte missing" "$double" -- 1 "$n1" "!wenquanyi"
 check "both there" "$single" "$double" -- 0 "!not found"
+check "both there, in folders" @X11/misc "$single" @wqy/a/b "$double" -- 0 "!not found"
+mkdir -p "$data/outside" && cp "$single" "$double" "$data/outside/"
+check "a link to a folder is not followed" @linked="$data/outside" -- 1 "$n1" "$n2"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "missing fonts: passed"

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,13 +38,21 @@ Ran run(const std::string& program, const std::vector<std::string>& args, const 
     }
     Ran ran;
     int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) return ran;
+    if (::waitpid(pid, &status, 0) != pid) return ran;
     ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     ran.out = readFile(out);
     ran.err = readFile(err);
-    ran.maxRssKiB = usage.ru_maxrss;
     return ran;
+}
+
+long peakMemoryKiB(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& input, const std::filesystem::path& dir,
+                   const std::vector<Setting>& env) {
+    const auto peak = dir / "peak";
+    std::vector<std::string> timed{"-f", "%M", "-o", peak.string(), program};
+    timed.insert(timed.end(), args.begin(), args.end());
+    if (run("/usr/bin/time", timed, input, dir, env).status != 0) return 0;
+    return std::atol(readFile(peak).c_str());
 }
 
 }  // namespace clitest

@@ -15,7 +15,6 @@ struct Ran {
     int status = -1;  // the exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
-    long maxRssKiB = 0;
 };
 
 std::string readFile(const std::filesystem::path& path);
@@ -27,5 +26,12 @@ using Setting = std::pair<std::string, std::optional<std::string>>;
 /// files of `dir`, with `env` applied to this process's environment.
 Ran run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
         const std::filesystem::path& dir, const std::vector<Setting>& env = {});
+
+/// The peak memory in KiB of the same run of `program`, 0 when it failed; taken by
+/// /usr/bin/time, since a process forked from this one counts this one's memory as its own
+/// until it starts the program.
+long peakMemoryKiB(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& input, const std::filesystem::path& dir,
+                   const std::vector<Setting>& env = {});
 
 }  // namespace clitest

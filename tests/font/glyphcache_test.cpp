@@ -31,6 +31,11 @@ bool sameCell(const font::PanelGlyph& a, const font::PanelGlyph& b) {
     return a.rows == b.rows && a.found == b.found && a.clippedPixels == b.clippedPixels;
 }
 
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A folder of its own for each test, with copies of the installed font files, so that a test
 // may touch them.
 class GlyphCacheTest : public ::testing::Test {
@@ -144,18 +149,31 @@ TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
             f.seekp(static_cast<std::streamoff>(size - (24322 - index) * 28));
             f.write("\x55\x55\x55\x55", 4);
         }
-        const auto damaged = fs::last_write_time(m_cache);
+        const std::string damaged = contentsOf(m_cache);
         const auto font = PanelFont::installed(m_cache);
         EXPECT_EQ(font->cellsFromCache(), row.openedFromCache);
         EXPECT_TRUE(sameCell(font->glyph(row.character), freeType.glyph(row.character)));
         EXPECT_TRUE(sameCell(font->glyph("B"), freeType.glyph("B")));
         // A damage found only when a glyph is needed is mended when the run's drawing is done.
         EXPECT_EQ(font->remakeDamagedCache(), row.openedFromCache);
-        EXPECT_NE(fs::last_write_time(m_cache), damaged) << "not made anew";
+        // (Its contents, not its time: a file made anew within the clock's tick keeps it.)
+        EXPECT_NE(contentsOf(m_cache), damaged) << "not made anew";
         const auto again = PanelFont::installed(m_cache);
         EXPECT_TRUE(again->cellsFromCache());
         EXPECT_TRUE(sameCell(again->glyph(row.character), freeType.glyph(row.character)));
     }
+}
+
+// The key of font files as their lookup found them (one stat each) is the key of the same
+// files named by path: either font takes the cache file that the other made.
+TEST_F(GlyphCacheTest, FoundFilesAndPathsMakeOneKey) {
+    const font::FoundFonts found{font::fontFileAt(m_single), font::fontFileAt(m_double)};
+    ASSERT_TRUE(found.missing().empty());
+    EXPECT_FALSE(PanelFont::installed(found, m_cache)->cellsFromCache());
+    EXPECT_TRUE(cacheTaken());
+    fs::remove(m_cache);
+    ASSERT_TRUE(PanelFont(m_single, m_double).writeCache(m_cache));
+    EXPECT_TRUE(PanelFont::installed(found, m_cache)->cellsFromCache());
 }
 
 TEST_F(GlyphCacheTest, AFolderThatCannotBeMadeLeavesTheCacheOut) {
@@ -171,9 +189,7 @@ TEST_F(GlyphCacheTest, AFolderThatCannotBeMadeLeavesTheCacheOut) {
 // against the key the file names, and refused whole when any part of it is spoilt.
 TEST_F(GlyphCacheTest, ContentsCarriedAloneGiveFreeTypesCellsOrNone) {
     ASSERT_TRUE(PanelFont(m_single, m_double).writeCache(m_cache));
-    std::ifstream in(m_cache, std::ios::binary);
-    const std::string contents((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    const std::string contents = contentsOf(m_cache);
     const auto carried = PanelFont::fromCache(contents);
     ASSERT_NE(carried, nullptr);
     EXPECT_FALSE(carried->hasSingleByteFace() || carried->hasDoubleByteFace());

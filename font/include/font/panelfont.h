@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "font/fontfiles.h"
+
 namespace font {
 
 class PanelFaces;
@@ -83,6 +85,9 @@ public:
     /// file is missing, stale or not this user's own it is made anew (see writeCache), unless
     /// its folder is not this user's own. An empty name means no cache.
     static std::unique_ptr<PanelFont> installed(const std::string& cacheFile);
+    /// The same for the font files as a lookup found them (see findFontFiles).
+    static std::unique_ptr<PanelFont> installed(const FoundFonts& files,
+                                                const std::string& cacheFile);
 
     bool hasSingleByteFace() const;
     bool hasDoubleByteFace() const;
@@ -118,12 +123,15 @@ public:
 private:
     struct Page;
     std::string cacheKey() const;
+    void openCache(const std::string& cacheFile);
 
     std::unique_ptr<PanelFaces> m_faces;
     std::unique_ptr<GlyphCache> m_cache;
     // installed(): the cache file to make anew if its double-byte part turns out damaged, and
     // whether a glyph found it so.
     std::string m_remakeCache;
+    // installed(): what the cache key says of the font files, from their lookup.
+    std::string m_fileKeys;
     mutable bool m_cacheDamaged = false;
     mutable std::optional<UnsafeCache> m_unsafeCache;
     // Placed cells in pages of 256, made when first touched: making all 24,000 up front would
