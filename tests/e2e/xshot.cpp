@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "../ui/contrast.h"
 
 namespace {
 
@@ -57,19 +58,6 @@ int stats(const QImage& image, QRect rect) {
     return 0;
 }
 
-double luminance(QRgb c) {
-    const auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 int contrastOf(const QImage& image, QRect rect) {
     rect &= image.rect();
     if (rect.isEmpty()) return 1;
@@ -82,9 +70,10 @@ int contrastOf(const QImage& image, QRect rect) {
         if (it.value() > most) most = it.value(), background = it.key();
     QRgb ink = background;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (contrast(it.key(), background) > contrast(ink, background)) ink = it.key();
-    std::printf("contrast %.2f background %06X ink %06X\n", contrast(ink, background), background,
-                ink);
+        if (contrast::ratio(it.key(), background) > contrast::ratio(ink, background))
+            ink = it.key();
+    std::printf("contrast %.2f background %06X ink %06X\n", contrast::ratio(ink, background),
+                background, ink);
     return 0;
 }
 

@@ -12,25 +12,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contrast.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
 
 namespace {
 
 using ui::ControlKind;
-
-double luminance(QRgb c) {
-    const auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 struct Ink {
     QRgb background = 0;
@@ -52,7 +40,8 @@ Ink inkOf(QWidget* label) {
     result.ink = result.background;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (it.key() != result.background) result.inked += it.value();
-        if (contrast(it.key(), result.background) > contrast(result.ink, result.background))
+        if (contrast::ratio(it.key(), result.background) >
+            contrast::ratio(result.ink, result.background))
             result.ink = it.key();
     }
     return result;
@@ -120,7 +109,7 @@ TEST_F(LabelColourTest, CaptionIsReadableInEveryPalette) {
         ASSERT_GT(ink.inked, 20) << "the caption was not drawn";
         EXPECT_EQ(ink.background, row.window.rgb() & 0xFFFFFF);
         EXPECT_EQ(ink.ink, row.expected);
-        EXPECT_GE(contrast(ink.ink, ink.background), 4.5);
+        EXPECT_GE(contrast::ratio(ink.ink, ink.background), 4.5);
     }
 }
 
