@@ -9,8 +9,11 @@ set(CHARPIC_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,und
 add_library(charpic_warnings INTERFACE)
 # -Wno-missing-field-initializers: GCC 12 warns about members left to their default
 # initialisers even in designated initialisers, which is how definition tables are written.
+# Clang's -Wconversion takes in -Wsign-conversion, which GCC's does not: the same warnings in
+# both compilers (clang builds the fuzz targets and the web page).
 target_compile_options(charpic_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-missing-field-initializers
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>
   $<$<BOOL:${CHARPIC_WERROR}>:-Werror>)
 
 add_library(charpic_instrument INTERFACE)
