@@ -17,10 +17,10 @@ check() {
   local name=$1
   shift
   rm -rf "$data/fonts" && mkdir -p "$data/fonts"
-  local into="$data/fonts" spec
+  local into="$data/fonts" link
   while [ "$1" != -- ]; do
     case $1 in
-      @*=*) spec=${1:1} && ln -s "${spec#*=}" "$data/fonts/${spec%%=*}" ;;
+      @*=*) link=${1:1} && ln -s "${link#*=}" "$data/fonts/${link%%=*}" ;;
       @*) into="$data/fonts/${1:1}" && mkdir -p "$into" ;;
       *) cp "$1" "$into/" ;;
     esac
