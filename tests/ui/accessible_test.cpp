@@ -9,6 +9,7 @@
 
 #include "ui/controls.h"
 #include "ui/toolkit.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -87,21 +88,12 @@ ui::WindowDefinition testDefinition() {
     return d;
 }
 
-class AccessibleTest : public ::testing::Test {
+class AccessibleTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() { ui::startToolkit(); }
-    static void TearDownTestSuite() { ui::stopToolkit(); }
-    void SetUp() override {
-        m_window = ui::Window::create(testDefinition());
-        ASSERT_NE(m_window, nullptr);
-    }
-    void TearDown() override {
-        if (ui::Window::findLoaded("AccessibleWindow")) m_window->destroy();
-    }
+    void SetUp() override { open(testDefinition()); }
     QAccessibleInterface* of(const char* name) const {
         return QAccessible::queryAccessibleInterface(m_window->control(name).widget());
     }
-    ui::Window* m_window = nullptr;
 };
 
 TEST_F(AccessibleTest, EveryControlIsCalledWhatAPersonSees) {

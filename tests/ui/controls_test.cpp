@@ -14,6 +14,7 @@
 #include "text/codepage.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -84,18 +85,9 @@ ui::WindowDefinition testDefinition() {
     return d;
 }
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() { ui::startToolkit(); }
-    static void TearDownTestSuite() { ui::stopToolkit(); }
-    void SetUp() override {
-        m_window = ui::Window::create(testDefinition());
-        ASSERT_NE(m_window, nullptr);
-    }
-    void TearDown() override {
-        if (ui::Window::findLoaded("TestWindow")) m_window->destroy();
-    }
-    ui::Window* m_window = nullptr;
+    void SetUp() override { open(testDefinition()); }
 };
 
 TEST_F(ControlsTest, ControlsCarryTheirNamesAndSitInTheirContainers) {

@@ -15,6 +15,7 @@
 #include "contrast.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -56,10 +57,8 @@ QPalette paletteOf(QColor window, QColor windowText) {
     return p;
 }
 
-class LabelColourTest : public ::testing::Test {
+class LabelColourTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() { ui::startToolkit(); }
-    static void TearDownTestSuite() { ui::stopToolkit(); }
     void SetUp() override {
         ui::WindowDefinition d;
         d.name = "LabelWindow";
@@ -73,11 +72,8 @@ protected:
              .height = 24,
              .text = "请输入文字："},
         };
-        m_window = ui::Window::create(d);
-        ASSERT_NE(m_window, nullptr);
+        open(d);
     }
-    void TearDown() override { m_window->destroy(); }
-    ui::Window* m_window = nullptr;
 };
 
 TEST_F(LabelColourTest, CaptionIsBlackInTheLightPalette) {

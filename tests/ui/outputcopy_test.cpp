@@ -10,6 +10,7 @@
 
 #include "ui/controls.h"
 #include "ui/toolkit.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -30,19 +31,12 @@ ui::WindowDefinition boxWindow() {
     return d;
 }
 
-class OutputCopyTest : public ::testing::Test {
+class OutputCopyTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() { ui::startToolkit(); }
-    static void TearDownTestSuite() { ui::stopToolkit(); }
-    void SetUp() override {
-        m_window = ui::Window::create(boxWindow());
-        ASSERT_NE(m_window, nullptr);
-    }
-    void TearDown() override { m_window->destroy(); }
+    void SetUp() override { open(boxWindow()); }
     QPlainTextEdit* edit() const {
         return static_cast<QPlainTextEdit*>(m_window->control("lines").widget());
     }
-    ui::Window* m_window = nullptr;
 };
 
 TEST_F(OutputCopyTest, CopyGivesOnlyPlainTextAsQtsOwnPlainText) {

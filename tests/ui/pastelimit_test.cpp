@@ -18,6 +18,7 @@
 
 #include "ui/controls.h"
 #include "ui/toolkit.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -59,20 +60,14 @@ private:
     QTimer m_timer;
 };
 
-class PasteLimitTest : public ::testing::Test {
+class PasteLimitTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() { ui::startToolkit(); }
-    static void TearDownTestSuite() { ui::stopToolkit(); }
     void SetUp() override {
-        m_window = ui::Window::create(boxWindow());
-        ASSERT_NE(m_window, nullptr);
+        open(boxWindow());
         m_window->show();
         edit()->setFocus();
     }
-    void TearDown() override { m_window->destroy(); }
     QLineEdit* edit() const { return static_cast<QLineEdit*>(m_window->control("line").widget()); }
-
-    ui::Window* m_window = nullptr;
 };
 
 void pasteByKeys(QLineEdit* edit, const QString& text) {
