@@ -165,16 +165,20 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
                                                ? std::optional<int>(convert::kPanelClientWidth)
                                                : std::nullopt;
     appendChecked(size, report, out, [&](std::string& target) {
-        const convert::PictureStyle& style = m_style;
+        const raster::BitRaster* canvas = &m_lineRaster;
         if (lineOffset) {
             plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
-            convert::writePicture(plan, m_lineRaster, style, target);
         } else {
-            convert::drawAndWrite(text, plan, style, *m_font, rasterWidth, target);
+            convert::drawForPicture(text, plan, m_style, *m_font, rasterWidth, m_canvas);
+            canvas = &m_canvas;
         }
-        // A face that could not be opened drew nothing: such a picture would lie.
+        // A face that could not be opened drew nothing: such a picture would lie. Nothing of
+        // it has been written yet, which a drain could not take back.
         report.failedFontFile = m_font->failedFontFile(&report.fontError, &report.freeTypeMissing);
-        return report.failedFontFile.empty();
+        if (!report.failedFontFile.empty()) return false;
+        convert::writePicture(plan, *canvas, m_style, target, convert::Writers::Fastest,
+                              m_drain.take ? &m_drain : nullptr);
+        return true;
     });
 }
 

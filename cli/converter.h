@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "convert/picture.h"
 #include "font/panelfont.h"
@@ -77,6 +78,11 @@ public:
     /// so the pictures are those of the whole line.
     LineReport appendPictures(std::string_view utf8Line, std::string& out, bool goesOn = false);
 
+    /// From now on a picture larger than `drain.size` is written through `drain` in parts
+    /// once it is drawn and known to fit, instead of being held whole in the string it is
+    /// appended to (see convert::Drain).
+    void drainTo(convert::Drain drain) { m_drain = std::move(drain); }
+
     /// Whether every line is cut into pieces of at most kLongestPictureText bytes, each a
     /// picture of its own: a horizontal layout cut to a width of fewer columns than the
     /// picture of that text would take. A line may then be given in parts.
@@ -138,6 +144,9 @@ private:
     // A cut line, drawn once for all its pieces, where m_sharedRaster allows.
     bool m_sharedRaster = false;
     raster::BitRaster m_lineRaster;
+    // The raster of a line drawn on its own, kept from one line to the next.
+    raster::BitRaster m_canvas;
+    convert::Drain m_drain;
     std::size_t m_pictures = 0;
     // A line given in parts: what its next part goes on from (code page 936), and whether that
     // follows a cut, so that the spaces at its start are left out.

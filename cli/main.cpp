@@ -50,6 +50,8 @@ public:
 
     int operator()() {
         warnAboutChars();
+        // A picture larger than a buffer's worth goes out as it is written.
+        m_converter.drainTo({kFlushSize, [this](std::string&) { m_output.flush(); }});
         m_converter.begin(m_output.buffer());
         if (m_options.text) {
             text::forEachLine(*m_options.text,

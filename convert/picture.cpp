@@ -163,16 +163,17 @@ char* writeBlock(char* p, const Cells& cells, const End& end, const Raster& rast
     return p;
 }
 
-// The vertical picture's blocks, side by side on the raster from column offset + 1, stacked in
-// the picture, each wide one followed by an empty line.
+// The vertical picture's blocks of `widths`, side by side on the raster from column offset + 1,
+// stacked in the picture, each wide one followed by an empty line.
 template <int Rows, class Cells, class End, class Raster>
 char* writeBlocks(char* p, const Cells& cells, const End& end, const Raster& raster,
-                  std::int64_t offset, const PicturePlan& plan) {
+                  std::int64_t offset, const PicturePlan& plan,
+                  std::span<const std::int32_t> widths) {
     const int rows = Rows != 0 ? Rows : plan.rows;
     const bool rowsInside = raster.height() > rows;
     const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = offset;
-    for (const std::int32_t w : plan.widths) {
+    for (const std::int32_t w : widths) {
         const std::int64_t columns = unit * w;
         const bool inside = rowsInside && x0 + columns < raster.width();
         // Only where the block and the column after it lie inside the raster.
@@ -190,22 +191,23 @@ char* writeBlocks(char* p, const Cells& cells, const End& end, const Raster& ras
     return p;
 }
 
-// The vertical picture, or the part of it in `window`: its lines counted through all blocks.
+// The blocks of `widths` of the vertical picture, the first at raster column offset + 1 and
+// picture line `line`, or the part of them in `window`: its lines counted through all blocks.
 template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
                                                           const End& end, const Raster& raster,
-                                                          std::int64_t offset,
+                                                          std::int64_t offset, std::int64_t line,
                                                           const PicturePlan& plan,
+                                                          std::span<const std::int32_t> widths,
                                                           const Window* window) {
     if (!window) {
         if (plan.rows == kGlyphRows)
-            return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan);
-        return writeBlocks<0>(p, cells, end, raster, offset, plan);
+            return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan, widths);
+        return writeBlocks<0>(p, cells, end, raster, offset, plan, widths);
     }
     const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = offset;
-    std::int64_t line = 0;
-    for (const std::int32_t w : plan.widths) {
+    for (const std::int32_t w : widths) {
         const std::int64_t columns = unit * w;
         const std::int64_t from = x0 + 1 + window->left;
         const std::int64_t to = x0 + std::min(columns, window->left + window->columns);
@@ -308,6 +310,22 @@ void appendPicture(std::string& out, std::size_t bound, Write&& write) {
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// A picture appended to a string a part at a time, each part as appendPicture writes a whole
+// one; after a part, what the string holds goes to the drain once it is large enough.
+class Parts {
+public:
+    Parts(std::string& out, const Drain& drain) : m_out(out), m_drain(drain) {}
+    template <class Write>
+    void append(std::size_t bound, Write&& write) {
+        appendPicture(m_out, bound, std::forward<Write>(write));
+        if (m_out.size() >= m_drain.size) m_drain.take(m_out);
+    }
+
+private:
+    std::string& m_out;
+    const Drain& m_drain;
+};
+
 }  // namespace
 
 PictureStyle PictureStyle::window(const text::Text& chars) {
@@ -341,41 +359,111 @@ std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
 
 namespace {
 
-// The planned picture from either raster, with the writers that fit the style.
+// Appends `text` to `out` as a part of its own.
+void appendText(Parts& parts, std::string_view text) {
+    parts.append(text.size(), [&](char* p) { return std::copy(text.begin(), text.end(), p); });
+}
+
+// The planned picture from either raster in parts of about the drain's size: the horizontal
+// one some lines at a time, the vertical one some blocks at a time, each part written by the
+// same writers as the whole picture.
+template <class Cells, class End, class Raster>
+void writeParts(Parts& parts, std::size_t partSize, const Cells& cells, const End& end,
+                const Raster& raster, const PicturePlan& plan, const PictureStyle& style,
+                const Window* window) {
+    const auto first = static_cast<std::int64_t>(plan.firstColumn);
+    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
+    const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
+    if (plan.layout == Layout::Horizontal) {
+        const auto columns = static_cast<std::int64_t>(plan.columns);
+        const Window whole{0, plan.rows, 0, columns};
+        const Window& shown = window ? *window : whole;
+        const std::size_t lineSize = blockSize(1, plan.columns, cellLength, lineLength);
+        const auto step = static_cast<std::int64_t>(std::max<std::size_t>(partSize / lineSize, 1));
+        for (std::int64_t line = shown.top; line < shown.top + shown.lines; line += step) {
+            Window part = shown;
+            part.top = line;
+            part.lines = std::min(step, shown.top + shown.lines - line);
+            parts.append(times(static_cast<std::size_t>(part.lines), lineSize), [&](char* p) {
+                return writeHorizontal(p, cells, end, raster, first, columns, plan.rows, &part);
+            });
+        }
+        return;
+    }
+    const std::span<const std::int32_t> widths(plan.widths);
+    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
+    std::int64_t x0 = first, line = 0;
+    for (std::size_t from = 0; from < widths.size();) {
+        // Blocks from `from` on until they reach the part's size.
+        std::size_t to = from, bound = 0;
+        std::int64_t columns = 0, lines = 0;
+        while (to < widths.size() && bound < partSize) {
+            const std::int32_t w = widths[to++];
+            const std::size_t blockLines = static_cast<std::size_t>(plan.rows) + (w == 2 ? 1 : 0);
+            bound = add(bound, blockSize(static_cast<int>(blockLines),
+                                         plan.columnsPerWidth * static_cast<std::size_t>(w),
+                                         cellLength, lineLength));
+            columns += unit * w;
+            lines += static_cast<std::int64_t>(blockLines);
+        }
+        parts.append(bound, [&](char* p) {
+            return writeVertical(p, cells, end, raster, x0, line, plan,
+                                 widths.subspan(from, to - from), window);
+        });
+        x0 += columns;
+        line += lines;
+        from = to;
+    }
+}
+
+// The planned picture from either raster, with the writers that fit the style: whole, or
+// through the drain in parts where it is larger than the drain's size.
 template <class Raster>
 void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
-               std::string& out, Writers writers) {
+               std::string& out, Writers writers, const Drain* drain) {
     using Row = decltype(rowOf(raster, 0));
     const std::optional<Window> window =
         plan.trim ? std::optional<Window>(inkWindow(plan, raster)) : std::nullopt;
-    appendPicture(out, pictureSize(plan, style), [&](char* p) {
-        p = std::copy(style.pictureStart.begin(), style.pictureStart.end(), p);
-        p = cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
-            return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
-                const Cells cells(style);
-                const End end(style.lineStart, style.lineBreak);
-                const auto first = static_cast<std::int64_t>(plan.firstColumn);
-                const Window* shown = window ? &*window : nullptr;
+    const Window* shown = window ? &*window : nullptr;
+    const std::size_t size = pictureSize(plan, style);
+    cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
+        return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
+            const Cells cells(style);
+            const End end(style.lineStart, style.lineBreak);
+            if (drain && size > drain->size) {
+                Parts parts(out, *drain);
+                appendText(parts, style.pictureStart);
+                writeParts(parts, drain->size, cells, end, raster, plan, style, shown);
+                appendText(parts, style.pictureEnd);
+                return static_cast<char*>(nullptr);
+            }
+            const auto first = static_cast<std::int64_t>(plan.firstColumn);
+            appendPicture(out, size, [&](char* p) {
+                p = std::copy(style.pictureStart.begin(), style.pictureStart.end(), p);
                 if (plan.layout == Layout::Vertical)
-                    return writeVertical(p, cells, end, raster, first, plan, shown);
-                return writeHorizontal(p, cells, end, raster, first,
-                                       static_cast<std::int64_t>(plan.columns), plan.rows, shown);
+                    p = writeVertical(p, cells, end, raster, first, 0, plan,
+                                      std::span<const std::int32_t>(plan.widths), shown);
+                else
+                    p = writeHorizontal(p, cells, end, raster, first,
+                                        static_cast<std::int64_t>(plan.columns), plan.rows, shown);
+                return std::copy(style.pictureEnd.begin(), style.pictureEnd.end(), p);
             });
+            return static_cast<char*>(nullptr);
         });
-        return std::copy(style.pictureEnd.begin(), style.pictureEnd.end(), p);
     });
 }
 
 }  // namespace
 
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
-                  std::string& out, Writers writers) {
-    writeFrom(plan, raster, style, out, writers);
+                  std::string& out, Writers writers, const Drain* drain) {
+    writeFrom(plan, raster, style, out, writers, drain);
 }
 
 void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
-                  const PictureStyle& style, std::string& out, Writers writers) {
-    writeFrom(plan, raster, style, out, writers);
+                  const PictureStyle& style, std::string& out, Writers writers,
+                  const Drain* drain) {
+    writeFrom(plan, raster, style, out, writers, drain);
 }
 
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style) {
@@ -402,8 +490,9 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
     });
 }
 
-void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out) {
+void drawForPicture(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+                    const font::PanelFont& font, std::optional<int> rasterWidth,
+                    raster::BitRaster& canvas) {
     // The scans read columns 1 … 6·n at most, so a wider raster would show no more; and with
     // empty cells no pixel shows at all. A plan within any sane size limit keeps 6·n in an int.
     const bool cellsShow = !style.ink.empty() || !style.blank.empty();
@@ -412,8 +501,18 @@ void drawAndWrite(const text::Text& text, const PicturePlan& plan, const Picture
     const std::size_t width = std::min(
         rasterWidth ? static_cast<std::size_t>(std::max(*rasterWidth, 0)) : needed, needed);
     // Only rows 0 … plan.rows of the panel's are scanned, and only whether a pixel is white.
-    raster::BitRaster canvas(static_cast<int>(width), std::min(plan.rows + 1, kPanelClientHeight));
+    const int height = std::min(plan.rows + 1, kPanelClientHeight);
+    if (canvas.width() == static_cast<int>(width) && canvas.height() == height)
+        canvas.clear();
+    else
+        canvas = raster::BitRaster(static_cast<int>(width), height);
     font::drawText(canvas, 1, 1, text, font);
+}
+
+void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out) {
+    raster::BitRaster canvas;
+    drawForPicture(text, plan, style, font, rasterWidth, canvas);
     writePicture(plan, canvas, style, out);
 }
 

@@ -401,7 +401,11 @@ TEST_F(CliFaultsTest, AFontFileThatCannotBeOpenedWhenNeededIsToldNotDrawnBlank) 
     run.readOutput(expected("A\n").size());
     const rlimit none{3, 3};
     ASSERT_EQ(::prlimit(run.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
-    run.feed("你好\nB\n");
+    // A picture larger than the output's buffer, which is written as it is made: none of it
+    // may go out before the face is known to have drawn it.
+    std::string longLine;
+    for (int i = 0; i < 400; ++i) longLine += "你好";
+    run.feed(longLine + "\nB\n");
     run.endInput();
     EXPECT_EQ(run.finish(), 1);
     EXPECT_THAT(run.errors(), HasSubstr("charpic-cli: line 2: cannot open the font file"))

@@ -504,4 +504,67 @@ TEST(PicturesTest, AStyleWritesItsLineStartAndPictureStartAndEnd) {
     }
 }
 
+TEST(PicturesTest, ALargePictureGoesToTheDrainInPartsOfWholeLines) {
+    const Text text = text::toCp936(repeated("a中 Ruvo工作室", 12));
+    const raster::BitRaster bits = drawnInBits(text, static_cast<int>(6 * text.length() + 1), 13);
+    const convert::PictureStyle styles[] = {
+        {"Ruvo", "    ", "\n"},
+        {"#", ".", "\r\n"},
+        {"<b>Ruvo</b>", "<b>    </b>", "]\n", "[", "<pre>", "</pre>\n"},
+        {"田", "  ", "\n"},
+    };
+    for (const convert::PictureStyle& style : styles) {
+        for (const auto layout : {convert::Layout::Horizontal, convert::Layout::Vertical}) {
+            for (const bool trim : {false, true}) {
+                convert::PicturePlan plan = convert::planPicture(text, layout, style);
+                plan.trim = trim;
+                std::string whole = "before";
+                convert::writePicture(plan, bits, style, whole);
+                // The longest line of the picture, with its start and break.
+                const std::size_t line = layout == convert::Layout::Vertical
+                                             ? convert::rowsSize(1, 12, style)
+                                             : convert::rowsSize(1, plan.columns, style);
+                for (const std::size_t size : {std::size_t{1}, std::size_t{700}, line * 5}) {
+                    SCOPED_TRACE(style.ink +
+                                 (layout == convert::Layout::Vertical ? " vertical" : "") +
+                                 (trim ? " trimmed" : "") + ", parts of " + std::to_string(size));
+                    std::vector<std::string> taken;
+                    const convert::Drain drain{size, [&](std::string& s) {
+                                                   taken.push_back(s);
+                                                   s.clear();
+                                               }};
+                    std::string out = "before";
+                    convert::writePicture(plan, bits, style, out, convert::Writers::Fastest,
+                                          &drain);
+                    std::string joined;
+                    for (const std::string& part : taken) {
+                        joined += part;
+                        // Whole lines (or the picture's start or end); never the picture
+                        // held whole.
+                        const bool endsLine = part.ends_with(style.lineBreak) ||
+                                              part.ends_with(style.pictureStart) ||
+                                              part.ends_with(style.pictureEnd);
+                        EXPECT_TRUE(endsLine) << part.substr(part.size() - 3);
+                        EXPECT_LT(part.size(), 2 * size + 13 * line + 16);
+                    }
+                    EXPECT_EQ(joined + out, whole);
+                    if (whole.size() > 4 * (size + 13 * line)) {
+                        EXPECT_GT(taken.size(), 2u);
+                    }
+                }
+            }
+        }
+    }
+    // A picture no larger than the drain's size is appended whole.
+    const convert::PictureStyle style{"#", ".", "\n"};
+    const convert::PicturePlan plan =
+        convert::planPicture(text, convert::Layout::Horizontal, style);
+    int takes = 0;
+    const convert::Drain drain{plan.size, [&](std::string&) { ++takes; }};
+    std::string out;
+    convert::writePicture(plan, bits, style, out, convert::Writers::Fastest, &drain);
+    EXPECT_EQ(takes, 0);
+    EXPECT_EQ(out.size(), plan.size);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -101,16 +102,28 @@ std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style);
 /// style can use (for benchmarks and for checking the others against it).
 enum class Writers { Fastest, Plain };
 
+/// Where a large picture goes while it is written, so that it is never held whole: whenever
+/// the string it is appended to holds at least `size` bytes after a part of whole lines (or
+/// whole blocks), `take` is given that string, and leaves it empty or shorter. A picture of at
+/// most `size` bytes is appended whole.
+struct Drain {
+    std::size_t size = 0;
+    std::function<void(std::string&)> take;
+};
+
 /// Appends the planned picture, in `style`, to `out`: rows 1 … rows of `raster`, the horizontal
 /// one over the plan's columns, the vertical one block by block, each pixel through the cell
 /// rule, each line between the style's line start and line break, the whole between its
 /// picture start and end. Points outside the raster are ink. A trimmed plan is written from
-/// the ink's bounding box, found in one scan of the planned area.
+/// the ink's bounding box, found in one scan of the planned area. With a `drain`, a large
+/// picture goes to it in parts as it is written.
 void writePicture(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
-                  std::string& out, Writers writers = Writers::Fastest);
+                  std::string& out, Writers writers = Writers::Fastest,
+                  const Drain* drain = nullptr);
 /// The same from a BitRaster, which gives the same picture as a Raster drawn alike.
 void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
-                  const PictureStyle& style, std::string& out, Writers writers = Writers::Fastest);
+                  const PictureStyle& style, std::string& out, Writers writers = Writers::Fastest,
+                  const Drain* drain = nullptr);
 
 /// Bytes of `rows` lines of `columns` cells in `style`, reckoned as pictureSize reckons them;
 /// kTooLarge when they do not fit in a size_t.
@@ -127,9 +140,14 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
 inline constexpr int kPanelClientWidth = 498;
 inline constexpr int kPanelClientHeight = 30;
 
-/// For a caller without a panel: draws `text` at (1, 1) on a raster of its own, of
-/// `rasterWidth` columns (unset: as many as the picture scans) and the panel's height, and
-/// appends the planned picture to `out`.
+/// For a caller without a panel: draws `text` at (1, 1) on `canvas`, made (or cleared, when it
+/// has that size already) of `rasterWidth` columns (unset: as many as the picture scans) and
+/// the rows of the panel that the planned picture reads.
+void drawForPicture(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+                    const font::PanelFont& font, std::optional<int> rasterWidth,
+                    raster::BitRaster& canvas);
+
+/// drawForPicture on a raster of its own, then the planned picture appended to `out`.
 void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
                   const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
 
