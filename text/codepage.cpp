@@ -48,22 +48,24 @@ Text toCp936(std::string_view utf8, std::size_t* replaced, std::size_t* invalid)
     if (replaced) *replaced = 0;
     if (invalid) *invalid = 0;
     if (isAscii(utf8)) return Text(utf8);
-    std::string out;
-    out.reserve(utf8.size());
+    // No character takes more bytes in code page 936 than in UTF-8 (nor a "?" more than the
+    // bytes it stands for), so the text is written into as many bytes as the UTF-8 has.
+    std::string out(utf8.size(), '\0');
+    char* o = out.data();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
     std::size_t bad = 0;
     std::size_t malformed = 0;
     for (std::size_t i = 0; i < size;) {
         if (s[i] < 0x80) {
-            out += static_cast<char>(s[i++]);
+            *o++ = static_cast<char>(s[i++]);
             continue;
         }
         const std::size_t left = size - i;
         const std::size_t n = utf8Length(s + i, left);
         if (!wellFormedUtf8(s + i, left)) {
             // A byte that is no UTF-8: one "?" for the bytes it seems to start.
-            out += '?';
+            *o++ = '?';
             ++bad;
             ++malformed;
             i += n;
@@ -72,14 +74,15 @@ Text toCp936(std::string_view utf8, std::size_t* replaced, std::size_t* invalid)
         const char32_t cp = decodeUtf8(s + i, n);
         i += n;
         if (const unsigned bytes = encode(cp)) {
-            if (bytes > 0xFF) out += static_cast<char>(bytes >> 8);
-            out += static_cast<char>(bytes & 0xFF);
+            if (bytes > 0xFF) *o++ = static_cast<char>(bytes >> 8);
+            *o++ = static_cast<char>(bytes & 0xFF);
         } else if (!silent(cp)) {
             // A character the code page lacks.
-            out += '?';
+            *o++ = '?';
             ++bad;
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     if (replaced) *replaced = bad;
     if (invalid) *invalid = malformed;
     return Text(std::move(out));
