@@ -137,6 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(table.size() == kept && std::equal(table.begin(), table.end(), widths.begin()),
           "the plan does not take the first 50 widths");
     check(down.complete() == (widths.size() <= 50), "the plan misreports whether the text fit");
+    // Written through a drain in parts of some lines or blocks: the same bytes as whole.
+    const std::size_t partSize = 1 + static_cast<std::size_t>(data[2] % 64) * 37;
+    const auto drained = [&](const convert::PicturePlan& p, const std::string& whole) {
+        std::string taken, out(convert::kPictureSeparator);
+        const convert::Drain drain{partSize, [&](std::string& s) {
+                                       taken += s;
+                                       s.clear();
+                                   }};
+        convert::writePicture(p, bits, style, out, convert::Writers::Fastest, &drain);
+        check(taken + out == whole, "a picture written in parts differs from it whole");
+    };
     // Both writers write the same picture, of the planned size.
     const auto written = [&](const convert::PicturePlan& p) {
         std::string fast(convert::kPictureSeparator), plain(convert::kPictureSeparator);
@@ -147,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         convert::writePicture(p, bits, style, fastBits);
         convert::writePicture(p, bits, style, plainBits, convert::Writers::Plain);
         check(fastBits == fast && plainBits == fast, "a bit raster's picture differs");
+        drained(p, fast);
         // Exact where a blank is as long as an ink, a bound where it is not.
         check(style.ink.size() == style.blank.size() ? fast.size() == 8 + p.size
                                                      : fast.size() <= 8 + p.size,
@@ -184,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         convert::writePicture(p, raster, style, plain, convert::Writers::Plain);
         check(fast == plain, "the fastest writers trim otherwise than the plain one");
         check(fast.size() <= p.size, "a trimmed picture is larger than its plan");
+        drained(p, std::string(convert::kPictureSeparator) + fast);
     }
     return 0;
 }
