@@ -310,22 +310,6 @@ void appendPicture(std::string& out, std::size_t bound, Write&& write) {
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-// A picture appended to a string a part at a time, each part as appendPicture writes a whole
-// one; after a part, what the string holds goes to the drain once it is large enough.
-class Parts {
-public:
-    Parts(std::string& out, const Drain& drain) : m_out(out), m_drain(drain) {}
-    template <class Write>
-    void append(std::size_t bound, Write&& write) {
-        appendPicture(m_out, bound, std::forward<Write>(write));
-        if (m_out.size() >= m_drain.size) m_drain.take(m_out);
-    }
-
-private:
-    std::string& m_out;
-    const Drain& m_drain;
-};
-
 }  // namespace
 
 PictureStyle PictureStyle::window(const text::Text& chars) {
@@ -359,18 +343,28 @@ std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
 
 namespace {
 
-// Appends `text` to `out` as a part of its own.
-void appendText(Parts& parts, std::string_view text) {
-    parts.append(text.size(), [&](char* p) { return std::copy(text.begin(), text.end(), p); });
-}
-
-// The planned picture from either raster in parts of about the drain's size: the horizontal
-// one some lines at a time, the vertical one some blocks at a time, each part written by the
-// same writers as the whole picture.
+// The planned picture from either raster, appended to `out` in parts of whole lines (the
+// horizontal picture) or whole blocks (the vertical one), the first after the picture's start
+// and the last before its end: a part as large as the drain's size at most, or one over more
+// lines when a single line is larger; without a drain, one part. What the string holds goes to
+// the drain after every part that leaves it at the drain's size or more.
 template <class Cells, class End, class Raster>
-void writeParts(Parts& parts, std::size_t partSize, const Cells& cells, const End& end,
-                const Raster& raster, const PicturePlan& plan, const PictureStyle& style,
-                const Window* window) {
+void writeParts(std::string& out, const Drain* drain, const Raster& raster, const PicturePlan& plan,
+                const PictureStyle& style, const Window* window) {
+    // Made here, not passed in: as locals they are known to stay apart from the picture's bytes,
+    // which would otherwise be read again after every store.
+    const Cells cells(style);
+    const End end(style.lineStart, style.lineBreak);
+    const std::size_t partSize = drain ? drain->size : kTooLarge;
+    const auto append = [&](std::size_t bound, bool firstPart, bool lastPart, auto&& write) {
+        const std::string_view start = firstPart ? style.pictureStart : std::string_view();
+        const std::string_view finish = lastPart ? style.pictureEnd : std::string_view();
+        appendPicture(out, add(bound, start.size() + finish.size()), [&](char* p) {
+            p = write(std::copy(start.begin(), start.end(), p));
+            return std::copy(finish.begin(), finish.end(), p);
+        });
+        if (drain && out.size() >= drain->size) drain->take(out);
+    };
     const auto first = static_cast<std::int64_t>(plan.firstColumn);
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
     const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
@@ -379,75 +373,65 @@ void writeParts(Parts& parts, std::size_t partSize, const Cells& cells, const En
         const Window whole{0, plan.rows, 0, columns};
         const Window& shown = window ? *window : whole;
         const std::size_t lineSize = blockSize(1, plan.columns, cellLength, lineLength);
-        const auto step = static_cast<std::int64_t>(std::max<std::size_t>(partSize / lineSize, 1));
-        for (std::int64_t line = shown.top; line < shown.top + shown.lines; line += step) {
+        // Lines a part: as many as its size holds, at least one, at most all of them.
+        const std::size_t fit =
+            std::max<std::size_t>(partSize / std::max<std::size_t>(lineSize, 1), 1);
+        const auto step = static_cast<std::int64_t>(
+            std::min(fit, static_cast<std::size_t>(std::max<std::int64_t>(shown.lines, 1))));
+        std::int64_t line = shown.top;
+        const std::int64_t stop = shown.top + shown.lines;
+        do {
             Window part = shown;
             part.top = line;
-            part.lines = std::min(step, shown.top + shown.lines - line);
-            parts.append(times(static_cast<std::size_t>(part.lines), lineSize), [&](char* p) {
-                return writeHorizontal(p, cells, end, raster, first, columns, plan.rows, &part);
-            });
-        }
+            part.lines = std::min(step, stop - line);
+            append(times(static_cast<std::size_t>(part.lines), lineSize), line == shown.top,
+                   line + part.lines >= stop, [&](char* p) {
+                       return writeHorizontal(p, cells, end, raster, first, columns, plan.rows,
+                                              &part);
+                   });
+            line += part.lines;
+        } while (line < stop);
         return;
     }
     const std::span<const std::int32_t> widths(plan.widths);
     const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = first, line = 0;
-    for (std::size_t from = 0; from < widths.size();) {
+    std::size_t from = 0;
+    do {
         // Blocks from `from` on until they reach the part's size.
         std::size_t to = from, bound = 0;
         std::int64_t columns = 0, lines = 0;
         while (to < widths.size() && bound < partSize) {
             const std::int32_t w = widths[to++];
-            const std::size_t blockLines = static_cast<std::size_t>(plan.rows) + (w == 2 ? 1 : 0);
-            bound = add(bound, blockSize(static_cast<int>(blockLines),
-                                         plan.columnsPerWidth * static_cast<std::size_t>(w),
+            const int blockLines = plan.rows + (w == 2 ? 1 : 0);
+            bound = add(bound, blockSize(blockLines,
+                                         times(plan.columnsPerWidth, static_cast<std::size_t>(w)),
                                          cellLength, lineLength));
             columns += unit * w;
-            lines += static_cast<std::int64_t>(blockLines);
+            lines += blockLines;
         }
-        parts.append(bound, [&](char* p) {
+        append(bound, from == 0, to == widths.size(), [&](char* p) {
             return writeVertical(p, cells, end, raster, x0, line, plan,
                                  widths.subspan(from, to - from), window);
         });
         x0 += columns;
         line += lines;
         from = to;
-    }
+    } while (from < widths.size());
 }
 
-// The planned picture from either raster, with the writers that fit the style: whole, or
-// through the drain in parts where it is larger than the drain's size.
+// The planned picture from either raster, with the writers that fit the style.
 template <class Raster>
 void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
                std::string& out, Writers writers, const Drain* drain) {
     using Row = decltype(rowOf(raster, 0));
     const std::optional<Window> window =
         plan.trim ? std::optional<Window>(inkWindow(plan, raster)) : std::nullopt;
-    const Window* shown = window ? &*window : nullptr;
-    const std::size_t size = pictureSize(plan, style);
+    // A picture within the drain's size is written whole.
+    if (drain && pictureSize(plan, style) <= drain->size) drain = nullptr;
     cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
         return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
-            const Cells cells(style);
-            const End end(style.lineStart, style.lineBreak);
-            if (drain && size > drain->size) {
-                Parts parts(out, *drain);
-                appendText(parts, style.pictureStart);
-                writeParts(parts, drain->size, cells, end, raster, plan, style, shown);
-                appendText(parts, style.pictureEnd);
-                return static_cast<char*>(nullptr);
-            }
-            const auto first = static_cast<std::int64_t>(plan.firstColumn);
-            appendPicture(out, size, [&](char* p) {
-                p = std::copy(style.pictureStart.begin(), style.pictureStart.end(), p);
-                if (plan.layout == Layout::Vertical)
-                    p = writeVertical(p, cells, end, raster, first, 0, plan,
-                                      std::span<const std::int32_t>(plan.widths), shown);
-                else
-                    p = writeHorizontal(p, cells, end, raster, first,
-                                        static_cast<std::int64_t>(plan.columns), plan.rows, shown);
-                return std::copy(style.pictureEnd.begin(), style.pictureEnd.end(), p);
-            });
+            writeParts<Cells, End>(out, drain, raster, plan, style, window ? &*window : nullptr);
             return static_cast<char*>(nullptr);
         });
     });
