@@ -16,8 +16,9 @@
 namespace ui {
 
 /// Below this many characters a line is laid out and drawn whole, as Qt does it: that costs
-/// little.
-inline constexpr int kLongLine = 2048;
+/// little. (A horizontal picture's line is 6 characters for each byte of text and character of
+/// D: those of the start text are 1,968, which Qt would shape and draw whole in view.)
+inline constexpr int kLongLine = 256;
 
 /// QPlainTextDocumentLayout lays out every character of every line whose size it is asked:
 /// after an append, the whole of each new line in view, though of a picture's line of some
