@@ -74,6 +74,24 @@ public:
         const OutputEditLayout* m_layout;
     };
 
+    /// While one lives, a change of the document asks for no repaint, which the view makes of
+    /// what it knows changed; the document's size is still told when it changes. (Qt repaints
+    /// the whole view after a change of several lines.)
+    class Quiet {
+    public:
+        explicit Quiet(OutputEditLayout* layout) : m_layout(layout) {
+            if (m_layout) ++m_layout->m_quiet;
+        }
+        ~Quiet() {
+            if (m_layout) --m_layout->m_quiet;
+        }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        OutputEditLayout* m_layout;
+    };
+
     /// Called, still measuring, at the end of a scope in which a line was measured: Qt counts
     /// the lines in view by their layouts' lines, which a measured line has none of.
     void setAfterMeasuring(std::function<void()> after) { m_afterMeasuring = std::move(after); }
@@ -94,6 +112,7 @@ private:
     qreal m_measuredWidth = 0;      // the widest line measured, as Qt keeps its widest
     mutable int m_measuring = 0;
     mutable bool m_measuredAny = false;
+    int m_quiet = 0;
     std::function<void()> m_afterMeasuring;
 };
 

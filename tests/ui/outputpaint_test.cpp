@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -221,6 +222,60 @@ TEST_F(OutputPaintTest, AMeasuredLineTakesTheCaretKeysAndInputAsQtsOwn) {
               m_plain->inputMethodQuery(Qt::ImCursorRectangle));
     EXPECT_EQ(m_box->horizontalScrollBar()->value(), m_plain->horizontalScrollBar()->value());
     EXPECT_TRUE(painted(m_box) == painted(m_plain));
+}
+
+TEST_F(OutputPaintTest, AnAppendLeavesOnScreenWhatTheWholeViewPaintedAnewShows) {
+    // The box repaints of an append only what changed and scrolls the rest on screen: what is
+    // on screen then must be what a paint of the whole view gives.
+    const auto line = [](int seed) { return pictureLine("Ruvo", 492, seed) + '\n'; };
+    QString earlier;
+    for (int k = 0; k < 40; ++k) earlier += line(k);
+    QString picture(4, '\n'), narrow(4, '\n');
+    for (int k = 0; k < 12; ++k) picture += line(k + 3);
+    for (int k = 0; k < 30; ++k) narrow += pictureLine(QString::fromUtf8("田"), 12, k) + '\n';
+    enum class View { AtTheEnd, ScrolledToTheTop, WithASelection };
+    const struct {
+        const char* name;
+        QString before, added;
+        View view;
+    } rows[] = {
+        {"into the empty box", QString(), picture, View::AtTheEnd},
+        {"below a line, with room for it", line(1), '\n' + line(2) + line(3), View::AtTheEnd},
+        {"going on with the last line", earlier + "the last line", " goes on\n" + line(4),
+         View::AtTheEnd},
+        {"short lines into the empty box", QString(), narrow, View::AtTheEnd},
+        {"at the end of a full box", earlier, picture, View::AtTheEnd},
+        {"short lines at the end of a full box", earlier, narrow, View::AtTheEnd},
+        {"to a box scrolled to its top", earlier, picture, View::ScrolledToTheTop},
+        {"to a box with a selection in view", earlier, picture, View::WithASelection},
+        {"to a box scrolled sideways", earlier + QString(5000, 'x'), picture, View::AtTheEnd},
+    };
+    QWidget* viewport = m_box->viewport();
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        const QRect at(viewport->mapTo(m_top.get(), QPoint(0, 0)), viewport->size());
+        return m_top->screen()
+            ->grabWindow(m_top->winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage();
+    };
+    m_box->setFocus();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_box->setPlainText(row.before);
+        m_box->moveCursor(QTextCursor::End);
+        m_box->ensureCursorVisible();
+        if (row.view == View::ScrolledToTheTop) m_box->verticalScrollBar()->setValue(0);
+        if (row.view == View::WithASelection) {
+            QTextCursor c = m_box->textCursor();
+            c.movePosition(QTextCursor::Up, QTextCursor::KeepAnchor, 3);
+            m_box->setTextCursor(c);
+        }
+        ASSERT_FALSE(onScreen().isNull()) << "the platform gives no picture of the screen";
+        m_box->appendWithoutUndo(row.added);
+        const QImage appended = onScreen();
+        viewport->repaint();
+        EXPECT_TRUE(appended == onScreen()) << "the screen differs from a paint of the whole view";
+    }
 }
 
 TEST_F(OutputPaintTest, ControlASelectsEverythingAndCopyGivesIt) {
