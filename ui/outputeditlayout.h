@@ -2,7 +2,7 @@
 
 // The output box's document layout: Qt's plain-text layout, except that where only the size of
 // a long line is needed (an append, the scroll to its end, a paint) the line is measured from
-// its characters' advances instead of laid out.
+// its characters' advances instead of laid out, and that an append asks for no repaint.
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -75,8 +75,8 @@ public:
     };
 
     /// While one lives, a change of the document asks for no repaint, which the view makes of
-    /// what it knows changed; the document's size is still told when it changes. (Qt repaints
-    /// the whole view after a change of several lines.)
+    /// what it knows changed; the document's size is still told. (Qt repaints the whole view
+    /// after a change of several lines.)
     class Quiet {
     public:
         explicit Quiet(OutputEditLayout* layout) : m_layout(layout) {
