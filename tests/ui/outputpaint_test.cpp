@@ -1,5 +1,6 @@
 // The output box's paint: a long line drawn in part gives the very pixels that QPlainTextEdit
-// gives drawing it whole, with selections, the cursor and horizontal scrolling; Ctrl+A selects
+// gives drawing it whole, with selections, the cursor and horizontal scrolling; an append,
+// which repaints only what changed, leaves on screen what a whole repaint shows; Ctrl+A selects
 // the whole box and a copy gives its whole text.
 #include <gtest/gtest.h>
 
