@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "outputeditlayout.h"
 
@@ -75,13 +76,24 @@ void OutputEdit::appendWithoutUndo(const QString& text) {
     // size, and repaints its view once; its long lines are only measured.
     const OutputEditLayout::Measuring measuring(ownLayout());
     const int topBefore = firstVisibleBlock().blockNumber();
+    // What changes starts at the last line: only from there down is repainted (Qt would
+    // repaint the whole view), and the scroll to the caret moves what the view held on screen.
+    const int changedFrom = static_cast<int>(
+        std::floor(blockBoundingGeometry(doc->lastBlock()).translated(contentOffset()).top()));
     // As an edit control's non-undoable replace: switching undo off for it also empties the
     // undo history.
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    {
+        const OutputEditLayout::Quiet quiet(ownLayout());
+        cursor.insertText(text);
+    }
     doc->setUndoRedoEnabled(true);
+    if (changedFrom < viewport()->height()) {
+        const int top = std::max(0, changedFrom);
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+    }
     setTextCursor(cursor);
     ensureCursorVisible();
     releaseLayouts(doc->findBlockByNumber(topBefore), firstVisibleBlock());

@@ -3,6 +3,7 @@
 #include "outputeditlayout.h"
 
 #include <QFontMetricsF>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -193,7 +194,17 @@ void OutputEditLayout::documentChanged(int from, int charsRemoved, int charsAdde
     // Qt forgets its widest line only when one line is left; so does this.
     if (document()->blockCount() == 1) m_measuredWidth = 0;
     const Measuring measuring(this);
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    if (m_quiet == 0) {
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(this);
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+    // The view sets its scroll bars from the size: its height is the count of lines, which
+    // the document has already counted anew, so no change of it can be seen from here.
+    emit documentSizeChanged(documentSize());
 }
 
 }  // namespace ui

@@ -2,7 +2,7 @@
 
 // The output box's document layout: Qt's plain-text layout, except that where only the size of
 // a long line is needed (an append, the scroll to its end, a paint) the line is measured from
-// its characters' advances instead of laid out.
+// its characters' advances instead of laid out, and that an append asks for no repaint.
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -16,8 +16,9 @@
 namespace ui {
 
 /// Below this many characters a line is laid out and drawn whole, as Qt does it: that costs
-/// little.
-inline constexpr int kLongLine = 2048;
+/// little. (A horizontal picture's line is 6 characters for each byte of text and character of
+/// D: those of the start text are 1,968, which Qt would shape and draw whole in view.)
+inline constexpr int kLongLine = 256;
 
 /// QPlainTextDocumentLayout lays out every character of every line whose size it is asked:
 /// after an append, the whole of each new line in view, though of a picture's line of some
@@ -73,6 +74,24 @@ public:
         const OutputEditLayout* m_layout;
     };
 
+    /// While one lives, a change of the document asks for no repaint, which the view makes of
+    /// what it knows changed; the document's size is still told. (Qt repaints the whole view
+    /// after a change of several lines.)
+    class Quiet {
+    public:
+        explicit Quiet(OutputEditLayout* layout) : m_layout(layout) {
+            if (m_layout) ++m_layout->m_quiet;
+        }
+        ~Quiet() {
+            if (m_layout) --m_layout->m_quiet;
+        }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        OutputEditLayout* m_layout;
+    };
+
     /// Called, still measuring, at the end of a scope in which a line was measured: Qt counts
     /// the lines in view by their layouts' lines, which a measured line has none of.
     void setAfterMeasuring(std::function<void()> after) { m_afterMeasuring = std::move(after); }
@@ -93,6 +112,7 @@ private:
     qreal m_measuredWidth = 0;      // the widest line measured, as Qt keeps its widest
     mutable int m_measuring = 0;
     mutable bool m_measuredAny = false;
+    int m_quiet = 0;
     std::function<void()> m_afterMeasuring;
 };
 

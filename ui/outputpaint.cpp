@@ -58,7 +58,10 @@ bool OutputEdit::drawInPart(QPainter& painter, const QTextBlock& block, QPointF 
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().propertyCount() != 0) return false;
         const QTextLine laid = layout->lineAt(0);
-        if (laid.naturalTextRect().left() != laid.x()) return false;
+        // A line the view holds whole is drawn whole: its part would be all of it.
+        if (laid.naturalTextRect().left() != laid.x() ||
+            laid.naturalTextWidth() <= viewport()->width())
+            return false;
         line.width = laid.width();
         line.ascent = laid.ascent();
         line.height = laid.height();

@@ -1,5 +1,6 @@
 // The output box's paint: a long line drawn in part gives the very pixels that QPlainTextEdit
-// gives drawing it whole, with selections, the cursor and horizontal scrolling; Ctrl+A selects
+// gives drawing it whole, with selections, the cursor and horizontal scrolling; an append,
+// which repaints only what changed, leaves on screen what a whole repaint shows; Ctrl+A selects
 // the whole box and a copy gives its whole text.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -15,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "outputedit.h"
 #include "outputeditlayout.h"
@@ -89,21 +92,34 @@ protected:
         QApplication::processEvents();
     }
 
+    // Every selection, caret and scroll place of a table, on lines of pictures of `cells` cells,
+    // painted alike by both boxes.
+    void expectDrawnInPartAsWhole(int cells);
+
     std::unique_ptr<QWidget> m_top;
     ui::OutputEdit* m_box = nullptr;
     QPlainTextEdit* m_plain = nullptr;
 };
 
 TEST_F(OutputPaintTest, ALongLineDrawnInPartLooksAsDrawnWhole) {
+    // Lines of 12,000 characters, and of 1,968 as the start text's pictures have.
+    for (const int cells : {3000, 492}) {
+        SCOPED_TRACE(cells);
+        expectDrawnInPartAsWhole(cells);
+    }
+}
+
+void OutputPaintTest::expectDrawnInPartAsWhole(int cells) {
     const QString han = QString::fromUtf8("田");
     QString latin, mixed;
-    for (int k = 0; k < 12; ++k) latin += pictureLine("Ruvo", 3000, k) + '\n';
-    for (int k = 0; k < 12; ++k) mixed += pictureLine(QString::fromUtf8("R田"), 3000, k) + '\n';
+    for (int k = 0; k < 12; ++k) latin += pictureLine("Ruvo", cells, k) + '\n';
+    for (int k = 0; k < 12; ++k) mixed += pictureLine(QString::fromUtf8("R田"), cells, k) + '\n';
     // A line whose last cells are spaces, a short line, and a line of Chinese alone.
-    const QString lines = QString(4, '\n') + latin + QString(9000, ' ') + "end\nshort\n" +
-                          QString(5000, han[0]) + "\n" + mixed;
+    const QString lines = QString(4, '\n') + latin + QString(3 * cells, ' ') + "end\nshort\n" +
+                          QString(5 * cells / 3, han[0]) + "\n" + mixed;
     const int size = static_cast<int>(lines.size());
-    const int firstLong = 4;  // where the first long line starts
+    const int firstLong = 4;       // where the first long line starts
+    const int length = 4 * cells;  // of a long line
     struct Row {
         const char* name;
         int from, to;  // selection; the cursor at `to`
@@ -113,17 +129,19 @@ TEST_F(OutputPaintTest, ALongLineDrawnInPartLooksAsDrawnWhole) {
         // No selection: the cursor at the start, inside a long line, at the end.
         {"cursor at the start", 0, 0, 0},
         {"cursor inside a long line, in view", firstLong + 40, firstLong + 40, 0},
-        {"cursor inside a long line, scrolled to", firstLong + 9000, firstLong + 9000, 0.5},
+        {"cursor inside a long line, scrolled to", firstLong + 3 * length / 4,
+         firstLong + 3 * length / 4, 0.5},
         {"cursor at the end", size, size, 1},
         // Everything selected, as Ctrl+A does, at three scroll places.
         {"all selected", 0, size, 0},
         {"all selected, scrolled to the middle", 0, size, 0.5},
         {"all selected, scrolled to the end", 0, size, 1},
         // Selections that start or end inside long lines, and one line's end selected.
-        {"from inside one long line into another", firstLong + 30, firstLong + 12000 * 2 + 50, 0},
-        {"ending in view of a scrolled line", firstLong + 2, firstLong + 6030, 0.48},
-        {"backwards", firstLong + 12040, firstLong + 20, 0},
-        {"the end of a line and its line break", firstLong + 11990, firstLong + 12001, 1},
+        {"from inside one long line into another", firstLong + 30, firstLong + length * 2 + 50, 0},
+        {"ending in view of a scrolled line", firstLong + 2, firstLong + length / 2 + 30, 0.48},
+        {"backwards", firstLong + length + 40, firstLong + 20, 0},
+        {"the end of a line and its line break", firstLong + length - 10, firstLong + length + 1,
+         1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,13 +161,24 @@ TEST_F(OutputPaintTest, ALongLineDrawnInPartLooksAsDrawnWhole) {
 }
 
 TEST_F(OutputPaintTest, LongLinesAreMeasuredAsQtLaysThemOut) {
-    const char* inks[] = {"Ruvo", "R田", "田", "字符图 "};
-    for (const char* ink : inks) {
-        SCOPED_TRACE(ink);
+    // Lines of 3,000 cells; of 1,968 characters, as the start text's pictures have; and just
+    // longer than the lines that are laid out whole.
+    const struct {
+        const char* ink;
+        int cells;
+    } rows[] = {{"Ruvo", 3000},
+                {"R田", 3000},
+                {"田", 3000},
+                {"字符图 ", 3000},
+                {"Ruvo", 492},
+                {"R田", 492},
+                {"Ruvo", ui::kLongLine / 4 + 1}};
+    for (const auto& [ink, cells] : rows) {
+        SCOPED_TRACE(std::string(ink) + " " + std::to_string(cells));
         QString lines(4, '\n');
-        for (int k = 0; k < 12; ++k) lines += pictureLine(QString::fromUtf8(ink), 3000, k) + '\n';
+        for (int k = 0; k < 12; ++k) lines += pictureLine(QString::fromUtf8(ink), cells, k) + '\n';
         // The last line long as well, where the caret is left.
-        lines += pictureLine(QString::fromUtf8(ink), 3000, 12);
+        lines += pictureLine(QString::fromUtf8(ink), cells, 12);
         appendToBoth(lines);
         const QImage measured = painted(m_box);
         const QImage laidOut = painted(m_plain);
@@ -194,6 +223,60 @@ TEST_F(OutputPaintTest, AMeasuredLineTakesTheCaretKeysAndInputAsQtsOwn) {
               m_plain->inputMethodQuery(Qt::ImCursorRectangle));
     EXPECT_EQ(m_box->horizontalScrollBar()->value(), m_plain->horizontalScrollBar()->value());
     EXPECT_TRUE(painted(m_box) == painted(m_plain));
+}
+
+TEST_F(OutputPaintTest, AnAppendLeavesOnScreenWhatTheWholeViewPaintedAnewShows) {
+    // The box repaints of an append only what changed and scrolls the rest on screen: what is
+    // on screen then must be what a paint of the whole view gives.
+    const auto line = [](int seed) { return pictureLine("Ruvo", 492, seed) + '\n'; };
+    QString earlier;
+    for (int k = 0; k < 40; ++k) earlier += line(k);
+    QString picture(4, '\n'), narrow(4, '\n');
+    for (int k = 0; k < 12; ++k) picture += line(k + 3);
+    for (int k = 0; k < 30; ++k) narrow += pictureLine(QString::fromUtf8("田"), 12, k) + '\n';
+    enum class View { AtTheEnd, ScrolledToTheTop, WithASelection };
+    const struct {
+        const char* name;
+        QString before, added;
+        View view;
+    } rows[] = {
+        {"into the empty box", QString(), picture, View::AtTheEnd},
+        {"below a line, with room for it", line(1), '\n' + line(2) + line(3), View::AtTheEnd},
+        {"going on with the last line", earlier + "the last line", " goes on\n" + line(4),
+         View::AtTheEnd},
+        {"short lines into the empty box", QString(), narrow, View::AtTheEnd},
+        {"at the end of a full box", earlier, picture, View::AtTheEnd},
+        {"short lines at the end of a full box", earlier, narrow, View::AtTheEnd},
+        {"to a box scrolled to its top", earlier, picture, View::ScrolledToTheTop},
+        {"to a box with a selection in view", earlier, picture, View::WithASelection},
+        {"to a box scrolled sideways", earlier + QString(5000, 'x'), picture, View::AtTheEnd},
+    };
+    QWidget* viewport = m_box->viewport();
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        const QRect at(viewport->mapTo(m_top.get(), QPoint(0, 0)), viewport->size());
+        return m_top->screen()
+            ->grabWindow(m_top->winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage();
+    };
+    m_box->setFocus();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_box->setPlainText(row.before);
+        m_box->moveCursor(QTextCursor::End);
+        m_box->ensureCursorVisible();
+        if (row.view == View::ScrolledToTheTop) m_box->verticalScrollBar()->setValue(0);
+        if (row.view == View::WithASelection) {
+            QTextCursor c = m_box->textCursor();
+            c.movePosition(QTextCursor::Up, QTextCursor::KeepAnchor, 3);
+            m_box->setTextCursor(c);
+        }
+        ASSERT_FALSE(onScreen().isNull()) << "the platform gives no picture of the screen";
+        m_box->appendWithoutUndo(row.added);
+        const QImage appended = onScreen();
+        viewport->repaint();
+        EXPECT_TRUE(appended == onScreen()) << "the screen differs from a paint of the whole view";
+    }
 }
 
 TEST_F(OutputPaintTest, ControlASelectsEverythingAndCopyGivesIt) {
