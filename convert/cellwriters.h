@@ -207,21 +207,22 @@ private:
     Words m_inkToBlank;
 };
 
-// D of up to 16 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
+// D of up to 32 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
 // ink and blank that four cells can make, each padded to `Chunk` bytes (4·|D| rounded up to
-// whole 16-byte moves).
+// whole 16-byte moves). Longer cells than 16 bytes take fewer moves so than one at a time
+// (5 for four cells of 17 bytes, as HTML's, against 8).
 template <std::size_t Chunk>
 class GroupCells {
 public:
     explicit GroupCells(const PictureStyle& style) : m_length(style.ink.size()) {
-        // Each cell is stored as a whole 16-byte chunk; the patterns follow each other, so only
+        // Each cell is stored as a whole 32-byte chunk; the patterns follow each other, so only
         // the last one runs over, into the padding.
-        char cell[2][16] = {};
+        char cell[2][32] = {};
         std::memcpy(cell[0], style.ink.data(), m_length);
         std::memcpy(cell[1], style.blank.data(), m_length);
         for (std::size_t pattern = 0; pattern < 16; ++pattern)
             for (std::size_t k = 0; k < 4; ++k)
-                std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 16);
+                std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 32);
     }
 
     template <class Row>
@@ -229,10 +230,8 @@ public:
         const std::size_t length = m_length;
         const std::size_t group = 4 * length;
         if (count < 4) {
-            for (int x = 0; x < count; ++x) {
-                std::memcpy(p, pattern(row.white(x0 + x) ? 15 : 0), Chunk);
-                p += length;
-            }
+            for (int x = 0; x < count; ++x, p += length)
+                std::memcpy(p, pattern(row.white(x0 + x) ? 15 : 0), kCell);
             return p;
         }
         char* const end = p + count * length;
@@ -284,18 +283,22 @@ public:
     }
 
     char* ink(char* p, std::int64_t count) const {
-        char* const end = p + count * static_cast<std::int64_t>(m_length);
-        for (std::int64_t x = 0; x < count; x += 4, p += 4 * m_length)
-            std::memcpy(p, pattern(0), Chunk);
-        return end;
+        std::int64_t x = 0;
+        for (; x + 4 <= count; x += 4, p += 4 * m_length) std::memcpy(p, pattern(0), Chunk);
+        for (; x < count; ++x, p += m_length) std::memcpy(p, pattern(0), kCell);
+        return p;
     }
 
 private:
+    // A single cell is stored as the start of a pattern, as few bytes as hold it: a whole
+    // pattern would run too far over the end.
+    static constexpr std::size_t kCell = Chunk <= 64 ? 16 : 32;
+
     const char* pattern(std::uint64_t whiteCells) const { return m_table + whiteCells * Chunk; }
 
     std::size_t m_length;
     // The 16 patterns, Chunk bytes apart, and room for the last one's overrun.
-    alignas(16) char m_table[16 * Chunk + 16];
+    alignas(16) char m_table[16 * Chunk + 32];
 };
 
 // D of 4, 8, 12 or 16 bytes: a cell is K = |D|/4 pixels long, so the cells of four pixels are
@@ -407,44 +410,6 @@ private:
     Lanes m_lineInkToBlank;
 };
 
-// D of 17 to 32 bytes: one cell at a time, as a whole 32-byte chunk.
-class ChunkCells {
-public:
-    explicit ChunkCells(const PictureStyle& style) : m_length(style.ink.size()) {
-        std::memcpy(m_chunks[0], style.ink.data(), m_length);
-        std::memcpy(m_chunks[1], style.blank.data(), m_length);
-    }
-
-    template <class Row>
-    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
-        const std::size_t length = m_length;
-        for (int x = 0; x < count; ++x) {
-            std::memcpy(p, m_chunks[row.white(x0 + x)], sizeof m_chunks[0]);
-            p += length;
-        }
-        return p;
-    }
-
-    char* ink(char* p, std::int64_t count) const {
-        const std::size_t length = m_length;
-        for (std::int64_t x = 0; x < count; ++x) {
-            std::memcpy(p, m_chunks[0], sizeof m_chunks[0]);
-            p += length;
-        }
-        return p;
-    }
-
-    template <int Count, class Row>
-    char* fixed(char* p, const Row row, std::int64_t x0) const {
-        return cells(p, row, x0, Count);
-    }
-
-private:
-    std::size_t m_length;
-    // The ink and the blank, indexed by whether the pixel is white.
-    char m_chunks[2][32] = {};
-};
-
 // Any ink and blank, of different lengths too (a terminal's UTF-8 D against its width in
 // spaces), or of more than 32 bytes: each cell as a chunk of its own length, or by memcpy when
 // longer.
@@ -514,7 +479,7 @@ struct NoCells {
 static_assert(CellWriter<ByteCells<1>> && CellWriter<ByteCells<2>>);
 static_assert(CellWriter<GroupCells<16>> && CellWriter<GroupCells<64>>);
 static_assert(CellWriter<LaneCells<1>> && CellWriter<LaneCells<4>>);
-static_assert(CellWriter<ChunkCells> && CellWriter<PlainCells> && CellWriter<NoCells>);
+static_assert(CellWriter<GroupCells<128>> && CellWriter<PlainCells> && CellWriter<NoCells>);
 
 /// Calls `write` with the type of the writer that fits the style's ink and blank, for the rows
 /// of a Raster (ColourRow) or a BitRaster (BitRow).
@@ -545,7 +510,10 @@ char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
     if (length <= 8) return write(std::type_identity<GroupCells<32>>{});
     if (length <= 12) return write(std::type_identity<GroupCells<48>>{});
     if (length <= 16) return write(std::type_identity<GroupCells<64>>{});
-    if (length <= 32) return write(std::type_identity<ChunkCells>{});
+    if (length <= 20) return write(std::type_identity<GroupCells<80>>{});
+    if (length <= 24) return write(std::type_identity<GroupCells<96>>{});
+    if (length <= 28) return write(std::type_identity<GroupCells<112>>{});
+    if (length <= 32) return write(std::type_identity<GroupCells<128>>{});
     return write(std::type_identity<PlainCells>{});
 }
 
