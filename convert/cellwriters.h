@@ -72,6 +72,23 @@ public:
         const int shift = static_cast<int>(x & 63);
         return (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
     }
+    // Pixels x … x + 63, x + 64 … x + 127 and so on, 64 a call as ink64 gives them, the word
+    // and the shifts worked out once.
+    class Run {
+    public:
+        Run(const std::uint64_t* words, int shift) : m_word(words), m_shift(shift) {}
+        std::uint64_t next() {
+            const std::uint64_t ink = (m_word[0] >> m_shift) | ((m_word[1] << 1) << (63 - m_shift));
+            ++m_word;
+            return ink;
+        }
+
+    private:
+        const std::uint64_t* m_word;
+        int m_shift;
+    };
+    Run run(std::int64_t x) const { return Run(m_words + (x >> 6), static_cast<int>(x & 63)); }
+
     unsigned white4(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 15); }
     unsigned white8(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 255); }
     unsigned white16(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 0xFFFF); }
@@ -100,8 +117,8 @@ concept CellWriterOf = std::constructible_from<W, const PictureStyle&> &&
 template <class W>
 concept CellWriter = CellWriterOf<W, ColourRow> && CellWriterOf<W, BitRow>;
 
-// Byte masks of eight pixels, for each byte of their whiteness: byte (or, Length 2, 16-bit lane)
-// k all ones where bit k is set. A constant table, so that a writer has none to make.
+// Masks of eight pixels, for each byte of their whiteness: 16-bit lane (or, Length 1, byte) k
+// all ones where bit k is set. A constant table, so that a writer has none to make.
 template <std::size_t Length>
 inline constexpr auto kSpreadBits = [] {
     std::array<std::array<std::uint64_t, Length>, 256> table{};
@@ -114,7 +131,8 @@ inline constexpr auto kSpreadBits = [] {
 }();
 
 // D of 1 or 2 bytes: 16 bytes of cells at a time, 16 or 8 pixels, from their whiteness spread
-// over the bytes (kSpreadBits) and laid over 16 bytes of ink and of blank.
+// over the bytes (for 1 byte by unpacking, for 2 by kSpreadBits) and laid over 16 bytes of ink
+// and of blank.
 template <std::size_t Length>
 class ByteCells {
     static_assert(Length == 1 || Length == 2);
@@ -138,10 +156,12 @@ public:
     char* cells(char* p, const Row row, std::int64_t x, int count) const {
         // In locals: a store through p could change the members, as far as the compiler knows.
         const Words ink = m_ink, inkToBlank = m_inkToBlank;
-        const auto store = [&](char* q, std::uint64_t white) {
-            const Words cells = ink ^ (inkToBlank & spread(white));
+        // 16 bytes of cells, blank where `white` is all ones.
+        const auto put = [&](char* q, const Words white) {
+            const Words cells = ink ^ (inkToBlank & white);
             std::memcpy(q, &cells, sizeof cells);
         };
+        const auto store = [&](char* q, std::uint64_t white) { put(q, spread(white)); };
         char* const end = p + count * kLength;
         if (!Row::kReadsPast && count < kPixels) {
             for (int i = 0; i < count; ++i, p += Length) {
@@ -152,10 +172,28 @@ public:
             return end;
         }
         int i = 0;
+        if constexpr (std::is_same_v<Row, BitRow> && Length == 1) {
+            // 64 pixels a read, spread over 64 bytes at once; the last read's vectors as far as
+            // the row has pixels.
+            BitRow::Run run = row.run(x);
+            for (; i + 64 <= count; i += 64) {
+                char* const q = p + i;
+                spreadBytes(~run.next(), [&](int k, const Words white) { put(q + 16 * k, white); });
+            }
+            if (i < count) {
+                char* const q = p + i;
+                const int rest = count - i;
+                spreadBytes(~run.next(), [&](int k, const Words white) {
+                    if (16 * k < rest) put(q + 16 * k, white);
+                });
+            }
+            return end;
+        }
         if constexpr (std::is_same_v<Row, BitRow>) {
             // 64 pixels a read, taken apart by constant shifts (a shift by a variable costs more).
+            BitRow::Run run = row.run(x);
             for (; i + 64 <= count; i += 64) {
-                std::uint64_t white = ~row.ink64(x + i);
+                std::uint64_t white = ~run.next();
                 char* q = p + i * kLength;
 #pragma GCC unroll 8
                 for (int k = 0; k < 64 / kPixels; ++k, white >>= kPixels, q += 16) store(q, white);
@@ -194,12 +232,42 @@ private:
             return row.white8(x);
     }
 
+    // The whiteness of 64 pixels spread over 64 bytes, given to `take` as four vectors: each
+    // byte of it unpacked to 8 bytes (three unpacks make all four), each of those all ones where
+    // its own bit is set. SSE2 has no byte shuffle that would do it in one.
+    template <class Take>
+    __attribute__((always_inline)) static void spreadBytes(std::uint64_t white, Take&& take) {
+        using Bytes = std::uint8_t __attribute__((vector_size(16)));
+        const Bytes b = reinterpret_cast<Bytes>(Words{white, 0});
+        const Bytes two =
+            __builtin_shufflevector(b, b, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+        const Bytes low =
+            __builtin_shufflevector(two, two, 0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
+        const Bytes high = __builtin_shufflevector(two, two, 8, 9, 8, 9, 10, 11, 10, 11, 12, 13, 12,
+                                                   13, 14, 15, 14, 15);
+        const Bytes bit = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+        const auto masks = [&](const Bytes eight) {
+            return reinterpret_cast<Words>((eight & bit) == bit);
+        };
+        take(0, masks(__builtin_shufflevector(low, low, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6,
+                                              7)));
+        take(1, masks(__builtin_shufflevector(low, low, 8, 9, 10, 11, 8, 9, 10, 11, 12, 13, 14, 15,
+                                              12, 13, 14, 15)));
+        take(2, masks(__builtin_shufflevector(high, high, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7, 4, 5,
+                                              6, 7)));
+        take(3, masks(__builtin_shufflevector(high, high, 8, 9, 10, 11, 8, 9, 10, 11, 12, 13, 14,
+                                              15, 12, 13, 14, 15)));
+    }
+
     // The whiteness of kPixels pixels, the low bits of `white`, spread over the bytes of cells.
     static Words spread(std::uint64_t white) {
+        Words mask{};
         if constexpr (Length == 1)
-            return Words{kSpreadBits<1>[white & 255][0], kSpreadBits<1>[(white >> 8) & 255][0]};
-        Words mask;
-        std::memcpy(&mask, kSpreadBits<2>[white & 255].data(), sizeof mask);
+            spreadBytes(white, [&](int k, const Words first) {
+                if (k == 0) mask = first;
+            });
+        else
+            std::memcpy(&mask, kSpreadBits<2>[white & 255].data(), sizeof mask);
         return mask;
     }
 
@@ -238,8 +306,9 @@ public:
         int x = 0;
         if constexpr (std::is_same_v<Row, BitRow>) {
             // 64 pixels a read.
+            BitRow::Run run = row.run(x0);
             for (; x + 64 <= count; x += 64) {
-                std::uint64_t white = ~row.ink64(x0 + x);
+                std::uint64_t white = ~run.next();
 #pragma GCC unroll 16
                 for (int k = 0; k < 16; ++k, white >>= 4, p += group)
                     std::memcpy(p, pattern(white & 15), Chunk);
