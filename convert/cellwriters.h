@@ -276,9 +276,10 @@ private:
 };
 
 // D of up to 32 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
-// ink and blank that four cells can make, each padded to `Chunk` bytes (4·|D| rounded up to
-// whole 16-byte moves). Longer cells than 16 bytes take fewer moves so than one at a time
-// (5 for four cells of 17 bytes, as HTML's, against 8).
+// ink and blank that four cells can make, each padded to `Chunk` bytes (whole 16-byte moves, at
+// least 4·|D| and less than 4·|D| + kSlack, since a pattern runs over its four cells' end).
+// Cells longer than 16 bytes take fewer moves so than one at a time (5 for four cells of
+// 17 bytes, HTML's, against 8).
 template <std::size_t Chunk>
 class GroupCells {
 public:
@@ -579,9 +580,9 @@ char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
     if (length <= 8) return write(std::type_identity<GroupCells<32>>{});
     if (length <= 12) return write(std::type_identity<GroupCells<48>>{});
     if (length <= 16) return write(std::type_identity<GroupCells<64>>{});
+    // HTML's cells of a 4-byte D are 17 bytes; longer ones share one size of patterns, which
+    // keeps the code smaller.
     if (length <= 20) return write(std::type_identity<GroupCells<80>>{});
-    if (length <= 24) return write(std::type_identity<GroupCells<96>>{});
-    if (length <= 28) return write(std::type_identity<GroupCells<112>>{});
     if (length <= 32) return write(std::type_identity<GroupCells<128>>{});
     return write(std::type_identity<PlainCells>{});
 }
