@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -291,7 +292,8 @@ public:
         std::memcpy(cell[1], style.blank.data(), m_length);
         for (std::size_t pattern = 0; pattern < 16; ++pattern)
             for (std::size_t k = 0; k < 4; ++k)
-                std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 32);
+                std::memcpy(m_table + pattern * kStride + k * m_length, cell[(pattern >> k) & 1],
+                            32);
     }
 
     template <class Row>
@@ -364,11 +366,15 @@ private:
     // pattern would run too far over the end.
     static constexpr std::size_t kCell = Chunk <= 64 ? 16 : 32;
 
-    const char* pattern(std::uint64_t whiteCells) const { return m_table + whiteCells * Chunk; }
+    // Patterns lie a power of two apart, so that finding one from the pixels' bits takes a
+    // shift and a mask.
+    static constexpr std::size_t kStride = std::bit_ceil(Chunk);
+
+    const char* pattern(std::uint64_t whiteCells) const { return m_table + whiteCells * kStride; }
 
     std::size_t m_length;
-    // The 16 patterns, Chunk bytes apart, and room for the last one's overrun.
-    alignas(16) char m_table[16 * Chunk + 32];
+    // The 16 patterns, kStride bytes apart, and room for the last one's overrun.
+    alignas(16) char m_table[16 * kStride + 32];
 };
 
 // D of 4, 8, 12 or 16 bytes: a cell is K = |D|/4 pixels long, so the cells of four pixels are
