@@ -316,6 +316,12 @@ public:
                 for (int k = 0; k < 16; ++k, white >>= 4, p += group)
                     std::memcpy(p, pattern(white & 15), Chunk);
             }
+            // The whole groups of the rest from one more read, past the row's end if need be.
+            if (x + 4 <= count) {
+                std::uint64_t white = ~run.next();
+                for (; x + 4 <= count; x += 4, white >>= 4, p += group)
+                    std::memcpy(p, pattern(white & 15), Chunk);
+            }
         }
         for (; x + 8 <= count; x += 8) {
             const unsigned a = row.white4(x0 + x);
