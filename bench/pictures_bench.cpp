@@ -127,7 +127,8 @@ void repeated(benchmark::internal::Benchmark* b) {
 }
 
 // Text bytes n and display-character bytes d: 1 (GroupCells<16>), 4, 8, 12, 16 (LaneCells), 6,
-// 10, 14 (GroupCells<32, 48, 64>), 20 (ChunkCells), 40 and 0, a UTF-8 D (PlainCells).
+// 10, 14, 20 (GroupCells<32, 48, 64, 80>; HTML's cells of a 4-byte D are 17 bytes), 40 and 0, a
+// UTF-8 D (PlainCells).
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"n", "d"})->ArgsProduct({{10, 82, 1000}, {1, 4, 6, 8, 10, 12, 14, 16, 20, 40, 0}});
     repeated(b);

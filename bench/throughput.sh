@@ -3,6 +3,7 @@
 #  - 10 MB of mixed text (100,000 lines) to /dev/null, against cat of the same output from the
 #    page cache to /dev/null (goal: at most 2.5 times);
 #  - a 1-byte D against the 4-byte default, per output byte (goal: at most 1);
+#  - the same lines as HTML against as text (goal: at most 1.5 times);
 #  - page faults of one 10,000-character line (goal: under 1,000), beside an empty run's;
 #  - peak memory for 10,000 against 100,000 lines (goal: flat).
 # Usage: bench/throughput.sh [build-dir]   (default: build; builds charpic-cli there if missing)
@@ -69,20 +70,22 @@ ms() {  # ms INPUT COMMAND…: the wall time of one run of the command on INPUT,
   awk -v d=$((t1 - t0)) 'BEGIN { printf "%.1f", d / 1e6 }'
 }
 cat "$work/large.out" >/dev/null  # into the page cache
-declare -a cli_ms cat_ms r_ms
+declare -a cli_ms cat_ms r_ms html_ms
 for ((r = 0; r < rounds; ++r)); do
   cli_ms+=("$(ms "$work/large.txt" "$cli")")
   cat_ms+=("$(ms "$work/large.out" cat)")
   r_ms+=("$(ms "$work/large.txt" "$cli" -c R)")
+  html_ms+=("$(ms "$work/large.txt" "$cli" --format html)")
 done
 
 median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# ratios EXPRESSION: the rounds' values of an awk expression of a, b, c (the round's cli, cat
-# and 1-byte times), as "median (lowest-highest)".
+# ratios EXPRESSION: the rounds' values of an awk expression of a, b, c, h (the round's cli, cat,
+# 1-byte and HTML times), as "median (lowest-highest)".
 ratios() {
   local values
   values=$(for ((r = 0; r < rounds; ++r)); do
-    awk -v a="${cli_ms[r]}" -v b="${cat_ms[r]}" -v c="${r_ms[r]}" -v B="$bytes" -v R="$bytes_r" \
+    awk -v a="${cli_ms[r]}" -v b="${cat_ms[r]}" -v c="${r_ms[r]}" -v h="${html_ms[r]}" \
+      -v B="$bytes" -v R="$bytes_r" \
       "BEGIN { printf \"%.4f \", $1 }"
   done)
   printf "%s (%s-%s)" "$(median <<<"$values")" \
@@ -114,6 +117,8 @@ $lines lines, $(stat -c %s "$work/large.txt") bytes in; $bytes bytes out (4-byte
 | charpic-cli / cat | $(ratios "a / b") | at most 2.5 |
 | charpic-cli -c R, the same lines | $(printf '%s' "${r_ms[*]}" | median) ms | |
 | per output byte: 1-byte D / 4-byte D | $(ratios "(c / R) / (a / B)") | at most 1 |
+| charpic-cli --format html, the same lines | $(printf '%s' "${html_ms[*]}" | median) ms | |
+| --format html / text | $(ratios "h / a") | at most 1.5 |
 | page faults, one line of $long_chars characters | $faults_long (an empty run: $faults_empty) | under 1,000 |
 | peak memory, $((lines / 10)) / $lines lines | $rss_small KiB / $rss_large KiB | flat |
 REPORT

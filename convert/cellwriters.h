@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,23 @@ public:
         const int shift = static_cast<int>(x & 63);
         return (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
     }
+    // Pixels x … x + 63, x + 64 … x + 127 and so on, 64 a call as ink64 gives them, the word
+    // and the shifts worked out once.
+    class Run {
+    public:
+        Run(const std::uint64_t* words, int shift) : m_word(words), m_shift(shift) {}
+        std::uint64_t next() {
+            const std::uint64_t ink = (m_word[0] >> m_shift) | ((m_word[1] << 1) << (63 - m_shift));
+            ++m_word;
+            return ink;
+        }
+
+    private:
+        const std::uint64_t* m_word;
+        int m_shift;
+    };
+    Run run(std::int64_t x) const { return Run(m_words + (x >> 6), static_cast<int>(x & 63)); }
+
     unsigned white4(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 15); }
     unsigned white8(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 255); }
     unsigned white16(std::int64_t x) const { return static_cast<unsigned>(~ink64(x) & 0xFFFF); }
@@ -100,8 +118,8 @@ concept CellWriterOf = std::constructible_from<W, const PictureStyle&> &&
 template <class W>
 concept CellWriter = CellWriterOf<W, ColourRow> && CellWriterOf<W, BitRow>;
 
-// Byte masks of eight pixels, for each byte of their whiteness: byte (or, Length 2, 16-bit lane)
-// k all ones where bit k is set. A constant table, so that a writer has none to make.
+// Masks of eight pixels, for each byte of their whiteness: 16-bit lane (or, Length 1, byte) k
+// all ones where bit k is set. A constant table, so that a writer has none to make.
 template <std::size_t Length>
 inline constexpr auto kSpreadBits = [] {
     std::array<std::array<std::uint64_t, Length>, 256> table{};
@@ -114,7 +132,8 @@ inline constexpr auto kSpreadBits = [] {
 }();
 
 // D of 1 or 2 bytes: 16 bytes of cells at a time, 16 or 8 pixels, from their whiteness spread
-// over the bytes (kSpreadBits) and laid over 16 bytes of ink and of blank.
+// over the bytes (for 1 byte by unpacking, for 2 by kSpreadBits) and laid over 16 bytes of ink
+// and of blank.
 template <std::size_t Length>
 class ByteCells {
     static_assert(Length == 1 || Length == 2);
@@ -138,10 +157,12 @@ public:
     char* cells(char* p, const Row row, std::int64_t x, int count) const {
         // In locals: a store through p could change the members, as far as the compiler knows.
         const Words ink = m_ink, inkToBlank = m_inkToBlank;
-        const auto store = [&](char* q, std::uint64_t white) {
-            const Words cells = ink ^ (inkToBlank & spread(white));
+        // 16 bytes of cells, blank where `white` is all ones.
+        const auto put = [&](char* q, const Words white) {
+            const Words cells = ink ^ (inkToBlank & white);
             std::memcpy(q, &cells, sizeof cells);
         };
+        const auto store = [&](char* q, std::uint64_t white) { put(q, spread(white)); };
         char* const end = p + count * kLength;
         if (!Row::kReadsPast && count < kPixels) {
             for (int i = 0; i < count; ++i, p += Length) {
@@ -152,10 +173,28 @@ public:
             return end;
         }
         int i = 0;
+        if constexpr (std::is_same_v<Row, BitRow> && Length == 1) {
+            // 64 pixels a read, spread over 64 bytes at once; the last read's vectors as far as
+            // the row has pixels.
+            BitRow::Run run = row.run(x);
+            for (; i + 64 <= count; i += 64) {
+                char* const q = p + i;
+                spreadBytes(~run.next(), [&](int k, const Words white) { put(q + 16 * k, white); });
+            }
+            if (i < count) {
+                char* const q = p + i;
+                const int rest = count - i;
+                spreadBytes(~run.next(), [&](int k, const Words white) {
+                    if (16 * k < rest) put(q + 16 * k, white);
+                });
+            }
+            return end;
+        }
         if constexpr (std::is_same_v<Row, BitRow>) {
             // 64 pixels a read, taken apart by constant shifts (a shift by a variable costs more).
+            BitRow::Run run = row.run(x);
             for (; i + 64 <= count; i += 64) {
-                std::uint64_t white = ~row.ink64(x + i);
+                std::uint64_t white = ~run.next();
                 char* q = p + i * kLength;
 #pragma GCC unroll 8
                 for (int k = 0; k < 64 / kPixels; ++k, white >>= kPixels, q += 16) store(q, white);
@@ -194,12 +233,42 @@ private:
             return row.white8(x);
     }
 
+    // The whiteness of 64 pixels spread over 64 bytes, given to `take` as four vectors: each
+    // byte of it unpacked to 8 bytes (three unpacks make all four), each of those all ones where
+    // its own bit is set. SSE2 has no byte shuffle that would do it in one.
+    template <class Take>
+    __attribute__((always_inline)) static void spreadBytes(std::uint64_t white, Take&& take) {
+        using Bytes = std::uint8_t __attribute__((vector_size(16)));
+        const Bytes b = reinterpret_cast<Bytes>(Words{white, 0});
+        const Bytes two =
+            __builtin_shufflevector(b, b, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+        const Bytes low =
+            __builtin_shufflevector(two, two, 0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7);
+        const Bytes high = __builtin_shufflevector(two, two, 8, 9, 8, 9, 10, 11, 10, 11, 12, 13, 12,
+                                                   13, 14, 15, 14, 15);
+        const Bytes bit = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+        const auto masks = [&](const Bytes eight) {
+            return reinterpret_cast<Words>((eight & bit) == bit);
+        };
+        take(0, masks(__builtin_shufflevector(low, low, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6,
+                                              7)));
+        take(1, masks(__builtin_shufflevector(low, low, 8, 9, 10, 11, 8, 9, 10, 11, 12, 13, 14, 15,
+                                              12, 13, 14, 15)));
+        take(2, masks(__builtin_shufflevector(high, high, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7, 4, 5,
+                                              6, 7)));
+        take(3, masks(__builtin_shufflevector(high, high, 8, 9, 10, 11, 8, 9, 10, 11, 12, 13, 14,
+                                              15, 12, 13, 14, 15)));
+    }
+
     // The whiteness of kPixels pixels, the low bits of `white`, spread over the bytes of cells.
     static Words spread(std::uint64_t white) {
+        Words mask{};
         if constexpr (Length == 1)
-            return Words{kSpreadBits<1>[white & 255][0], kSpreadBits<1>[(white >> 8) & 255][0]};
-        Words mask;
-        std::memcpy(&mask, kSpreadBits<2>[white & 255].data(), sizeof mask);
+            spreadBytes(white, [&](int k, const Words first) {
+                if (k == 0) mask = first;
+            });
+        else
+            std::memcpy(&mask, kSpreadBits<2>[white & 255].data(), sizeof mask);
         return mask;
     }
 
@@ -207,21 +276,24 @@ private:
     Words m_inkToBlank;
 };
 
-// D of up to 16 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
-// ink and blank that four cells can make, each padded to `Chunk` bytes (4·|D| rounded up to
-// whole 16-byte moves).
+// D of up to 32 bytes: four cells at a time, looked up whole in a table of the 16 patterns of
+// ink and blank that four cells can make, each padded to `Chunk` bytes (whole 16-byte moves, at
+// least 4·|D| and less than 4·|D| + kSlack, since a pattern runs over its four cells' end).
+// Cells longer than 16 bytes take fewer moves so than one at a time (5 for four cells of
+// 17 bytes, HTML's, against 8).
 template <std::size_t Chunk>
 class GroupCells {
 public:
     explicit GroupCells(const PictureStyle& style) : m_length(style.ink.size()) {
-        // Each cell is stored as a whole 16-byte chunk; the patterns follow each other, so only
+        // Each cell is stored as a whole 32-byte chunk; the patterns follow each other, so only
         // the last one runs over, into the padding.
-        char cell[2][16] = {};
+        char cell[2][32] = {};
         std::memcpy(cell[0], style.ink.data(), m_length);
         std::memcpy(cell[1], style.blank.data(), m_length);
         for (std::size_t pattern = 0; pattern < 16; ++pattern)
             for (std::size_t k = 0; k < 4; ++k)
-                std::memcpy(m_table + pattern * Chunk + k * m_length, cell[(pattern >> k) & 1], 16);
+                std::memcpy(m_table + pattern * kStride + k * m_length, cell[(pattern >> k) & 1],
+                            32);
     }
 
     template <class Row>
@@ -229,20 +301,25 @@ public:
         const std::size_t length = m_length;
         const std::size_t group = 4 * length;
         if (count < 4) {
-            for (int x = 0; x < count; ++x) {
-                std::memcpy(p, pattern(row.white(x0 + x) ? 15 : 0), Chunk);
-                p += length;
-            }
+            for (int x = 0; x < count; ++x, p += length)
+                std::memcpy(p, pattern(row.white(x0 + x) ? 15 : 0), kCell);
             return p;
         }
         char* const end = p + count * length;
         int x = 0;
         if constexpr (std::is_same_v<Row, BitRow>) {
             // 64 pixels a read.
+            BitRow::Run run = row.run(x0);
             for (; x + 64 <= count; x += 64) {
-                std::uint64_t white = ~row.ink64(x0 + x);
+                std::uint64_t white = ~run.next();
 #pragma GCC unroll 16
                 for (int k = 0; k < 16; ++k, white >>= 4, p += group)
+                    std::memcpy(p, pattern(white & 15), Chunk);
+            }
+            // The whole groups of the rest from one more read, past the row's end if need be.
+            if (x + 4 <= count) {
+                std::uint64_t white = ~run.next();
+                for (; x + 4 <= count; x += 4, white >>= 4, p += group)
                     std::memcpy(p, pattern(white & 15), Chunk);
             }
         }
@@ -284,18 +361,26 @@ public:
     }
 
     char* ink(char* p, std::int64_t count) const {
-        char* const end = p + count * static_cast<std::int64_t>(m_length);
-        for (std::int64_t x = 0; x < count; x += 4, p += 4 * m_length)
-            std::memcpy(p, pattern(0), Chunk);
-        return end;
+        std::int64_t x = 0;
+        for (; x + 4 <= count; x += 4, p += 4 * m_length) std::memcpy(p, pattern(0), Chunk);
+        for (; x < count; ++x, p += m_length) std::memcpy(p, pattern(0), kCell);
+        return p;
     }
 
 private:
-    const char* pattern(std::uint64_t whiteCells) const { return m_table + whiteCells * Chunk; }
+    // A single cell is stored as the start of a pattern, as few bytes as hold it: a whole
+    // pattern would run too far over the end.
+    static constexpr std::size_t kCell = Chunk <= 64 ? 16 : 32;
+
+    // Patterns lie a power of two apart, so that finding one from the pixels' bits takes a
+    // shift and a mask.
+    static constexpr std::size_t kStride = std::bit_ceil(Chunk);
+
+    const char* pattern(std::uint64_t whiteCells) const { return m_table + whiteCells * kStride; }
 
     std::size_t m_length;
-    // The 16 patterns, Chunk bytes apart, and room for the last one's overrun.
-    alignas(16) char m_table[16 * Chunk + 16];
+    // The 16 patterns, kStride bytes apart, and room for the last one's overrun.
+    alignas(16) char m_table[16 * kStride + 32];
 };
 
 // D of 4, 8, 12 or 16 bytes: a cell is K = |D|/4 pixels long, so the cells of four pixels are
@@ -407,44 +492,6 @@ private:
     Lanes m_lineInkToBlank;
 };
 
-// D of 17 to 32 bytes: one cell at a time, as a whole 32-byte chunk.
-class ChunkCells {
-public:
-    explicit ChunkCells(const PictureStyle& style) : m_length(style.ink.size()) {
-        std::memcpy(m_chunks[0], style.ink.data(), m_length);
-        std::memcpy(m_chunks[1], style.blank.data(), m_length);
-    }
-
-    template <class Row>
-    char* cells(char* p, const Row row, std::int64_t x0, int count) const {
-        const std::size_t length = m_length;
-        for (int x = 0; x < count; ++x) {
-            std::memcpy(p, m_chunks[row.white(x0 + x)], sizeof m_chunks[0]);
-            p += length;
-        }
-        return p;
-    }
-
-    char* ink(char* p, std::int64_t count) const {
-        const std::size_t length = m_length;
-        for (std::int64_t x = 0; x < count; ++x) {
-            std::memcpy(p, m_chunks[0], sizeof m_chunks[0]);
-            p += length;
-        }
-        return p;
-    }
-
-    template <int Count, class Row>
-    char* fixed(char* p, const Row row, std::int64_t x0) const {
-        return cells(p, row, x0, Count);
-    }
-
-private:
-    std::size_t m_length;
-    // The ink and the blank, indexed by whether the pixel is white.
-    char m_chunks[2][32] = {};
-};
-
 // Any ink and blank, of different lengths too (a terminal's UTF-8 D against its width in
 // spaces), or of more than 32 bytes: each cell as a chunk of its own length, or by memcpy when
 // longer.
@@ -514,7 +561,7 @@ struct NoCells {
 static_assert(CellWriter<ByteCells<1>> && CellWriter<ByteCells<2>>);
 static_assert(CellWriter<GroupCells<16>> && CellWriter<GroupCells<64>>);
 static_assert(CellWriter<LaneCells<1>> && CellWriter<LaneCells<4>>);
-static_assert(CellWriter<ChunkCells> && CellWriter<PlainCells> && CellWriter<NoCells>);
+static_assert(CellWriter<GroupCells<128>> && CellWriter<PlainCells> && CellWriter<NoCells>);
 
 /// Calls `write` with the type of the writer that fits the style's ink and blank, for the rows
 /// of a Raster (ColourRow) or a BitRaster (BitRow).
@@ -545,7 +592,10 @@ char* withCells(const PictureStyle& style, Writers writers, Write&& write) {
     if (length <= 8) return write(std::type_identity<GroupCells<32>>{});
     if (length <= 12) return write(std::type_identity<GroupCells<48>>{});
     if (length <= 16) return write(std::type_identity<GroupCells<64>>{});
-    if (length <= 32) return write(std::type_identity<ChunkCells>{});
+    // HTML's cells of a 4-byte D are 17 bytes; longer ones share one size of patterns, which
+    // keeps the code smaller.
+    if (length <= 20) return write(std::type_identity<GroupCells<80>>{});
+    if (length <= 32) return write(std::type_identity<GroupCells<128>>{});
     return write(std::type_identity<PlainCells>{});
 }
 

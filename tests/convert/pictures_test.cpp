@@ -284,8 +284,8 @@ TEST(PicturesTest, EveryLengthOfDisplayCharactersFollowsTheCellRule) {
             // The vertical picture of the first n bytes.
             const std::vector<std::int32_t> widths =
                 convert::characterWidths(Text(text.bytes().substr(0, n)));
-            for (const std::size_t d :
-                 {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 12u, 13u, 16u, 17u, 31u, 32u, 33u, 70u}) {
+            for (const std::size_t d : {0u,  1u,  2u,  3u,  4u,  5u,  8u,  9u,  12u, 13u, 16u,
+                                        17u, 20u, 21u, 24u, 25u, 28u, 29u, 31u, 32u, 33u, 70u}) {
                 std::string chars;
                 for (std::size_t i = 0; i < d; ++i) chars += static_cast<char>('a' + i % 26);
                 const std::string spaces(d, ' '), dots(d, '.'), longer(d + 1, '-');
