@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "guifont.h"
 #include "internal.h"
 #include "qtbridge.h"
 
