@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <memory>
@@ -45,6 +46,12 @@ void startToolkit() {
     if (g_app || QApplication::instance()) return;
     g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster engine hands each fill of 96 pixel rows or more out to the global
+    // thread pool, some rows to each of its threads, and waits for them all. For the controls'
+    // sizes the hand-offs cost more than the fills: the output box's two scroll bars alone made
+    // 97 of them and six threads before the first paint (5 ms). With one thread the pool still
+    // works, without the start of the others or their hand-offs.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // The installed desktop entry and icon, so that the window and its task-bar button show
     // the program's icon and a Wayland compositor finds the entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
