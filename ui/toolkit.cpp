@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -40,6 +41,29 @@ QIcon installedIcon() {
     return icon;
 }
 
+// Gives the program its icon once a window has first been painted. Looking it up in the icon
+// theme (about 5 ms on X11, where Qt searches the theme's folders for it) and handing its sizes
+// to the window system wait until the window is on the screen; the icon follows a moment later.
+// Windows and message boxes made afterwards take it from the application.
+class IconAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->isWindow()) {
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    QApplication::setWindowIcon(
+                        QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void startToolkit() {
@@ -55,7 +79,7 @@ void startToolkit() {
     // The installed desktop entry and icon, so that the window and its task-bar button show
     // the program's icon and a Wayland compositor finds the entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
+    qApp->installEventFilter(new IconAfterFirstPaint(qApp));
     QApplication::setFont(defaultGuiFont());
     installAccessibleRoles();
 }
