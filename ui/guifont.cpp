@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "font/fontfiles.h"
@@ -48,9 +49,9 @@ QByteArray inflatedFile(const std::string& path) {
     return whole ? bytes : QByteArray();
 }
 
-// Registers a font file with Qt; its families, or none when Qt takes no face from it.
-QStringList addFontFile(const std::string& path) {
-    const QByteArray inflated = gzipped(path) ? inflatedFile(path) : QByteArray();
+// Registers a font file with Qt, from `inflated` where that holds its bytes; its families, or
+// none when Qt takes no face from it.
+QStringList addFontFile(const std::string& path, const QByteArray& inflated) {
     const int id = inflated.isEmpty()
                        ? QFontDatabase::addApplicationFont(QString::fromStdString(path))
                        : QFontDatabase::addApplicationFontFromData(inflated);
@@ -83,17 +84,33 @@ QStringList listedFamilies(const std::string& path) {
 // not registered again. A gzip-compressed one is, from memory: from the file Qt would read its
 // glyphs through FreeType's inflating stream, which starts again from the top of the file for
 // each glyph it reads backwards (2 ms for the start window's characters of 6x12.pcf.gz).
-QStringList registerFontFiles(const std::vector<std::string>& paths) {
+QStringList registerFontFiles(const std::vector<std::string>& paths,
+                              const std::vector<QByteArray>& inflated) {
     QStringList families;
-    for (const std::string& path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         QStringList listed = gzipped(path) ? QStringList() : listedFamilies(path);
         // Qt's database as it is on this platform.
         const QStringList known = listed.isEmpty() ? QStringList() : QFontDatabase::families();
         for (const QString& family : listed)
             if (!known.contains(family)) listed.clear();
-        families += listed.isEmpty() ? addFontFile(path) : listed;
+        families += listed.isEmpty() ? addFontFile(path, inflated[i]) : listed;
     }
     return families;
+}
+
+// What the font needs of no Qt: the font files found, and the gzip-compressed ones inflated.
+struct FontFiles {
+    std::vector<std::string> paths;
+    std::vector<QByteArray> inflated;
+};
+FontFiles g_files;
+std::thread g_preparing;
+
+FontFiles preparedFiles() {
+    if (!g_preparing.joinable()) prepareDefaultGuiFont();
+    g_preparing.join();
+    return std::move(g_files);
 }
 
 // Made by the toolkit's start and released by its stop, so that no QFont outlives QApplication.
@@ -101,9 +118,25 @@ QFont* g_defaultGuiFont = nullptr;
 
 }  // namespace
 
+void prepareDefaultGuiFont() {
+    if (g_preparing.joinable()) return;
+    // The files are found here, before the thread starts; the thread runs fontconfig, which
+    // may start on any thread, and zlib.
+    g_files = {};
+    for (std::string path : {font::findSingleByteFile(), font::findDoubleByteFile()})
+        if (!path.empty()) g_files.paths.push_back(std::move(path));
+    g_files.inflated.resize(g_files.paths.size());
+    g_preparing = std::thread([] {
+        FcInit();
+        for (std::size_t i = 0; i < g_files.paths.size(); ++i)
+            if (gzipped(g_files.paths[i])) g_files.inflated[i] = inflatedFile(g_files.paths[i]);
+    });
+}
+
 const QFont& defaultGuiFont() {
     if (g_defaultGuiFont) return *g_defaultGuiFont;
     g_defaultGuiFont = new QFont([] {
+        const FontFiles files = preparedFiles();
         if (screenIsScaled() && QFontDatabase::hasFamily(QString::fromLatin1(kScalableFace))) {
             QFont f(QString::fromLatin1(kScalableFace));
             f.setPixelSize(12);
@@ -111,10 +144,7 @@ const QFont& defaultGuiFont() {
             f.setKerning(false);
             return f;
         }
-        std::vector<std::string> paths;
-        for (std::string path : {font::findSingleByteFile(), font::findDoubleByteFile()})
-            if (!path.empty()) paths.push_back(std::move(path));
-        QStringList families = registerFontFiles(paths);
+        QStringList families = registerFontFiles(files.paths, files.inflated);
         families.removeDuplicates();
         QFont f;
         if (families.isEmpty()) {
@@ -131,6 +161,7 @@ const QFont& defaultGuiFont() {
 }
 
 void releaseDefaultGuiFont() {
+    if (g_preparing.joinable()) g_preparing.join();
     delete g_defaultGuiFont;
     g_defaultGuiFont = nullptr;
 }

@@ -68,6 +68,8 @@ public:
 
 void startToolkit() {
     if (g_app || QApplication::instance()) return;
+    // Meanwhile QApplication starts (on X11 its connection to the display takes tens of ms).
+    prepareDefaultGuiFont();
     g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's raster engine hands each fill of 96 pixel rows or more out to the global
