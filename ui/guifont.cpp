@@ -90,7 +90,7 @@ QStringList registerFontFiles(const std::vector<std::string>& paths,
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         QStringList listed = gzipped(path) ? QStringList() : listedFamilies(path);
-        // Qt's database as it is on this platform.
+        // Where Qt's font database is not fontconfig's, it has them only once registered.
         const QStringList known = listed.isEmpty() ? QStringList() : QFontDatabase::families();
         for (const QString& family : listed)
             if (!known.contains(family)) listed.clear();
