@@ -40,7 +40,12 @@ if [ "${1:-}" = --window ]; then
     sleep 0.05
   done
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] || fail "the window never took the focus"
-  # The icon of the title bar and the task bar, which the window manager reads from here.
+  # The icon of the title bar and the task bar, which the window manager reads from here; the
+  # program gives it once the window has first been painted.
+  for ((i = 0; i < 200; i++)); do
+    xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (' && break
+    sleep 0.05
+  done
   xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
   xdotool key Escape
   for ((i = 0; i < 200; i++)); do

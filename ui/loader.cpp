@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "guifont.h"
 #include "internal.h"
 #include "outputedit.h"
 #include "qtbridge.h"

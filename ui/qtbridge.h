@@ -15,12 +15,6 @@ QString toQString(const text::Text& text);
 /// QString to code page 936; "\n" and paragraph separators become CR LF when `crlf` is set.
 text::Text fromQString(const QString& string, bool crlf = false);
 
-/// The default GUI font of the controls, made once a toolkit start: the two bitmap faces
-/// (registered with Qt) at 12 pixels, or at a screen scale other than 1 a scalable face of the
-/// same cell widths.
-const QFont& defaultGuiFont();
-/// Forgets the default GUI font; the toolkit's stop calls it before it deletes QApplication.
-void releaseDefaultGuiFont();
 /// A font made from a description; Qt's substitution applies where the face is missing.
 QFont fontFrom(const FontDescription& description);
 

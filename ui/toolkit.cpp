@@ -7,10 +7,13 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThreadPool>
+#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
 
+#include "guifont.h"
 #include "internal.h"
 #include "qtbridge.h"
 
@@ -38,16 +41,47 @@ QIcon installedIcon() {
     return icon;
 }
 
+// Gives the program its icon once a window has first been painted. Looking it up in the icon
+// theme (about 5 ms on X11, where Qt searches the theme's folders for it) and handing its sizes
+// to the window system wait until the window is on the screen; the icon follows a moment later.
+// Windows and message boxes made afterwards take it from the application.
+class IconAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->isWindow()) {
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    QApplication::setWindowIcon(
+                        QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void startToolkit() {
     if (g_app || QApplication::instance()) return;
+    // Meanwhile QApplication starts (on X11 its connection to the display takes tens of ms).
+    prepareDefaultGuiFont();
     g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster engine hands each fill of 96 pixel rows or more out to the global
+    // thread pool, some rows to each of its threads, and waits for them all. For the controls'
+    // sizes the hand-offs cost more than the fills: the output box's two scroll bars alone made
+    // 97 of them and six threads before the first paint (5 ms). With one thread the pool still
+    // works, without the start of the others or their hand-offs.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // The installed desktop entry and icon, so that the window and its task-bar button show
     // the program's icon and a Wayland compositor finds the entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvo.charpic"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("charpic"), installedIcon()));
+    qApp->installEventFilter(new IconAfterFirstPaint(qApp));
     QApplication::setFont(defaultGuiFont());
     installAccessibleRoles();
 }
