@@ -305,9 +305,17 @@ std::size_t verticalSize(const PicturePlan& plan, std::size_t cellLength, std::s
 template <class Write>
 void appendPicture(std::string& out, std::size_t bound, Write&& write) {
     const std::size_t start = out.size();
+#ifdef __cpp_lib_string_resize_and_overwrite
+    // Every byte that is kept is written: the new ones need not be zeroed first, which for a
+    // large picture cost as much as writing it.
+    out.resize_and_overwrite(add(add(start, bound), kSlack), [&](char* data, std::size_t) {
+        return static_cast<std::size_t>(write(data + start) - data);
+    });
+#else
     out.resize(add(add(start, bound), kSlack));
     const char* end = write(out.data() + start);
     out.resize(static_cast<std::size_t>(end - out.data()));
+#endif
 }
 
 }  // namespace
