@@ -1,6 +1,7 @@
 // The page in a real browser (Debian's headless Chromium), opened from file:// with its state
 // in the URL: the <pre> shows what charpic-cli prints, its lines are equally wide to the pixel,
-// markup that the user types stays text, and the picture follows typing and input methods.
+// markup that the user types stays text, the picture follows typing and input methods, and
+// copying and downloading give it as plain text.
 // Skipped, saying so, only when the page was not built (scripts/web.sh).
 #include <gtest/gtest.h>
 
@@ -202,6 +203,33 @@ TEST_F(BrowserTest, MarkupInTextAndDisplayCharactersIsShownAsText) {
     EXPECT_EQ(facts["elements"], "0") << "only the cells' spans";
     EXPECT_NE(facts["title"], "ran");
     EXPECT_EQ(facts["text"], cli({"-c", img, "--", "<b>x</b>"}));
+}
+
+TEST_F(BrowserTest, CopyAndDownloadGiveThePictureAsPlainText) {
+    // The clipboard and the download are caught where the page hands them to the browser: what
+    // 复制 writes to the clipboard (its fallback, execCommand, where writing is refused), and
+    // the name and contents of the file that 下载 saves.
+    const std::string actions = R"(
+    navigator.clipboard.writeText = value => { put('copied', value); return Promise.resolve(); };
+    document.getElementById('copy').click();
+    HTMLAnchorElement.prototype.click = function () {
+      put('saved-name', this.download);
+      fetch(this.href).then(r => r.text()).then(t => put('saved', t));
+    };
+    document.getElementById('download').click();
+)";
+    for (const auto& [fragment, args] :
+         {std::pair<std::string, std::vector<std::string>>{
+              "#text=Hi%20%E4%BD%A0%E5%A5%BD&display=%E7%94%B0", {"-c", "田", "--", "Hi 你好"}},
+          {"#text=%E4%B8%ADa&display=%23&layout=vertical", {"-v", "-c", "#", "--", "中a"}}}) {
+        SCOPED_TRACE(fragment);
+        auto facts = open(fragment, actions);
+        const std::string expected = cli(args);
+        EXPECT_EQ(facts["text"], expected);
+        EXPECT_EQ(facts["copied"], expected);
+        EXPECT_EQ(facts["saved-name"], "charpic.txt");
+        EXPECT_EQ(facts["saved"], expected);
+    }
 }
 
 TEST_F(BrowserTest, ThePictureFollowsTypingCompositionsLayoutAndDisplayCharacters) {
