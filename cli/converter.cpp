@@ -121,10 +121,7 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     if (shared) {
         // Parts of one long line come one after another, mostly of one width: their raster is
         // kept and cleared rather than made anew.
-        if (m_lineRaster.width() == static_cast<int>(lineColumns))
-            m_lineRaster.clear();
-        else
-            m_lineRaster = raster::BitRaster(static_cast<int>(lineColumns), kScannedRows);
+        m_lineRaster.reset(static_cast<int>(lineColumns), kScannedRows);
         font::drawText(m_lineRaster, 1, 1, text, *m_font);
     }
     for (const Piece& piece : pieces) {

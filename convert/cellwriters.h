@@ -68,11 +68,7 @@ public:
 
     bool white(std::int64_t x) const { return !((m_words[x >> 6] >> (x & 63)) & 1); }
     // Pixels x … x + 63 as bits 0 … 63, set where inked.
-    std::uint64_t ink64(std::int64_t x) const {
-        const std::uint64_t* w = m_words + (x >> 6);
-        const int shift = static_cast<int>(x & 63);
-        return (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
-    }
+    std::uint64_t ink64(std::int64_t x) const { return run(x).next(); }
     // Pixels x … x + 63, x + 64 … x + 127 and so on, 64 a call as ink64 gives them, the word
     // and the shifts worked out once.
     class Run {

@@ -123,23 +123,17 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
     return end.write(p);
 }
 
-// The horizontal picture's lines, of `columns` cells after raster column `first`, or the part
-// of them in `window`.
+// The lines of `window` of the horizontal picture, whose cells start after raster column
+// `first`.
 template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells& cells,
                                                             const End& end, const Raster& raster,
                                                             std::int64_t first,
-                                                            std::int64_t columns, int rows,
-                                                            const Window* window) {
-    if (window) {
-        const std::int64_t from = first + 1 + window->left;
-        for (std::int64_t line = window->top; line < window->top + window->lines; ++line)
-            p = writeRow(p, cells, end, raster, from, from + window->columns - 1,
-                         static_cast<int>(line + 1));
-        return p;
-    }
-    for (int y = 1; y <= rows; ++y)
-        p = writeRow(p, cells, end, raster, first + 1, first + columns, y);
+                                                            const Window& window) {
+    const std::int64_t from = first + 1 + window.left;
+    for (std::int64_t line = window.top; line < window.top + window.lines; ++line)
+        p = writeRow(p, cells, end, raster, from, from + window.columns - 1,
+                     static_cast<int>(line + 1));
     return p;
 }
 
@@ -393,10 +387,8 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
             part.top = line;
             part.lines = std::min(step, stop - line);
             append(times(static_cast<std::size_t>(part.lines), lineSize), line == shown.top,
-                   line + part.lines >= stop, [&](char* p) {
-                       return writeHorizontal(p, cells, end, raster, first, columns, plan.rows,
-                                              &part);
-                   });
+                   line + part.lines >= stop,
+                   [&](char* p) { return writeHorizontal(p, cells, end, raster, first, part); });
             line += part.lines;
         } while (line < stop);
         return;
@@ -494,10 +486,7 @@ void drawForPicture(const text::Text& text, const PicturePlan& plan, const Pictu
         rasterWidth ? static_cast<std::size_t>(std::max(*rasterWidth, 0)) : needed, needed);
     // Only rows 0 … plan.rows of the panel's are scanned, and only whether a pixel is white.
     const int height = std::min(plan.rows + 1, kPanelClientHeight);
-    if (canvas.width() == static_cast<int>(width) && canvas.height() == height)
-        canvas.clear();
-    else
-        canvas = raster::BitRaster(static_cast<int>(width), height);
+    canvas.reset(static_cast<int>(width), height);
     font::drawText(canvas, 1, 1, text, font);
 }
 

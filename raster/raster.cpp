@@ -53,13 +53,16 @@ void Raster::drawGlyph(int left, int top, int cellWidth, GlyphRows rows, Colour 
     }
 }
 
-BitRaster::BitRaster(int width, int height)
-    : m_width(std::max(width, 0)),
-      m_height(std::max(height, 0)),
-      m_stride(static_cast<std::size_t>(m_width + 63) / 64 + 1),
-      m_words(m_stride * static_cast<std::size_t>(m_height)) {}
+BitRaster::BitRaster(int width, int height) { reset(width, height); }
 
 void BitRaster::clear() { std::fill(m_words.begin(), m_words.end(), 0); }
+
+void BitRaster::reset(int width, int height) {
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_stride = static_cast<std::size_t>(m_width + 63) / 64 + 1;
+    m_words.assign(m_stride * static_cast<std::size_t>(m_height), 0);
+}
 
 // A glyph row at a time: its bits, cut to the cell's columns inside the raster, shifted into
 // the word they start in, and into the next one for a cell that runs over into it.

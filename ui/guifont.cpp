@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,12 +90,14 @@ QStringList registerFontFiles(const std::vector<std::string>& paths,
     QStringList families;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
-        QStringList listed = gzipped(path) ? QStringList() : listedFamilies(path);
+        const QStringList listed = gzipped(path) ? QStringList() : listedFamilies(path);
         // Where Qt's font database is not fontconfig's, it has them only once registered.
         const QStringList known = listed.isEmpty() ? QStringList() : QFontDatabase::families();
-        for (const QString& family : listed)
-            if (!known.contains(family)) listed.clear();
-        families += listed.isEmpty() ? addFontFile(path, inflated[i]) : listed;
+        const bool inQt = !listed.isEmpty() &&
+                          std::all_of(listed.begin(), listed.end(), [&](const QString& family) {
+                              return known.contains(family);
+                          });
+        families += inQt ? listed : addFontFile(path, inflated[i]);
     }
     return families;
 }

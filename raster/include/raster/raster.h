@@ -61,6 +61,8 @@ public:
 
     /// Makes every pixel white.
     void clear();
+    /// A white raster of this size, in the memory it has where that is enough.
+    void reset(int width, int height);
 
     /// kBlack, kWhite, or kNoColour outside the raster, as a Raster drawn alike reads.
     std::uint32_t pixelAt(int x, int y) const {
