@@ -20,6 +20,44 @@ wait_for() {
   done
 }
 
+# start_xvfb WIDTHxHEIGHT: starts an X server of this script's own and sets XVFB_PID and DISPLAY
+# (exported). Xvfb picks a free display itself (-displayfd), so no other run can be handed the
+# same one, as happens when a display is chosen by looking for lock files; the server counts as
+# started once a client has been served on it. A server that dies or never answers is started
+# again, up to three times.
+XVFB_PID=""
+start_xvfb() {
+  local size=$1 out try deadline
+  out=$(mktemp -d)
+  for try in 1 2 3; do
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out/display" 2>"$out/log" &
+    XVFB_PID=$!
+    deadline=$((SECONDS + 20))
+    until grep -q '[0-9]' "$out/display" &&
+      DISPLAY=":$(head -n 1 "$out/display")" xdotool getdisplaygeometry >/dev/null 2>&1; do
+      if ((SECONDS >= deadline)) || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+        stop_xvfb
+        echo "Xvfb did not start (try $try): $(tail -n 3 "$out/log")" >&2
+        continue 2
+      fi
+      sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$out/display")"
+    rm -rf "$out"
+    return 0
+  done
+  rm -rf "$out"
+  fail "no X server"
+}
+
+# Ends the server start_xvfb started, if it still runs, and waits until it has gone.
+stop_xvfb() {
+  [ -n "$XVFB_PID" ] || return 0
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+}
+
 # Ends the program if it still runs, whatever the test did; set before the program starts, so
 # that a failed start leaves nothing behind.
 APP_PID=""
@@ -35,7 +73,8 @@ start_app() {
   APP_LOG=$(mktemp)
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$SCALE "$CHARPIC" "$@" >"$APP_LOG" 2>&1 &
   APP_PID=$!
-  wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' || fail "window did not appear"
+  wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' ||
+    fail "window did not appear; the program wrote: $(tail -n 20 "$APP_LOG")"
   WIN=$(xdotool search --onlyvisible --name 'Ruvo字符图生成器' | head -n 1)
   # Ready once the window has taken the keyboard focus, which it does when it is activated.
   wait_for 10 window_has_focus || fail "window never took the focus"

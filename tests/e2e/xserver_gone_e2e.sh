@@ -2,30 +2,28 @@
 # The window when its X connection breaks: the X server ends, or the client is killed with
 # xdotool windowkill. Qt says so on standard error and ends the process with exit(1); nothing
 # of the window may be left for static destruction to crash on. Each case starts its own Xvfb,
-# which picks a free display itself (-displayfd), so that it can be ended.
+# so that it can be ended.
 set -euo pipefail
 program=${CHARPIC:?}
-# fail and wait_for; this script starts its programs itself, with a cleanup of its own.
+# fail, wait_for, start_xvfb and stop_xvfb; this script starts the program itself, with a
+# cleanup of its own.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work=$(mktemp -d)
-XVFB_PID="" APP_PID=""
+APP_PID=""
 cleanup() {
   [ -z "$APP_PID" ] || kill "$APP_PID" 2>/dev/null || true
-  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # Starts an Xvfb of its own and the program on it; sets XVFB_PID, APP_PID, DISPLAY and WIN.
 start() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  XVFB_PID=$!
-  wait_for 20 grep -q '[0-9]' "$work/display" || fail "Xvfb gave no display: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  start_xvfb 1280x1024
   QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>"$work/stderr" &
   APP_PID=$!
-  wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' || fail "window did not appear"
+  wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' ||
+    fail "window did not appear: $(cat "$work/stderr")"
   WIN=$(xdotool search --onlyvisible --name 'Ruvo字符图生成器' | head -n 1)
 }
 
@@ -45,16 +43,12 @@ ends() {
 }
 
 start
-kill "$XVFB_PID"
-wait "$XVFB_PID" || true
-XVFB_PID=""
+stop_xvfb
 ends "the X server ends"
 
 start
 xdotool windowkill "$WIN"
 ends "the window is killed"
-kill "$XVFB_PID"
-wait "$XVFB_PID" || true
-XVFB_PID=""
+stop_xvfb
 
 echo "X connection broken: passed"
