@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace web {
 namespace {
 
@@ -15,34 +17,6 @@ unsigned propertyOf(char32_t c) {
                        (c & ((1u << kBlockBits) - 1))];
 }
 
-// The code point of the well-formed UTF-8 sequence at the start of `s` and its length, as
-// utf8proc_iterate takes it (no overlong form, no surrogate, nothing above U+10FFFF); a
-// length of 0 when there is none.
-std::size_t decode(std::string_view s, char32_t& c) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return i < s.size() && at(i) >= lo && at(i) <= hi;
-    };
-    const unsigned b = at(0);
-    std::size_t n = 0;
-    if (b < 0x80)
-        n = 1;
-    else if (b >= 0xC2 && b <= 0xDF && cont(1))
-        n = 2;
-    else if (b == 0xE0   ? cont(1, 0xA0) && cont(2)
-             : b == 0xED ? cont(1, 0x80, 0x9F) && cont(2)
-                         : b >= 0xE1 && b <= 0xEF && cont(1) && cont(2))
-        n = 3;
-    else if (b == 0xF0   ? cont(1, 0x90) && cont(2) && cont(3)
-             : b == 0xF4 ? cont(1, 0x80, 0x8F) && cont(2) && cont(3)
-                         : b >= 0xF1 && b <= 0xF3 && cont(1) && cont(2) && cont(3))
-        n = 4;
-    if (n == 0) return 0;
-    c = n == 1 ? b : b & (0xFFu >> (n + 1));
-    for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (at(i) & 0x3F);
-    return n;
-}
-
 }  // namespace
 
 std::optional<int> displayWidth(std::string_view utf8) {
@@ -51,9 +25,11 @@ std::optional<int> displayWidth(std::string_view utf8) {
     int previous = -1;  // boundary class of the character before
     unsigned state = 0;
     while (!utf8.empty()) {
-        char32_t c = 0;
-        const std::size_t n = decode(utf8, c);
-        if (n == 0) return std::nullopt;
+        // As utf8proc_iterate takes it: no overlong form, no surrogate, nothing above U+10FFFF.
+        const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+        if (!text::wellFormedUtf8(s, utf8.size())) return std::nullopt;
+        const std::size_t n = text::utf8Length(s, utf8.size());
+        const char32_t c = text::decodeUtf8(s, n);
         const unsigned property = propertyOf(c);
         if (property & 4) return std::nullopt;
         const int cls = static_cast<int>(property >> 3);
