@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "convert/picture.h"
+#include "convert/start.h"
 #include "layout.h"
 
 namespace app {
@@ -40,7 +41,8 @@ ui::WindowDefinition makeDefinition() {
         {.name = "分组框1", .kind = ControlKind::GroupBox,
          .left = 516, .top = 36, .width = 168, .height = 40},
         {.name = "编辑框_字符", .kind = ControlKind::EditBox,
-         .left = 579, .top = 5, .width = 104, .height = 32, .text = "Ruvo", .tabStop = true},
+         .left = 579, .top = 5, .width = 104, .height = 32,
+         .text = std::string(convert::kDefaultChars), .tabStop = true},
         {.name = "编辑框_字符图", .kind = ControlKind::EditBox,
          .left = -1, .top = 80, .width = 796, .height = 489,
          .accessibleName = "字符图",
@@ -56,7 +58,7 @@ ui::WindowDefinition makeDefinition() {
          .accessibleDescription = "转换时把文字画成 12 像素高的点阵，字符图由它的像素得来"},
         {.name = "编辑框_文字", .kind = ControlKind::EditBox,
          .left = 80, .top = 3, .width = 432, .height = 32,
-         .text = "Ruvo工作室http://www.ruvo.example", .tabStop = true},
+         .text = std::string(convert::kStartText), .tabStop = true},
     };
     // clang-format on
     return d;

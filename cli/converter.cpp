@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "convert/html.h"
 #include "convert/limits.h"
 #include "cut.h"
 #include "display.h"
 #include "font/drawing.h"
-#include "html.h"
 #include "input.h"
 #include "raster/raster.h"
 #include "text/codepage.h"
@@ -32,7 +32,7 @@ convert::PictureStyle styleOf(const Options& options, const text::Text& chars, i
     // A terminal's are UTF-8: D as given, a white cell as many columns wide as D.
     const std::string blank = options.blank ? *options.blank : std::string(columns, ' ');
     if (options.format == Format::Html)
-        return htmlStyle(options.chars, blank, columns, options.fragment);
+        return convert::htmlStyle(options.chars, blank, columns, options.fragment);
     return {options.chars, blank, "\n"};
 }
 
@@ -63,11 +63,11 @@ Converter::~Converter() = default;
 // A page of HTML has a head and an end; fragments and text have neither.
 void Converter::begin(std::string& out) const {
     if (m_options.format == Format::Html && !m_options.fragment)
-        out += htmlPageStart(m_cellColumns);
+        out += convert::htmlPageStart(m_cellColumns);
 }
 
 void Converter::end(std::string& out) const {
-    if (m_options.format == Format::Html && !m_options.fragment) out += htmlPageEnd();
+    if (m_options.format == Format::Html && !m_options.fragment) out += convert::htmlPageEnd();
 }
 
 std::size_t Converter::pieceBytes() const {

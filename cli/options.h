@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/start.h"
+
 namespace cli {
 
 /// The font charpic-cli draws in when --size comes without --font.
@@ -29,7 +31,7 @@ struct Width {
 /// What the command line asks for.
 struct Options {
     /// The display characters of an inked pixel, UTF-8.
-    std::string chars = "Ruvo";
+    std::string chars = std::string(convert::kDefaultChars);
     bool vertical = false;
     /// The window's bytes: code page 936, CR LF, the separator, its panel and its 50-character
     /// vertical limit.

@@ -1,21 +1,16 @@
 // Pictures as HTML whose cells keep their widths in any browser.
 
-#include "html.h"
+#include "convert/html.h"
 
-namespace cli {
+namespace convert {
 namespace {
 
-// Each cell an inline block of a fixed width, top-aligned and as high as a line, with what
-// does not fit cut off, so that neither a wider glyph nor a taller one moves its neighbours.
-constexpr std::string_view kCellStyle =
-    "display:inline-block;vertical-align:top;height:1.2em;overflow:hidden;";
-constexpr std::string_view kPreStyle = "font-family:monospace;line-height:1.2;";
-
 std::string cellStyle(int columns) {
-    return std::string(kCellStyle) + "width:" + std::to_string(columns) + "ch;";
+    return std::string(kHtmlCellStyle) + "width:" + std::to_string(columns) + "ch;";
 }
 
-// `s` with & < > " ' as character references.
+}  // namespace
+
 std::string escapeHtml(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -43,21 +38,18 @@ std::string escapeHtml(std::string_view s) {
     return out;
 }
 
-}  // namespace
-
-convert::PictureStyle htmlStyle(std::string_view ink, std::string_view blank, int columns,
-                                bool fragment) {
+PictureStyle htmlStyle(std::string_view ink, std::string_view blank, int columns, bool fragment) {
     // A page styles its cells once, in its head; a fragment has no head, so each cell carries
     // its style.
     const std::string open = fragment ? "<span style=\"" + cellStyle(columns) + "\">" : "<span>";
-    convert::PictureStyle style;
+    PictureStyle style;
     style.ink = open + escapeHtml(ink) + "</span>";
     style.blank = open + escapeHtml(blank) + "</span>";
     // One <span> a line. No line break after <pre>: a parser would drop it, and the text would
     // not be the picture's.
     style.lineStart = "<span>";
     style.lineBreak = "</span>\n";
-    style.pictureStart = fragment ? "<pre style=\"" + std::string(kPreStyle) + "\">"
+    style.pictureStart = fragment ? "<pre style=\"" + std::string(kHtmlPreStyle) + "\">"
                                   : std::string("<pre class=\"charpic\">");
     style.pictureEnd = "</pre>\n";
     return style;
@@ -66,10 +58,10 @@ convert::PictureStyle htmlStyle(std::string_view ink, std::string_view blank, in
 std::string htmlPageStart(int columns) {
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
            "<title>charpic</title>\n<style>\npre.charpic { " +
-           std::string(kPreStyle) + " }\npre.charpic > span > span { " + cellStyle(columns) +
+           std::string(kHtmlPreStyle) + " }\npre.charpic > span > span { " + cellStyle(columns) +
            " }\n</style>\n</head>\n<body>\n";
 }
 
 std::string htmlPageEnd() { return "</body>\n</html>\n"; }
 
-}  // namespace cli
+}  // namespace convert
