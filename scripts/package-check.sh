@@ -21,8 +21,9 @@ fail() {
 }
 step() { echo "== $*"; }
 
-# --window PROGRAM (run by this script under xvfb-run): starts the window program, waits for
-# its window, closes it with Escape and expects exit status 0.
+# --window PROGRAM (run by this script on an X server of its own, tests/e2e/with_xvfb.sh):
+# starts the window program, waits for its window, closes it with Escape and expects exit
+# status 0.
 if [ "${1:-}" = --window ]; then
   program=$2
   app_pid=""
@@ -192,7 +193,7 @@ echo "FreeType is loaded on a glyph-cache miss only"
 
 step "the installed charpic opens its window under Xvfb and closes on Escape"
 XDG_RUNTIME_DIR="$run/xdg-runtime" timeout 120 \
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" --window "$prefix/bin/charpic"
+  "$here/tests/e2e/with_xvfb.sh" 1280x1024 "$self" --window "$prefix/bin/charpic"
 
 step "cpack -G DEB"
 (cd "$build" && cpack -G DEB >/dev/null)
