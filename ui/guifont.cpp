@@ -88,11 +88,13 @@ QStringList listedFamilies(const std::string& path) {
 QStringList registerFontFiles(const std::vector<std::string>& paths,
                               const std::vector<QByteArray>& inflated) {
     QStringList families;
+    // Qt's families, asked once and only for a file that fontconfig lists: where Qt's font
+    // database is not fontconfig's, it has the file's families only once registered.
+    QStringList known;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         const QStringList listed = gzipped(path) ? QStringList() : listedFamilies(path);
-        // Where Qt's font database is not fontconfig's, it has them only once registered.
-        const QStringList known = listed.isEmpty() ? QStringList() : QFontDatabase::families();
+        if (!listed.isEmpty() && known.isEmpty()) known = QFontDatabase::families();
         const bool inQt = !listed.isEmpty() &&
                           std::all_of(listed.begin(), listed.end(), [&](const QString& family) {
                               return known.contains(family);
