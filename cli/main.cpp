@@ -20,6 +20,7 @@
 #include "desktop.h"
 #include "font/fontfiles.h"
 #include "font/panelfont.h"
+#include "fontlist.h"
 #include "input.h"
 #include "options.h"
 #include "output.h"
@@ -273,6 +274,8 @@ int main(int argc, char** argv) try {
     }
     if (parsed.options.help) return cli::writeText(cli::helpText());
     if (parsed.options.version) return cli::writeText(cli::versionText());
+    if (parsed.options.fonts != cli::FontsAction::None)
+        return cli::showFonts(parsed.options, cli::outputColumns(parsed.options), argv);
     if (closed.input && !parsed.options.text) {
         std::fprintf(stderr, "%s: standard input is closed; give the text as arguments\n",
                      cli::kProgram);

@@ -168,6 +168,12 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
                        std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
                        ", not " + quoted(value) + "; e.g. --size 24";
             break;
+        case optionId("list-fonts"):
+            o.fonts = FontsAction::List;
+            break;
+        case optionId("preview"):
+            o.fonts = FontsAction::Preview;
+            break;
         case optionId("panel-width"):
             if (const auto n = wholeNumber(value))
                 o.panelWidth = *n;
@@ -187,6 +193,7 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
 // What is wrong with options that each are right, or an empty string.
 std::string checkTogether(Options& o, bool formatGiven) {
     if (o.help || o.version) return {};
+    if (o.fonts == FontsAction::List) return {};
     if (o.chars.empty() && !o.exact)
         return "the display characters are empty, so every pixel would be blank; give at least "
                "one character, e.g. -c '#' (only --exact takes an empty -c, as the window does)";
@@ -195,6 +202,10 @@ std::string checkTogether(Options& o, bool formatGiven) {
             return "--fragment is a part of an HTML page; it goes with --format=html";
         o.format = Format::Html;
     }
+    if (o.fonts == FontsAction::Preview && o.format == Format::Html)
+        return std::string(o.fragment ? "--fragment" : "--format=html") +
+               " is not for --preview, whose family names stand between the pictures as plain "
+               "text; leave it out";
     if (o.gbk && !o.exact && holdsControlCharacter(o.chars))
         return "the display characters " + quoted(o.chars) +
                " hold a control character; give characters that a terminal shows, e.g. -c '#' "
@@ -212,7 +223,7 @@ std::string checkTogether(Options& o, bool formatGiven) {
         else if (o.trim)
             clash = "--trim";
         else if (o.desktopFont())
-            clash = o.font ? "--font" : "--size";
+            clash = o.fonts == FontsAction::Preview ? "--preview" : o.font ? "--font" : "--size";
         if (clash)
             return std::string(clash) + " would change the picture, and " + mode +
                    " keeps to the window's bytes in code page 936; leave out one of them";
