@@ -33,8 +33,8 @@ FamilyList listFamilies(std::string_view pattern) {
     const std::string text(pattern);
     FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
     if (!request) {
-        list.error =
-            OpenError{"\"" + text + "\" is no fontconfig pattern; e.g. ':spacing=mono'", 2};
+        list.error = OpenError{
+            "\"" + text + "\" is no fontconfig pattern; e.g. :spacing=mono or 'DejaVu Sans'", 2};
         return list;
     }
     FcObjectSet* objects =
