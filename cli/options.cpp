@@ -332,6 +332,8 @@ Parsed parseArguments(std::span<const std::string_view> args) {
 std::string helpText() {
     const std::string limitMiB = std::to_string(convert::kPictureSizeLimit >> 20);
     return R"(Usage: charpic-cli [OPTION]... [TEXT]...
+  or:  charpic-cli --list-fonts [PATTERN]
+  or:  charpic-cli --preview [OPTION]... [--font PATTERN] [TEXT]...
 Make a character picture of TEXT: the text is drawn in a 12-pixel bitmap font, every inked
 pixel becomes the display characters and every white pixel as many spaces as those are wide on
 the screen, so that Chinese and Latin text line up alike.
@@ -442,6 +444,10 @@ Examples (trailing spaces cut here; the program writes them):
          Japanese in GNU Unifont at its 16 pixels, which code page 936 could not hold whole
   charpic-cli --font 'DejaVu Sans' --size 20 -c '#' --trim 'مرحبا'
          Arabic, its letters joined and right to left
+  charpic-cli --list-fonts :lang=ko
+         the families that draw Korean, one a line
+  charpic-cli --preview --font :spacing=mono -c '#' --trim Hi
+         "Hi" in every monospaced family, each after a line naming it
   charpic-cli --gbk -c 田 中 > zh.txt
          the picture in code page 936, as the window makes it but with LF line ends
 )";
