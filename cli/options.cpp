@@ -230,8 +230,10 @@ std::string checkTogether(Options& o, bool formatGiven) {
         return {};
     }
     if (o.desktopFont() && o.panelWidth)
-        return "--panel-width is the width of the window's panel, which a desktop font is not "
-               "drawn on; leave out --panel-width, or --font and --size";
+        return std::string(
+                   "--panel-width is the width of the window's panel, which a desktop "
+                   "font is not drawn on; leave out --panel-width, or ") +
+               (o.fonts == FontsAction::Preview ? "--preview" : "--font and --size");
     const std::optional<int> width = displayWidth(o.chars);
     if (!width || *width == 0)
         return "the display characters " + quoted(o.chars) + " " +

@@ -195,7 +195,10 @@ inline constexpr OptionRow kOptionTable[] = {
                 "leaves the names alone). A bitmap "
                 "family is drawn only at the sizes shown (--size). When no family matches, "
                 "nothing is listed and the exit status is 1; a pattern that fontconfig cannot "
-                "read is exit status 2. The completions of --font offer these families.",
+                "read is exit status 2. The completions of --font offer these families. Faces that "
+                "fontconfig's configuration "
+                "hides are not listed (Debian's hides most bitmap faces, such as Fixed); --font "
+                "takes their files.",
      .summary = "List the font families that --font draws",
      .group = "fonts"},
     {.longName = "preview",
