@@ -360,10 +360,11 @@ Output:
 Characters:
   With --font or --size, any character is drawn; one that no installed face has is drawn
   as the face's missing-glyph box, with one warning at the end. Without them, a character
-  of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as
-  "?", as the window does; one warning on standard error says how many there were. D is never
-  drawn, so it needs no code page but with --exact and --gbk, where it is code page 936 too.
-  A cell is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
+  of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as "?", as
+  the window does; one warning on standard error says how many there were, names the first
+  of them and that --font draws them (--list-fonts lists the fonts). D is never drawn, so
+  it needs no code page but with --exact and --gbk, where it is code page 936 too. A cell
+  is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
   combining ones 0, others 1).
 
 Exit status:
