@@ -145,6 +145,14 @@ int showFonts(const Options& options, int columns, char**) {
     const std::string pattern = options.font              ? *options.font
                                 : listing && options.text ? *options.text
                                                           : std::string();
+    if (pattern.find('/') != std::string::npos) {
+        std::fprintf(stderr,
+                     "%s: %s takes a fontconfig pattern, not a font file's path as '%s'; e.g. "
+                     "'DejaVu Sans' or :spacing=mono\nTry '%s --help' for more information.\n",
+                     kProgram, listing ? "--list-fonts" : "--preview", shown(pattern).c_str(),
+                     kProgram);
+        return 2;
+    }
     const font::FamilyList list = font::listFamilies(pattern);
     if (list.error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, shown(list.error->message).c_str());

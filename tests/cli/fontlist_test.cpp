@@ -169,6 +169,10 @@ TEST_F(FontListTest, PreviewDrawsTheTextUnderEachFamilysName) {
         {"the window's bytes", {"--exact"}, 2, "--preview would change the picture"},
         {"the panel", {"--panel-width=9"}, 2, "--panel-width"},
         {"no family", {"--font", "Nothing Such"}, 1, "no installed family"},
+        {"a file",
+         {"--font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+         2,
+         "takes a fontconfig pattern, not a font file"},
     };
     for (const Refused& row : refused) {
         SCOPED_TRACE(row.name);
