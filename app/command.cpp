@@ -2,10 +2,12 @@
 
 #include "command.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charwidths.h"
 #include "convert/limits.h"
@@ -37,6 +39,19 @@ convert::PictureStyle boxStyle(const text::Text& chars) {
             bytesOf(u"\n")};
 }
 
+// Characters that code page 936 lacks, by their code points ("U+D55C U+00DF"), which the
+// message box's code page 936 can show; "等" after a list that may go on.
+std::string namedByCodePoint(const std::vector<char32_t>& characters) {
+    std::string named;
+    for (const char32_t c : characters) {
+        char number[16];
+        std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
+        named += (named.empty() ? "" : " ") + std::string(number);
+    }
+    if (characters.size() >= ui::kLackedCharacters) named += " 等";
+    return named;
+}
+
 // A D that holds a line break could join with the cell after it into one break of the box's;
 // such a picture is appended as the window's bytes, and the box splits its lines.
 bool holdsLineBreak(const text::Text& chars) {
@@ -47,8 +62,9 @@ bool holdsLineBreak(const text::Text& chars) {
 // is known, for the report of an allocation that fails.
 void convert(ui::Window& window, std::size_t& asked) {
     const MainWindow w = MainWindow::of(window);
-    const text::Text text = w.input.text();
-    const text::Text chars = w.chars.text();
+    std::vector<char32_t> textLacked, charsLacked;
+    const text::Text text = w.input.text(&textLacked);
+    const text::Text chars = w.chars.text(&charsLacked);
     const auto layout =
         w.horizontal.checked() == 1 ? convert::Layout::Horizontal : convert::Layout::Vertical;
 
@@ -102,9 +118,18 @@ void convert(ui::Window& window, std::size_t& asked) {
         w.output.appendUtf16(
             {reinterpret_cast<const char16_t*>(picture.data()), picture.size() / sizeof(char16_t)});
 
+    // What the picture shows otherwise than typed, in one note.
+    std::string note;
     if (!complete)
-        tell("纵向显示最多支持" + std::to_string(kCharWidthCapacity) + "个字符，只转换了前" +
-             std::to_string(kCharWidthCapacity) + "个字符。");
+        note = "纵向显示最多支持" + std::to_string(kCharWidthCapacity) + "个字符，只转换了前" +
+               std::to_string(kCharWidthCapacity) + "个字符。";
+    if (!textLacked.empty())
+        note += std::string(note.empty() ? "" : "\n\n") + "文字中的 " +
+                namedByCodePoint(textLacked) + " 不在代码页 936 中，画成了“?”。";
+    if (!charsLacked.empty())
+        note += std::string(note.empty() ? "" : "\n\n") + "显示字符中的 " +
+                namedByCodePoint(charsLacked) + " 不在代码页 936 中，写成了“?”。";
+    if (!note.empty()) tell(note);
 }
 
 }  // namespace

@@ -189,6 +189,10 @@ private:
 
 }  // namespace
 
+std::unique_ptr<LineDrawer> desktopDrawer(std::unique_ptr<font::DesktopFont> font) {
+    return std::make_unique<DesktopDrawer>(std::move(font));
+}
+
 DesktopOpened openDesktopFont(const Options& options, char**) {
     DesktopOpened opened;
     font::OpenError error;
@@ -199,7 +203,7 @@ DesktopOpened openDesktopFont(const Options& options, char**) {
         opened.status = error.status;
         return opened;
     }
-    opened.drawer = std::make_unique<DesktopDrawer>(std::move(font));
+    opened.drawer = desktopDrawer(std::move(font));
     opened.status = 0;
     return opened;
 }

@@ -10,6 +10,10 @@
 #include "converter.h"
 #include "options.h"
 
+namespace font {
+class DesktopFont;
+}
+
 namespace cli {
 
 /// The program that draws in desktop fonts, beside charpic-cli or in its libexec folder.
@@ -27,5 +31,9 @@ struct DesktopOpened {
 /// Opens the desktop font of the options. In charpic-cli, which links no desktop-font
 /// library, this runs kDesktopProgram with `argv` instead and returns only when it cannot.
 DesktopOpened openDesktopFont(const Options& options, char** argv);
+
+/// A drawer of lines in `font`, which it keeps open until it is destroyed. Only in
+/// kDesktopProgram.
+std::unique_ptr<LineDrawer> desktopDrawer(std::unique_ptr<font::DesktopFont> font);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,14 +21,20 @@
 #include "desktop.h"
 #include "font/fontfiles.h"
 #include "font/panelfont.h"
+#include "fontlist.h"
 #include "input.h"
 #include "options.h"
 #include "output.h"
 #include "shown.h"
 #include "terminal.h"
+#include "text/codepage.h"
+#include "text/utf8.h"
 
 namespace cli {
 namespace {
+
+// The most characters that code page 936 lacks that the warning names.
+constexpr std::size_t kLackedNamed = 8;
 
 // What the run has to say about the characters it replaced, once, at the end.
 struct Tally {
@@ -118,6 +125,11 @@ private:
             return;
         }
         m_notInCodePage.add(report.replaced - report.invalid, m_line);
+        if (report.replaced > report.invalid && m_lacked.size() < kLackedNamed)
+            for (const char32_t c : text::lackedCharacters(line, kLackedNamed))
+                if (m_lacked.size() < kLackedNamed &&
+                    std::find(m_lacked.begin(), m_lacked.end(), c) == m_lacked.end())
+                    m_lacked.push_back(c);
         m_invalid.add(report.invalid, m_line);
         m_tooWide.add(report.tooWide, m_line);
         m_missing.add(report.missing, m_line);
@@ -173,11 +185,22 @@ private:
     }
 
     void warnAboutReplacements() const {
-        if (m_notInCodePage.count)
+        if (m_notInCodePage.count) {
+            std::string named;
+            for (const char32_t c : m_lacked) named += (named.empty() ? "" : " ") + text::utf8Of(c);
+            if (m_lacked.size() == kLackedNamed) named += " …";
+            // A desktop font draws any character, but not in the window's code page 936 bytes.
+            const char* hint =
+                m_options.codePage936()
+                    ? ""
+                    : "; --font draws them in a font of the desktop, e.g. charpic-cli --font "
+                      "Unifont (charpic-cli --list-fonts lists those fonts)";
             std::fprintf(stderr,
-                         "%s: warning: %zu character(s) that code page 936 lacks were drawn as "
-                         "\"?\", the first on line %zu\n",
-                         kProgram, m_notInCodePage.count, m_notInCodePage.firstLine);
+                         "%s: warning: %zu character(s) that code page 936 lacks (%s) were drawn "
+                         "as \"?\", the first on line %zu%s\n",
+                         kProgram, m_notInCodePage.count, shown(named).c_str(),
+                         m_notInCodePage.firstLine, hint);
+        }
         if (m_invalid.count)
             std::fprintf(stderr,
                          "%s: warning: %zu byte(s) that are not UTF-8 were drawn as \"?\", the "
@@ -209,6 +232,8 @@ private:
     Output m_output;
     std::size_t m_line = 0;
     Tally m_notInCodePage;
+    // The first of those characters, each once, for the warning to name.
+    std::vector<char32_t> m_lacked;
     Tally m_invalid;
     Tally m_tooWide;
     Tally m_missing;
@@ -273,6 +298,8 @@ int main(int argc, char** argv) try {
     }
     if (parsed.options.help) return cli::writeText(cli::helpText());
     if (parsed.options.version) return cli::writeText(cli::versionText());
+    if (parsed.options.fonts != cli::FontsAction::None)
+        return cli::showFonts(parsed.options, cli::outputColumns(parsed.options), argv);
     if (closed.input && !parsed.options.text) {
         std::fprintf(stderr, "%s: standard input is closed; give the text as arguments\n",
                      cli::kProgram);

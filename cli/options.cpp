@@ -168,6 +168,12 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
                        std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
                        ", not " + quoted(value) + "; e.g. --size 24";
             break;
+        case optionId("list-fonts"):
+            o.fonts = FontsAction::List;
+            break;
+        case optionId("preview"):
+            o.fonts = FontsAction::Preview;
+            break;
         case optionId("panel-width"):
             if (const auto n = wholeNumber(value))
                 o.panelWidth = *n;
@@ -187,6 +193,7 @@ std::string apply(Options& o, int option, std::string_view value, bool& formatGi
 // What is wrong with options that each are right, or an empty string.
 std::string checkTogether(Options& o, bool formatGiven) {
     if (o.help || o.version) return {};
+    if (o.fonts == FontsAction::List) return {};
     if (o.chars.empty() && !o.exact)
         return "the display characters are empty, so every pixel would be blank; give at least "
                "one character, e.g. -c '#' (only --exact takes an empty -c, as the window does)";
@@ -195,6 +202,10 @@ std::string checkTogether(Options& o, bool formatGiven) {
             return "--fragment is a part of an HTML page; it goes with --format=html";
         o.format = Format::Html;
     }
+    if (o.fonts == FontsAction::Preview && o.format == Format::Html)
+        return std::string(o.fragment ? "--fragment" : "--format=html") +
+               " is not for --preview, whose family names stand between the pictures as plain "
+               "text; leave it out";
     if (o.gbk && !o.exact && holdsControlCharacter(o.chars))
         return "the display characters " + quoted(o.chars) +
                " hold a control character; give characters that a terminal shows, e.g. -c '#' "
@@ -212,15 +223,17 @@ std::string checkTogether(Options& o, bool formatGiven) {
         else if (o.trim)
             clash = "--trim";
         else if (o.desktopFont())
-            clash = o.font ? "--font" : "--size";
+            clash = o.fonts == FontsAction::Preview ? "--preview" : o.font ? "--font" : "--size";
         if (clash)
             return std::string(clash) + " would change the picture, and " + mode +
                    " keeps to the window's bytes in code page 936; leave out one of them";
         return {};
     }
     if (o.desktopFont() && o.panelWidth)
-        return "--panel-width is the width of the window's panel, which a desktop font is not "
-               "drawn on; leave out --panel-width, or --font and --size";
+        return std::string(
+                   "--panel-width is the width of the window's panel, which a desktop "
+                   "font is not drawn on; leave out --panel-width, or ") +
+               (o.fonts == FontsAction::Preview ? "--preview" : "--font and --size");
     const std::optional<int> width = displayWidth(o.chars);
     if (!width || *width == 0)
         return "the display characters " + quoted(o.chars) + " " +
@@ -321,6 +334,8 @@ Parsed parseArguments(std::span<const std::string_view> args) {
 std::string helpText() {
     const std::string limitMiB = std::to_string(convert::kPictureSizeLimit >> 20);
     return R"(Usage: charpic-cli [OPTION]... [TEXT]...
+  or:  charpic-cli --list-fonts [PATTERN]
+  or:  charpic-cli --preview [OPTION]... [--font PATTERN] [TEXT]...
 Make a character picture of TEXT: the text is drawn in a 12-pixel bitmap font, every inked
 pixel becomes the display characters and every white pixel as many spaces as those are wide on
 the screen, so that Chinese and Latin text line up alike.
@@ -345,10 +360,11 @@ Output:
 Characters:
   With --font or --size, any character is drawn; one that no installed face has is drawn
   as the face's missing-glyph box, with one warning at the end. Without them, a character
-  of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as
-  "?", as the window does; one warning on standard error says how many there were. D is never
-  drawn, so it needs no code page but with --exact and --gbk, where it is code page 936 too.
-  A cell is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
+  of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as "?", as
+  the window does; one warning on standard error says how many there were, names the first
+  of them and that --font draws them (--list-fonts lists the fonts). D is never drawn, so
+  it needs no code page but with --exact and --gbk, where it is code page 936 too. A cell
+  is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
   combining ones 0, others 1).
 
 Exit status:
@@ -431,6 +447,10 @@ Examples (trailing spaces cut here; the program writes them):
          Japanese in GNU Unifont at its 16 pixels, which code page 936 could not hold whole
   charpic-cli --font 'DejaVu Sans' --size 20 -c '#' --trim 'مرحبا'
          Arabic, its letters joined and right to left
+  charpic-cli --list-fonts :lang=ko
+         the families that draw Korean, one a line
+  charpic-cli --preview --font :spacing=mono -c '#' --trim Hi
+         "Hi" in every monospaced family, each after a line naming it
   charpic-cli --gbk -c 田 中 > zh.txt
          the picture in code page 936, as the window makes it but with LF line ends
 )";

@@ -20,6 +20,10 @@ inline constexpr const char* kProgram = "charpic-cli";
 
 enum class Format { Text, Html };
 
+/// What is done with the families of the desktop instead of drawing TEXT in one font: nothing,
+/// listing them (--list-fonts), or drawing TEXT in each of them (--preview).
+enum class FontsAction { None, List, Preview };
+
 /// A limit on the width of the output, in terminal columns.
 struct Width {
     /// The terminal's width, found when the program starts (-t).
@@ -54,6 +58,7 @@ struct Options {
     /// file's path; and its em in pixels. Either one draws in a desktop font.
     std::optional<std::string> font;
     std::optional<int> size;
+    FontsAction fonts = FontsAction::None;
     bool help = false;
     bool version = false;
     /// The TEXT arguments joined by single spaces; unset means standard input.
@@ -62,7 +67,7 @@ struct Options {
     /// Whether the output is the window's code page 936 bytes, which D keeps to as well.
     bool codePage936() const { return exact || gbk; }
     /// Whether the text is drawn in a font of the desktop, not the panel's.
-    bool desktopFont() const { return font || size; }
+    bool desktopFont() const { return font || size || fonts == FontsAction::Preview; }
 };
 
 /// The options, or what is wrong with the command line (then `error` is not empty).

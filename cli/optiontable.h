@@ -170,7 +170,7 @@ inline constexpr OptionRow kOptionTable[] = {
      .summary = "Draw in a font of the desktop (family or file)",
      .wanted = "a font family or a font file",
      .example = "--font 'Noto Sans CJK SC' or --font Unifont",
-     .choicesFrom = "fc-list : family 2>/dev/null | cut -d, -f1 | sort -u",
+     .choicesFrom = "charpic-cli --list-fonts 2>/dev/null | cut -f1",
      .orFile = true},
     {.longName = "size",
      .value = "PX",
@@ -184,6 +184,39 @@ inline constexpr OptionRow kOptionTable[] = {
      .wanted = "the em in pixels",
      .example = "--size 24",
      .choices = kSizeChoices},
+    // The families of the desktop, listed and drawn.
+    {.longName = "list-fonts",
+     .help = "list the families that --font draws, one a line, sorted without\n"
+             "regard to case; a bitmap family's name is followed by a tab and the\n"
+             "sizes it has (\"bitmap: 13, 18 px\"); colour faces are left out.\n"
+             "TEXT (or --font) is a fontconfig pattern that narrows the list as\n"
+             "fc-list takes it: \"DejaVu Sans\", :spacing=mono, :lang=ko",
+     .details = "A family is listed under the first of its names, which --font takes (cut -f1 "
+                "leaves the names alone). A bitmap "
+                "family is drawn only at the sizes shown (--size). When no family matches, "
+                "nothing is listed and the exit status is 1; a pattern that fontconfig cannot "
+                "read is exit status 2. The completions of --font offer these families. Faces that "
+                "fontconfig's configuration "
+                "hides are not listed (Debian's hides most bitmap faces, such as Fixed); --font "
+                "takes their files.",
+     .summary = "List the font families that --font draws",
+     .group = "fonts"},
+    {.longName = "preview",
+     .help = "draw TEXT in every family that --list-fonts lists, or in those that\n"
+             "--font PATTERN matches as fc-list matches it, each picture after a\n"
+             "line that names the family and written out as soon as it is made;\n"
+             "without TEXT each family draws its own name. A family that lacks\n"
+             "characters of TEXT names them (\"DejaVu Sans: lacks 你 好\", drawn\n"
+             "from other faces); one that cannot be drawn says why",
+     .details = "-c, -v, -w, -t, --trim, --blank and --size apply to every picture; a bitmap "
+                "family is drawn at its first size, or at --size, which a family without a "
+                "strike of it names with the sizes it has. An empty line stands between two "
+                "families. Each face is closed once its pictures are written, so the run holds "
+                "one face at a time however many there are. --preview goes with neither "
+                "--exact, --gbk, --panel-width nor --format=html. When no family matches, the "
+                "exit status is 1.",
+     .summary = "Draw the text in every font family that --font draws",
+     .group = "fonts"},
     {.longName = "exact",
      .help = "write the very bytes that the charpic window appends: code page\n"
              "936, CR LF line ends, four line breaks before every picture, the\n"

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "facerule.h"
+
 namespace font {
 namespace {
 
@@ -89,10 +91,11 @@ std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, b
         return std::nullopt;
     }
     const std::string name = quoted(ft->family_name ? ft->family_name : "?");
-    if (FT_HAS_COLOR(ft)) {
+    if (const FaceKind kind = kindOf(ft); !drawsInInk(kind)) {
         error = {"the face " + name + " (" + file +
-                     ") is a colour face, whose glyphs are pictures, not ink; choose another "
-                     "face with --font",
+                     (kind.colour ? ") is a colour face, whose glyphs are pictures, not ink"
+                                  : ") has neither outlines nor bitmap strikes") +
+                     "; choose another face with --font",
                  1};
         FT_Done_Face(ft);
         return std::nullopt;
@@ -258,14 +261,13 @@ std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t c
             for (std::size_t i = 0; i < count && covers; ++i)
                 covers = ignorable(chars[i]) || FcCharSetHasChar(charset, chars[i]);
             if (!covers) continue;
-            FcBool colour = FcFalse;
-            FcPatternGetBool(c.pattern, FC_COLOR, 0, &colour);
             int index = 0;
             FcPatternGetInteger(c.pattern, FC_INDEX, 0, &index);
             OpenError ignored;
             std::optional<Face> face =
-                colour ? std::nullopt
-                       : openFace(stringOf(c.pattern, FC_FILE), index, false, ignored);
+                drawsInInk(kindOf(c.pattern))
+                    ? openFace(stringOf(c.pattern, FC_FILE), index, false, ignored)
+                    : std::nullopt;
             if (!face) {
                 c.state = Candidate::State::Unusable;
                 continue;

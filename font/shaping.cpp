@@ -87,11 +87,13 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     // Runs of graphemes that share a face, a level and a script.
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::vector<Run> runs;
+    std::vector<bool> lacked(graphemes, false);
     hb_script_t script = HB_SCRIPT_COMMON;
     for (std::size_t g = 0; g < graphemes; ++g) {
         const std::size_t c0 = s.graphemeStart[g], c1 = s.graphemeStart[g + 1];
         std::optional<std::uint32_t> face = m->faces.faceFor(&s.chars[c0], c1 - c0);
         if (!face) ++line.missing;
+        lacked[g] = face != 0u;
         const hb_script_t own = hb_unicode_script(unicode, s.chars[c0]);
         if (!sharedScript(own)) {
             script = own;
@@ -169,7 +171,7 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
                                        s.chars.begin() + static_cast<std::ptrdiff_t>(c1),
                                        [](char32_t c) { return c == U' '; });
         if (hasGlyph[g] || line.clusters.empty()) {
-            line.clusters.push_back({s.byteOf[c0], 0, 0, 0, space});
+            line.clusters.push_back({s.byteOf[c0], 0, 0, 0, space, false});
             clusterStart.push_back(hasGlyph[g] ? start[g] : 0);
             clusterAdvance.push_back(0);
         } else {
@@ -177,6 +179,7 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
         }
         Cluster& c = line.clusters.back();
         c.length = s.byteOf[c1] - c.offset;
+        c.lacked = c.lacked || lacked[g];
         if (hasGlyph[g]) {
             clusterStart.back() = std::min(clusterStart.back(), start[g]);
             clusterAdvance.back() += advance[g];

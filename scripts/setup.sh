@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libfreetype-dev zlib1g-dev libutf8proc-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
   xfonts-base xfonts-wqy fonts-wqy-zenhei unifont fonts-unifont fonts-dejavu-core
+  fonts-noto-color-emoji
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xdotool xclip x11-utils xauth openbox wmctrl

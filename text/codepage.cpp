@@ -25,6 +25,9 @@ bool silent(char32_t cp) {
                        [cp](const auto& r) { return cp >= r[0] && cp <= r[1]; });
 }
 
+// Whether toCp936 makes a well-formed character from U+0080 on "?".
+bool lacks(char32_t cp) { return !encode(cp) && !silent(cp); }
+
 // The code point of the character at `s` from 0x80, and its bytes in `length`; 0 when those
 // bytes form no character.
 char32_t decodeCp936(const unsigned char* s, std::size_t left, std::size_t& length) {
@@ -73,19 +76,34 @@ Text toCp936(std::string_view utf8, std::size_t* replaced, std::size_t* invalid)
         }
         const char32_t cp = decodeUtf8(s + i, n);
         i += n;
-        if (const unsigned bytes = encode(cp)) {
-            if (bytes > 0xFF) *o++ = static_cast<char>(bytes >> 8);
-            *o++ = static_cast<char>(bytes & 0xFF);
-        } else if (!silent(cp)) {
-            // A character the code page lacks.
+        if (lacks(cp)) {
             *o++ = '?';
             ++bad;
+        } else if (const unsigned bytes = encode(cp)) {
+            if (bytes > 0xFF) *o++ = static_cast<char>(bytes >> 8);
+            *o++ = static_cast<char>(bytes & 0xFF);
         }
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
     if (replaced) *replaced = bad;
     if (invalid) *invalid = malformed;
     return Text(std::move(out));
+}
+
+std::vector<char32_t> lackedCharacters(std::string_view utf8, std::size_t most) {
+    std::vector<char32_t> lacked;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size() && lacked.size() < most;) {
+        const std::size_t left = utf8.size() - i;
+        const std::size_t n = s[i] < 0x80 ? 1 : utf8Length(s + i, left);
+        if (s[i] >= 0x80 && wellFormedUtf8(s + i, left)) {
+            const char32_t cp = decodeUtf8(s + i, n);
+            if (lacks(cp) && std::find(lacked.begin(), lacked.end(), cp) == lacked.end())
+                lacked.push_back(cp);
+        }
+        i += n;
+    }
+    return lacked;
 }
 
 std::string fromCp936(const Text& text) {

@@ -43,10 +43,10 @@ void RadioBox::setChecked(bool checked) {
     static_cast<QRadioButton*>(widget())->setChecked(checked);
 }
 
-text::Text EditBox::text() const {
+text::Text EditBox::text(std::vector<char32_t>* lacked) const {
     if (definition().multiLine)
-        return fromQString(static_cast<QPlainTextEdit*>(widget())->toPlainText(), true);
-    return fromQString(static_cast<QLineEdit*>(widget())->text());
+        return fromQString(static_cast<QPlainTextEdit*>(widget())->toPlainText(), true, lacked);
+    return fromQString(static_cast<QLineEdit*>(widget())->text(), false, lacked);
 }
 
 void EditBox::setText(const text::Text& text) {

@@ -23,6 +23,7 @@
 #include "mainwindow.h"
 #include "shell.h"
 #include "text/codepage.h"
+#include "text/utf8.h"
 #include "ui/controls.h"
 #include "ui/toolkit.h"
 
@@ -272,16 +273,17 @@ TEST_F(CommandTest, CharactersOutsideTheCodePageConvertAsQuestionMarks) {
     struct Row {
         const char* name;
         QString typed;
-        std::string same;  // UTF-8, with "?" in their places
+        std::string same;    // UTF-8, with "?" in their places
+        const char* lacked;  // what the note names
     };
     const Row rows[] = {
-        {"emoji", QString::fromUtf8("a😀中"), "a?中"},
-        {"beyond the BMP", QString::fromUtf8("𠀀b𝄞"), "?b?"},
-        {"not in the code page", QString::fromUtf8("한글x"), "??x"},
-        {"lone high surrogate", QString("x") + high + QString::fromUtf8("中"), "x?中"},
-        {"lone low surrogate", QString(low) + "y", "?y"},
-        {"high surrogate at the end", QString("z") + high, "z?"},
-        {"swapped halves", QString(low) + high, "??"},
+        {"emoji", QString::fromUtf8("a😀中"), "a?中", "U+1F600"},
+        {"beyond the BMP", QString::fromUtf8("𠀀b𝄞"), "?b?", "U+20000 U+1D11E"},
+        {"not in the code page, each once", QString::fromUtf8("한글x한"), "??x?", "U+D55C U+AE00"},
+        {"lone high surrogate", QString("x") + high + QString::fromUtf8("中"), "x?中", "U+D83D"},
+        {"lone low surrogate", QString(low) + "y", "?y", "U+DE00"},
+        {"high surrogate at the end", QString("z") + high, "z?", "U+D83D"},
+        {"swapped halves", QString(low) + high, "??", "U+DE00 U+D83D"},
     };
     for (const bool vertical : {false, true}) {
         for (const Row& row : rows) {
@@ -297,7 +299,10 @@ TEST_F(CommandTest, CharactersOutsideTheCodePageConvertAsQuestionMarks) {
 
             w().output.setText("");
             inputEdit()->setText(row.typed);
-            app::convertText(*m_window);
+            const Box note = convertAndDismissBox();
+            EXPECT_EQ(note.title, QString::fromUtf8("提示"));
+            EXPECT_EQ(note.text, QString::fromUtf8("文字中的 ") + QString::fromUtf8(row.lacked) +
+                                     QString::fromUtf8(" 不在代码页 936 中，画成了“?”。"));
             EXPECT_EQ(w().input.text(), text::toCp936(row.same));
             EXPECT_TRUE(output() == expected);
             for (int y = 0; y < expectedPanel.height(); ++y)
@@ -311,6 +316,45 @@ TEST_F(CommandTest, CharactersOutsideTheCodePageConvertAsQuestionMarks) {
             }
         }
     }
+}
+
+TEST_F(CommandTest, OneNoteNamesWhatTheCodePageLacksAndTheVerticalLimit) {
+    struct Row {
+        const char* name;
+        bool vertical;
+        std::string text;
+        std::string chars;
+        const char* note;  // empty: no box
+    };
+    const Row rows[] = {
+        {"all in the code page", false, "Ruvo字符", "#", ""},
+        {"a question mark typed is no lacking character", false, "a?", "?", ""},
+        {"D", false, "ab", "ß#", "显示字符中的 U+00DF 不在代码页 936 中，写成了“?”。"},
+        {"text and D", false, "x한", "😀",
+         "文字中的 U+D55C 不在代码页 936 中，画成了“?”。\n\n"
+         "显示字符中的 U+1F600 不在代码页 936 中，写成了“?”。"},
+        {"the vertical limit and the text", true, std::string(50, 'a') + "ß", "#",
+         "纵向显示最多支持50个字符，只转换了前50个字符。\n\n"
+         "文字中的 U+00DF 不在代码页 936 中，画成了“?”。"},
+        {"Greek and Cyrillic are in the code page", false, "αβγ абв", "#", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        chooseVertical(row.vertical);
+        inputEdit()->setText(QString::fromStdString(row.text));
+        static_cast<QLineEdit*>(w().chars.widget())->setText(QString::fromStdString(row.chars));
+        const Box box = convertAndDismissBox();
+        EXPECT_EQ(box.text, QString::fromUtf8(row.note));
+    }
+    // Beyond the first ones the note goes on with "等".
+    std::string many;
+    for (char32_t c = 0xAC00; c < 0xAC00 + 20; ++c) many += text::utf8Of(c);
+    chooseVertical(false);
+    inputEdit()->setText(QString::fromStdString(many));
+    static_cast<QLineEdit*>(w().chars.widget())->setText("#");
+    const Box box = convertAndDismissBox();
+    EXPECT_TRUE(box.text.startsWith(QString::fromUtf8("文字中的 U+AC00 U+AC01 ")));
+    EXPECT_TRUE(box.text.contains(QString::fromUtf8(" U+AC0F 等 不在代码页 936 中")));
 }
 
 }  // namespace

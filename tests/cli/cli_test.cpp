@@ -328,6 +328,52 @@ TEST_F(CliTest, EveryLineOfStandardInputMakesOnePicture) {
     }
 }
 
+TEST_F(CliTest, TheWarningOfQuestionMarksNamesTheCharactersAndFont) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;  // the whole of standard error
+    };
+    const std::string hint =
+        "; --font draws them in a font of the desktop, e.g. charpic-cli --font Unifont "
+        "(charpic-cli --list-fonts lists those fonts)\n";
+    const Row rows[] = {
+        {"each once, in order, across lines",
+         {},
+         "ok\na한ß\n한😀\n",
+         "charpic-cli: warning: 4 character(s) that code page 936 lacks (한 ß 😀) were drawn as "
+         "\"?\", the first on line 2" +
+             hint},
+        {"the first eight, and more",
+         {"--", "ÀÁÂÃÄÅÆÇÈÉ"},
+         "",
+         "charpic-cli: warning: 10 character(s) that code page 936 lacks (À Á Â Ã Ä Å Æ Ç …) were "
+         "drawn as \"?\", the first on line 1" +
+             hint},
+        // --font goes with neither.
+        {"no hint with --gbk",
+         {"--gbk", "--", "ß"},
+         "",
+         "charpic-cli: warning: 1 character(s) that code page 936 lacks (ß) were drawn as \"?\", "
+         "the first on line 1\n"},
+        {"a control character the code page lacks, escaped",
+         {"--", "a\xC2\x85"},
+         "",
+         "charpic-cli: warning: 1 character(s) that code page 936 lacks (\\xc2\\x85) were drawn "
+         "as \"?\", the first on line 1" +
+             hint},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"-c", "#"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Ran ran = run(args, row.input);
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(ran.err, row.err);
+    }
+}
+
 TEST_F(CliTest, APictureOverTheSizeLimitIsLeftOutWhole) {
     // Display characters of 1,000 bytes make 72,000 bytes a text byte; one byte more than the
     // limit allows is too many.

@@ -4,6 +4,7 @@
 // environment in, its status, output and errors out.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,14 @@ using Setting = std::pair<std::string, std::optional<std::string>>;
 /// files of `dir`, with `env` applied to this process's environment.
 Ran run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
         const std::filesystem::path& dir, const std::vector<Setting>& env = {});
+
+/// The same run with standard output on a pipe, read as it comes: `reading` is called with all
+/// of it so far after every read, while the program still runs. A run that writes nothing for
+/// `deadlineSeconds` is killed.
+Ran runReading(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& dir, const std::vector<Setting>& env,
+               const std::function<void(const std::string& soFar)>& reading,
+               int deadlineSeconds = 120);
 
 /// The peak memory in KiB of the same run of `program`, 0 when it failed; taken by
 /// /usr/bin/time, since a process forked from this one counts this one's memory as its own

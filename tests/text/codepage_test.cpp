@@ -179,23 +179,26 @@ TEST(CodePageTest, WhatTheCodePageLacksBecomesAQuestionMark) {
         std::string utf8;
         const char* cp936;
         std::size_t replaced;
-        std::size_t invalid;  // how many of the replaced were no valid UTF-8
+        std::size_t invalid;    // how many of the replaced were no valid UTF-8
+        std::u32string lacked;  // the characters the code page lacks, each once
     };
     const Row rows[] = {
         // characters the code page lacks
-        {"emoji beyond the BMP", "a\xF0\x9F\x98\x80z", "a?z", 1, 0},
-        {"Korean", "\xED\x95\x9C", "?", 1, 0},
-        {"two in a row", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??", 2, 0},
+        {"emoji beyond the BMP", "a\xF0\x9F\x98\x80z", "a?z", 1, 0, U"\U0001F600"},
+        {"Korean", "\xED\x95\x9C", "?", 1, 0, U"\uD55C"},
+        {"two in a row", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??", 2, 0, U"\U0001F600\U0001F601"},
+        {"the same one twice, named once", "\xC3\x9F\xE4\xB8\xAD\xC3\x9F", "?\xD6\xD0?", 2, 0,
+         U"\u00DF"},
         // a tag character (U+E0061) is dropped, as iconv drops it, so that an emoji's tag
         // sequence becomes one "?"
-        {"tag character", "a\xF3\xA0\x81\xA1z", "az", 0, 0},
+        {"tag character", "a\xF3\xA0\x81\xA1z", "az", 0, 0, U""},
         // bytes that are no UTF-8
-        {"invalid UTF-8 byte", "a\xFFz", "a?z", 1, 1},
-        {"encoded surrogate", "\xED\xA0\x80", "?", 1, 1},
-        {"overlong NUL", "\xC0\x80", "?", 1, 1},
-        {"sequence cut at the end", "\xE4\xBD", "??", 2, 2},
-        {"lone continuation byte in Chinese", "\xE4\xB8\xAD\x80", "\xD6\xD0?", 1, 1},
-        {"both kinds", "\xFF\xF0\x9F\x98\x80", "??", 2, 1},
+        {"invalid UTF-8 byte", "a\xFFz", "a?z", 1, 1, U""},
+        {"encoded surrogate", "\xED\xA0\x80", "?", 1, 1, U""},
+        {"overlong NUL", "\xC0\x80", "?", 1, 1, U""},
+        {"sequence cut at the end", "\xE4\xBD", "??", 2, 2, U""},
+        {"lone continuation byte in Chinese", "\xE4\xB8\xAD\x80", "\xD6\xD0?", 1, 1, U""},
+        {"both kinds", "\xFF\xF0\x9F\x98\x80", "??", 2, 1, U"\U0001F600"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -203,7 +206,12 @@ TEST(CodePageTest, WhatTheCodePageLacksBecomesAQuestionMark) {
         EXPECT_EQ(text::toCp936(row.utf8, &replaced, &invalid), Text(row.cp936));
         EXPECT_EQ(replaced, row.replaced);
         EXPECT_EQ(invalid, row.invalid);
+        const std::vector<char32_t> lacked = text::lackedCharacters(row.utf8, 10);
+        EXPECT_EQ(std::u32string(lacked.begin(), lacked.end()), row.lacked);
     }
+    EXPECT_EQ(text::lackedCharacters("\xC3\x9F\xED\x95\x9C\xF0\x9F\x98\x80", 2),
+              (std::vector<char32_t>{0xDF, 0xD55C}))
+        << "at most as many as asked for, the first ones";
     std::size_t replaced = 99, invalid = 99;
     text::toCp936("plain", &replaced, &invalid);
     EXPECT_EQ(replaced + invalid, 0u) << "counts are reset for text with nothing to replace";
@@ -238,7 +246,13 @@ TEST(CodePageTableTest, EveryCodePointConvertsAsIconvConvertsIt) {
         std::string run;
         for (char32_t cp = first; cp < first + 256; ++cp)
             if (!isSurrogate(cp)) run += text::utf8Of(cp);
-        if (run.empty() || convertsAsIconv(run)) continue;
+        if (run.empty()) continue;
+        // Every character that becomes "?" is named as lacking, and no other.
+        std::size_t replaced = 0;
+        text::toCp936(run, &replaced);
+        EXPECT_EQ(text::lackedCharacters(run, 256).size(), replaced)
+            << "from U+" << std::hex << static_cast<unsigned long>(first);
+        if (convertsAsIconv(run)) continue;
         for (char32_t cp = first; cp < first + 256; ++cp) {
             if (isSurrogate(cp)) continue;
             EXPECT_TRUE(convertsAsIconv(text::utf8Of(cp)));

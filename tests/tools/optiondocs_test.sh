@@ -84,6 +84,26 @@ for row in "${cases[@]}"; do
 done
 echo "bash completes ${#cases[@]} command lines as it should"
 
+# --font offers what the installed charpic-cli --list-fonts lists, names only, and so no colour
+# face (Debian's fonts-noto-color-emoji is one).
+fonts=$(PATH="$prefix/bin:$PATH" complete_bash --font '')
+want=$("$prefix/bin/charpic-cli" --list-fonts | cut -f1 | tr '\n' ' ')
+[ -n "$fonts" ] && [ "$fonts " = "$want" ] ||
+  fail "bash completes 'charpic-cli --font ' to '$fonts', want '$want'"
+case " $fonts " in
+*" DejaVu Sans "*) ;;
+*) fail "bash offers no DejaVu Sans for --font: '$fonts'" ;;
+esac
+case "$fonts" in
+*"Noto Color Emoji"* | *bitmap:*) fail "bash offers a colour face or a size for --font: '$fonts'" ;;
+esac
+got=$(PATH="$prefix/bin:$PATH" fish --no-config -c 'source $argv[1]; complete -C "charpic-cli --font DejaVu"' "$fish_file" | sort)
+case "$got" in
+*"DejaVu Sans Mono"*) ;;
+*) fail "fish completes 'charpic-cli --font DejaVu' to '$got'" ;;
+esac
+echo "bash and fish complete --font with the families of charpic-cli --list-fonts"
+
 got=$(fish --no-config -c 'source $argv[1]; complete -C "charpic-cli --format "' "$fish_file" | sort)
 want=$(printf 'html\tHTML page\ntext\ttext picture (default)')
 [ "$got" = "$want" ] || fail "fish completes 'charpic-cli --format ' to '$got', want '$want'"

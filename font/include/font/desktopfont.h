@@ -26,6 +26,8 @@ struct Cluster {
     int advance = 0;
     /// Only spaces (U+0020), where a cut line may end.
     bool space = false;
+    /// Not drawn from the face asked for but from a fallback face, or as the missing-glyph box.
+    bool lacked = false;
 };
 
 /// One glyph of a shaped line, placed in pixels from the line's origin on its baseline.

@@ -90,11 +90,16 @@ public:
 /// second each stay under a frame (16 ms) of work (bench/click_bench, qt_line_edit/…).
 inline constexpr int kLineEditMaxLength = 32000;
 
+/// The most characters that code page 936 lacks that EditBox::text names.
+inline constexpr std::size_t kLackedCharacters = 16;
+
 class EditBox final : public Control {
 public:
     using Control::Control;
     /// The whole contents in code page 936; a multi-line box gives its line breaks as CR LF.
-    text::Text text() const;
+    /// A character that the code page lacks is "?"; `lacked`, when given, receives the first
+    /// kLackedCharacters of them, each once.
+    text::Text text(std::vector<char32_t>* lacked = nullptr) const;
     /// Replaces the contents.
     void setText(const text::Text& text);
     /// Adds `text` at the very end, whatever was selected or wherever the caret was: the
