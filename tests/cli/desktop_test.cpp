@@ -234,4 +234,20 @@ TEST_F(DesktopTest, SizesAndFacesAreChecked) {
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
 }
 
+TEST_F(DesktopTest, PiecesOfALineCutToAWidthGoOutAsTheyAreMade) {
+    // Every letter at 256 px is wider than 80 columns: a piece, and a picture, of its own.
+    // Held until the line ends, 8,000 of them took some 390 MB.
+    const auto peakKiB = [&](std::size_t letters) {
+        return clitest::peakMemoryKiB(CHARPIC_CLI,
+                                      {"--font", "DejaVu Sans", "--size", "256", "-w", "80"},
+                                      std::string(letters, 'a') + "\n", s_dir,
+                                      {{"XDG_CACHE_HOME", (s_dir / "cache").string()}});
+    };
+    const long thousandKiB = peakKiB(1000);
+    EXPECT_GT(thousandKiB, 0);
+#ifndef __SANITIZE_ADDRESS__  // it holds freed memory back on purpose
+    EXPECT_LT(peakKiB(8000), thousandKiB * 3 / 2) << thousandKiB << " KiB for 1,000 letters";
+#endif
+}
+
 }  // namespace
