@@ -1,7 +1,13 @@
 // charpic-cli in the fonts of the desktop (--font, --size), as whole processes: its pictures
 // in GNU Unifont against glyph rows that no part of the program wrote (unifont.hex), shaping,
-// and its checks of sizes and faces.
+// its checks of sizes and faces, and how it finds the program that draws so.
+#include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,6 +255,66 @@ TEST_F(DesktopTest, PiecesOfALineCutToAWidthGoOutAsTheyAreMade) {
 #ifndef __SANITIZE_ADDRESS__  // it holds freed memory back on purpose
     EXPECT_LT(peakKiB(8000), thousandKiB * 3 / 2) << thousandKiB << " KiB for 1,000 letters";
 #endif
+}
+
+// Runs charpic-cli from `folder` as the current folder, with /proc hidden under an empty
+// folder in a mount namespace of its own, as in a chroot without /proc; nullopt where this
+// process may not make one.
+std::optional<Ran> runWithoutProc(const fs::path& folder, const std::vector<std::string>& args) {
+    const fs::path out = folder / "stdout", err = folder / "stderr";
+    std::vector<char*> argv{const_cast<char*>(CHARPIC_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::chdir(folder.c_str()) != 0)
+            ::_exit(77);
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::execv(CHARPIC_CLI, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 77))
+        return std::nullopt;
+    return Ran{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+               clitest::readFile(out), clitest::readFile(err)};
+}
+
+TEST_F(DesktopTest, TheDrawingProgramIsRunFromThisProgramsFolderOnly) {
+    // Programs of its name in the current folder and in ../libexec/charpic from it, which
+    // leave a mark when run.
+    const fs::path folder = s_dir / "planted" / "cwd", mark = s_dir / "planted-ran";
+    for (const fs::path& p :
+         {folder / "charpic-cli-desktop", folder / "../libexec/charpic/charpic-cli-desktop"}) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "#!/bin/sh\ntouch " << mark.string() << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+    }
+    const std::optional<Ran> r = runWithoutProc(folder, {"--font", "Unifont", "A"});
+    if (!r) GTEST_SKIP() << "no mount namespace to hide /proc in";
+    EXPECT_FALSE(fs::exists(mark)) << "a program of the current folder ran";
+    EXPECT_EQ(r->status, 1);
+    EXPECT_THAT(r->err, HasSubstr("charpic-cli: cannot run charpic-cli-desktop, which draws in "
+                                  "the fonts of the desktop: the folder of this program cannot "
+                                  "be known (/proc/self/exe: "))
+        << r->err;
+
+    // Beside a copy of charpic-cli, a drawing program that may not be run: the message names
+    // it, not the libexec folder's, which is not there.
+    const fs::path bin = s_dir / "copy" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(CHARPIC_CLI, bin / "charpic-cli", fs::copy_options::overwrite_existing);
+    std::ofstream(bin / "charpic-cli-desktop") << "#!/bin/sh\n";
+    fs::permissions(bin / "charpic-cli-desktop", fs::perms::owner_read | fs::perms::owner_write);
+    const Ran denied =
+        clitest::run((bin / "charpic-cli").string(), {"--font", "Unifont", "A"}, "", s_dir);
+    EXPECT_EQ(denied.status, 1);
+    EXPECT_THAT(denied.err, HasSubstr("(" + (bin / "charpic-cli-desktop").string() +
+                                      "): Permission denied; reinstall charpic"))
+        << denied.err;
 }
 
 }  // namespace
