@@ -157,7 +157,8 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
             pen += pos[i].x_advance;
         }
     }
-    line.width = pixels(pen);
+    // Never less than nothing, whatever a face's positioning says.
+    line.width = std::max(pixels(pen), 0);
 
     // Clusters: a grapheme that a ligature took into the one before it joins that one.
     std::vector<std::size_t> clusterOf(graphemes, 0);
@@ -185,7 +186,8 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     }
     for (std::size_t k = 0; k < line.clusters.size(); ++k) {
         line.clusters[k].x = pixels(clusterStart[k]);
-        line.clusters[k].advance = pixels(clusterStart[k] + clusterAdvance[k]) - line.clusters[k].x;
+        line.clusters[k].advance =
+            std::max(pixels(clusterStart[k] + clusterAdvance[k]) - line.clusters[k].x, 0);
     }
     for (PlacedGlyph& glyph : line.glyphs) glyph.cluster = clusterOf[glyph.cluster];
     // By cluster, so that a cluster's glyphs are found together.

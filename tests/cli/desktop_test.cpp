@@ -257,6 +257,65 @@ TEST_F(DesktopTest, PiecesOfALineCutToAWidthGoOutAsTheyAreMade) {
 #endif
 }
 
+// A BDF font of one glyph, "A" (a bar of ink), 16 px: its family name and metrics as given.
+void writeBdf(const fs::path& path, const std::string& family, int ascent, int descent,
+              int advance = 8) {
+    std::ofstream f(path, std::ios::binary);
+    f << "STARTFONT 2.1\nFONT -x-Test-Medium-R-Normal--16-160-75-75-C-80-ISO10646-1\n"
+         "SIZE 16 75 75\nFONTBOUNDINGBOX 8 16 0 -2\nSTARTPROPERTIES 5\nFAMILY_NAME \""
+      << family << "\"\nWEIGHT_NAME \"Medium\"\nPIXEL_SIZE 16\nFONT_ASCENT " << ascent
+      << "\nFONT_DESCENT " << descent
+      << "\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH " << advance
+      << " 0\nBBX 8 16 0 -2\nBITMAP\n";
+    for (int r = 0; r < 16; ++r) f << (r > 3 && r < 12 ? "18\n" : "00\n");
+    f << "ENDCHAR\nENDFONT\n";
+}
+
+TEST_F(DesktopTest, FacesWithBrokenMetricsAndPathsOfNoFileAreRefusedAtOnce) {
+    const fs::path dir = s_dir / "broken";
+    fs::create_directories(dir);
+    writeBdf(dir / "good.bdf", "Good", 14, 2);
+    writeBdf(dir / "negative.bdf", "Negative", -500, -39);
+    writeBdf(dir / "tall.bdf", "Tall", 1000, 2);
+    writeBdf(dir / "still.bdf", "Still", 14, 2, 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Row rows[] = {
+        // It had pictures of a wrapped size, and of negative height.
+        {"negative_height",
+         {"--font", (dir / "negative.bdf").string(), "A"},
+         "has broken metrics at 16 px: its lines would be -539 pixels high (ascent -500, "
+         "descent -39); choose another face with --font"},
+        {"negative_height_empty_text",
+         {"--font", (dir / "negative.bdf").string(), "-v", ""},
+         "its lines would be -539 pixels high"},
+        {"too_tall", {"--font", (dir / "tall.bdf").string(), "A"}, "would be 1002 pixels high"},
+        {"no_advance",
+         {"--font", (dir / "still.bdf").string(), "-v", "AAA"},
+         "(" + (dir / "still.bdf").string() +
+             ") has broken metrics at 16 px: none of its glyphs advances the pen"},
+        // FreeType waited on these for ever.
+        {"fifo", {"--font", (dir / "fifo").string(), "A"}, "is no regular file"},
+        {"folder", {"--font", dir.string() + "/", "A"}, "is no regular file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"60", CHARPIC_CLI};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Ran r = clitest::run("/usr/bin/timeout", args, "", s_dir);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(row.message)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    // The fixture itself draws.
+    EXPECT_THAT(picture("A", {"--font", (dir / "good.bdf").string()}), HasSubstr("##"));
+}
+
 // Runs charpic-cli from `folder` as the current folder, with /proc hidden under an empty
 // folder in a mount namespace of its own, as in a chroot without /proc; nullopt where this
 // process may not make one.
