@@ -9,7 +9,6 @@
 #include <string>
 
 #include "desktop.h"
-#include "shown.h"
 
 namespace cli {
 
@@ -46,7 +45,7 @@ DesktopOpened openDesktopFont(const Options&, char** argv) {
         }
     }
     failed.error = std::string("cannot run ") + kDesktopProgram +
-                   ", which draws in the fonts of the desktop (" + shown(*named) +
+                   ", which draws in the fonts of the desktop (" + *named +
                    "): " + std::strerror(error) + "; reinstall charpic";
     return failed;
 }

@@ -316,6 +316,44 @@ TEST_F(DesktopTest, FacesWithBrokenMetricsAndPathsOfNoFileAreRefusedAtOnce) {
     EXPECT_THAT(picture("A", {"--font", (dir / "good.bdf").string()}), HasSubstr("##"));
 }
 
+TEST_F(DesktopTest, NamesOfTheUsersAndOfFontFilesAreShownEscaped) {
+    // They set the terminal's title, and its colours.
+    const std::string escapes = "\x1b]0;PWNED\x07\x1b[31m";
+    const std::string shown = "\\x1b]0;PWNED\\x07\\x1b[31m";
+    const fs::path dir = s_dir / "named";
+    fs::create_directories(dir);
+    writeBdf(dir / "family.bdf", "Evil" + escapes, 14, 2);
+    writeBdf(dir / "broken.bdf", "Evil" + escapes, 14, 2, 0);
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"pattern", {"--font", escapes, "A"}, 0, "no face of \"" + shown + "\" is installed"},
+        {"path",
+         {"--font", "/nonexistent/" + escapes + ".ttf", "A"},
+         1,
+         "cannot open the font file /nonexistent/" + shown + ".ttf: "},
+        {"family_of_a_file",
+         {"--font", (dir / "family.bdf").string(), "--size", "20", "A"},
+         2,
+         "the bitmap face \"Evil" + shown + "\" ("},
+        {"family_of_a_broken_face",
+         {"--font", (dir / "broken.bdf").string(), "A"},
+         1,
+         "the face \"Evil" + shown + "\" ("},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Ran r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(row.message)) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    }
+}
+
 // Runs charpic-cli from `folder` as the current folder, with /proc hidden under an empty
 // folder in a mount namespace of its own, as in a chroot without /proc; nullopt where this
 // process may not make one.
