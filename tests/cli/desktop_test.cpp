@@ -187,6 +187,28 @@ TEST_F(DesktopTest, ShapingJoinsMarksAndArabicLetters) {
     EXPECT_NE(word, side);
 }
 
+TEST_F(DesktopTest, ALongRunOfMarksOnOneBaseIsShapedInLinearTime) {
+    const auto marks = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += "\u0301";
+        return s;
+    };
+    // The longest line that standard input holds: HarfBuzz alone takes half a minute over it, in
+    // the square of the marks; ten seconds, for a busy machine.
+    const std::string line = "a" + marks(145633);
+    const Ran r =
+        clitest::run("/usr/bin/timeout",
+                     {"10", CHARPIC_CLI, "--font", "DejaVu Sans", "--size", "24", "-c", "#", "-v"},
+                     line + "b\n", s_dir, {{"XDG_CACHE_HOME", (s_dir / "cache").string()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Marks past 30 in a row draw nothing, as stacked so high they drew nothing either; they
+    // stay with their base, and the next letter is a block of its own.
+    const std::vector<std::string> dejavu{"--font", "DejaVu Sans", "--size", "24", "-v"};
+    EXPECT_TRUE(r.out == picture("a" + marks(30) + "b", dejavu)) << r.out.size();
+    EXPECT_EQ(picture("a" + marks(31) + "b", dejavu), picture("a" + marks(30) + "b", dejavu));
+    EXPECT_NE(picture("a" + marks(30) + "b", dejavu), picture("ab", dejavu));
+}
+
 TEST_F(DesktopTest, SizesAndFacesAreChecked) {
     struct Row {
         const char* name;
