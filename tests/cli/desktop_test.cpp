@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using clitest::Ran;
+using clitest::Setting;
 
 // Every glyph of unifont.hex: code point to its 16 rows, each as 8 or 16 '#'/' ' cells.
 using HexGlyphs = std::map<char32_t, std::vector<std::string>>;
@@ -276,6 +277,47 @@ TEST_F(DesktopTest, PiecesOfALineCutToAWidthGoOutAsTheyAreMade) {
     EXPECT_GT(thousandKiB, 0);
 #ifndef __SANITIZE_ADDRESS__  // it holds freed memory back on purpose
     EXPECT_LT(peakKiB(8000), thousandKiB * 3 / 2) << thousandKiB << " KiB for 1,000 letters";
+#endif
+}
+
+TEST_F(DesktopTest, ALongLineCutToAWidthIsShapedInBoundedMemory) {
+    // "Ruvo" between runs of spaces, some longer than all the rest together, and one "Ruvo"
+    // that zero-width spaces make longer than many words: at 40 columns every piece is one
+    // word, whatever the spaces at its cuts.
+    std::string zeroWidth;
+    for (int i = 0; i < 12000; ++i) zeroWidth += "\u200B";
+    struct Run {
+        std::size_t spaces;
+        int words;
+    };
+    std::string line;
+    std::size_t words = 0;
+    for (const Run run : {Run{1, 3000}, Run{3, 3000}, Run{100, 500}, Run{5000, 5}, Run{50000, 1},
+                          Run{2, 3000}, Run{40000, 1}})
+        for (int i = 0; i < run.words; ++i, ++words)
+            line += (words == 5000 ? "Ruvo" + zeroWidth : "Ruvo") + std::string(run.spaces, ' ');
+    line += "Ruvo";  // spaces at the end of a line would widen its last picture
+    ++words;
+    ASSERT_GT(line.size(), std::size_t{250000});
+    const std::vector<Setting> env{{"XDG_CACHE_HOME", (s_dir / "cache").string()}};
+    const std::vector<std::string> args{"--font", "Unifont", "--size", "16", "-w", "40", "-c", "#"};
+    const Ran r = clitest::run(CHARPIC_CLI, args, line + "\n", s_dir, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string ruvo = picture("Ruvo", kUnifont);
+    std::string want = ruvo;
+    for (std::size_t i = 1; i < words; ++i) want += "\n" + ruvo;
+    EXPECT_TRUE(r.out == want) << r.out.size() << " bytes, not " << want.size();
+
+    // As much memory for five times the line: shaped whole, 250 kB took some 60 MB.
+    const auto peakKiB = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += "Ruvo ";
+        return clitest::peakMemoryKiB(CHARPIC_CLI, args, text + "\n", s_dir, env);
+    };
+    const long tenThousandKiB = peakKiB(10000);
+    EXPECT_GT(tenThousandKiB, 0);
+#ifndef __SANITIZE_ADDRESS__  // it holds freed memory back on purpose
+    EXPECT_LT(peakKiB(50000), tenThousandKiB * 3 / 2) << tenThousandKiB << " KiB for 10,000 words";
 #endif
 }
 
