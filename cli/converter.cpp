@@ -192,6 +192,8 @@ void Converter::appendFormed(std::size_t lines, std::size_t cells, LineReport& r
         write(target);
         return true;
     });
+    // The pictures of one line may be many: each goes out once it is made, not with the line.
+    if (m_drain.take && out.size() >= m_drain.size) m_drain.take(out);
 }
 
 void Converter::appendChecked(std::size_t size, LineReport& report, std::string& out,

@@ -112,7 +112,7 @@ public:
     /// Appends one picture of `lines` lines and `cells` cells, untrimmed, after the separator:
     /// `write` appends it whole in drawingStyle(), trimmed where trims(), to the string it is
     /// given. A picture larger than kPictureSizeLimit as written is left out and counted in
-    /// `report`.
+    /// `report`. Then `out` goes to the drain (drainTo) when it holds its size or more.
     void appendFormed(std::size_t lines, std::size_t cells, LineReport& report, std::string& out,
                       const std::function<void(std::string&)>& write);
 

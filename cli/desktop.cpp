@@ -20,6 +20,9 @@
 namespace cli {
 namespace {
 
+// The most bytes of a line cut to a width that are shaped at a time.
+constexpr std::size_t kShapedBytes = std::size_t{32} << 10;
+
 // One block of a picture: rows 0 … rows − 1 of its raster over columns 0 … width − 1, and an
 // empty line after it where `gap`.
 struct Block {
@@ -85,41 +88,93 @@ public:
     LineReport appendPictures(std::string_view utf8Line, Converter& converter,
                               std::string& out) override {
         LineReport report;
+        if (converter.columns() > 0 && !converter.options().vertical) {
+            appendCut(utf8Line, converter, report, out);
+            return report;
+        }
         m_font->shape(utf8Line, m_line);
-        report.missing = m_line.missing;
-        report.replaced = report.invalid = m_line.invalid;
-        if (converter.options().vertical) {
+        if (converter.options().vertical)
             appendVertical(utf8Line, converter, report, out);
-            return report;
-        }
-        const int columns = converter.columns();
-        if (columns <= 0) {
+        else
             appendHorizontal(m_line, converter, report, out);
-            return report;
-        }
-        // Cut between clusters, a cell a pixel of their advance, each piece shaped alone.
-        const auto& clusters = m_line.clusters;
-        const std::vector<Piece> pieces =
-            cutUnits(utf8Line.size(), static_cast<std::size_t>(columns / converter.cellColumns()),
-                     [&](std::size_t offset) {
-                         const auto it = std::lower_bound(
-                             clusters.begin(), clusters.end(), offset,
-                             [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
-                         return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
-                     });
-        for (const Piece& piece : pieces) {
-            if (piece.tooWide) ++report.tooWide;
-            if (pieces.size() == 1) {
-                appendHorizontal(m_line, converter, report, out);
-                break;
-            }
-            m_font->shape(utf8Line.substr(piece.offset, piece.length), m_piece);
-            appendHorizontal(m_piece, converter, report, out);
-        }
         return report;
     }
 
 private:
+    // Cuts between clusters, a cell a pixel of their advance, and draws each piece shaped
+    // alone. A long line is shaped a window at a time, so that its shaping takes no more memory
+    // than a window's: the pieces that lie wholly before a window's end are drawn, and the text
+    // from the start of the last one on goes into the next window.
+    void appendCut(std::string_view utf8Line, Converter& converter, LineReport& report,
+                   std::string& out) {
+        const auto maxWidth =
+            static_cast<std::size_t>(converter.columns() / converter.cellColumns());
+        std::size_t from = 0;   // where the text not yet drawn starts
+        bool afterCut = false;  // its spaces are those at a cut, left out
+        std::size_t window = kShapedBytes;
+        while (true) {
+            const std::string_view rest = utf8Line.substr(from);
+            const std::size_t size = windowEnd(rest, window);
+            const bool last = size == rest.size();
+            m_font->shape(rest.substr(0, size), m_line);
+            const auto& clusters = m_line.clusters;
+            std::size_t skip = 0;
+            for (std::size_t k = 0; afterCut && k < clusters.size() && clusters[k].space; ++k)
+                skip = clusters[k].offset + clusters[k].length;
+            if (afterCut && skip == size) {
+                if (last) return;
+                from += size;
+                continue;
+            }
+            std::vector<Piece> pieces = cutUnits(size - skip, maxWidth, [&](std::size_t offset) {
+                const auto it = std::lower_bound(
+                    clusters.begin(), clusters.end(), offset + skip,
+                    [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
+                return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
+            });
+            std::size_t next = from + size;
+            if (!last) {
+                const Piece& held = pieces.back();
+                if (held.offset + held.length == size - skip) {
+                    // One piece over the whole window: a wider window finds where it ends.
+                    if (pieces.size() == 1) {
+                        window *= 2;
+                        continue;
+                    }
+                    next = from + skip + held.offset;
+                    pieces.pop_back();
+                    afterCut = false;
+                } else {
+                    afterCut = true;
+                }
+            }
+            for (const Piece& piece : pieces) {
+                if (piece.tooWide) ++report.tooWide;
+                if (from == 0 && last && pieces.size() == 1) {
+                    appendHorizontal(m_line, converter, report, out);
+                    break;
+                }
+                m_font->shape(rest.substr(skip + piece.offset, piece.length), m_piece);
+                appendHorizontal(m_piece, converter, report, out);
+            }
+            if (last) return;
+            from = next;
+            window = kShapedBytes;
+        }
+    }
+
+    // The bytes of `text` that a window of `window` bytes shapes: all of a shorter text, else
+    // up to an ASCII character (before which a cluster ends) in its second half, or else up to
+    // the start of a character.
+    static std::size_t windowEnd(std::string_view text, std::size_t window) {
+        if (text.size() <= window) return text.size();
+        for (std::size_t end = window; end > window / 2; --end)
+            if (static_cast<unsigned char>(text[end]) < 0x80) return end;
+        std::size_t end = window;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        return end > 0 ? end : window;
+    }
+
     // A white raster of this size, kept from picture to picture.
     raster::Raster& canvas(int width, int height) {
         if (m_raster.width() == width && m_raster.height() == height)
@@ -131,6 +186,7 @@ private:
 
     void appendHorizontal(const font::ShapedLine& line, Converter& converter, LineReport& report,
                           std::string& out) {
+        countReplaced(line, report);
         const int rows = m_font->rows();
         const auto cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(line.width);
         converter.appendFormed(
@@ -142,10 +198,17 @@ private:
             });
     }
 
+    static void countReplaced(const font::ShapedLine& line, LineReport& report) {
+        report.missing += line.missing;
+        report.invalid += line.invalid;
+        report.replaced += line.invalid;
+    }
+
     // One block a cluster, as wide as its advance, stacked in text order; an empty line after
     // a wide one, as the panel's vertical picture has after a full-width character.
     void appendVertical(std::string_view utf8Line, Converter& converter, LineReport& report,
                         std::string& out) {
+        countReplaced(m_line, report);
         const int rows = m_font->rows();
         const auto& clusters = m_line.clusters;
         m_wide.assign(clusters.size(), false);

@@ -22,6 +22,8 @@ inline constexpr const char* kDesktopProgram = "charpic-cli-desktop";
 /// A drawer of the font the options name, or why there is none.
 struct DesktopOpened {
     std::unique_ptr<LineDrawer> drawer;
+    /// Both messages hold the pattern and paths as given and names as read from font files,
+    /// unescaped: shown() makes them safe to print.
     std::string error;
     int status = 1;
     /// Said on standard error when the face found is not of the family asked for.

@@ -308,10 +308,11 @@ int main(int argc, char** argv) try {
 
     if (parsed.options.desktopFont()) {
         cli::DesktopOpened opened = cli::openDesktopFont(parsed.options, argv);
+        // They hold the pattern and paths as given and names read from font files.
         if (!opened.notice.empty())
-            std::fprintf(stderr, "%s: %s\n", cli::kProgram, opened.notice.c_str());
+            std::fprintf(stderr, "%s: %s\n", cli::kProgram, cli::shown(opened.notice).c_str());
         if (!opened.drawer) {
-            std::fprintf(stderr, "%s: %s\n", cli::kProgram, opened.error.c_str());
+            std::fprintf(stderr, "%s: %s\n", cli::kProgram, cli::shown(opened.error).c_str());
             return opened.status;
         }
         return cli::Run(parsed.options, std::move(opened.drawer),

@@ -2,11 +2,16 @@
 
 #include "faces.h"
 
+#include <fcntl.h>
 #include <hb-ft.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include <ft2build.h>
+#include FT_ADVANCES_H
 
 #include "facerule.h"
 
@@ -54,6 +59,34 @@ std::string strikesOf(FT_Face face) {
     return list + " px";
 }
 
+// Why `file` cannot be read as a font file, or empty when it can: a FIFO, a device or a folder
+// would have FreeType wait on it forever, or read what is no file. Opened without waiting.
+std::string unreadable(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return "cannot open the font file " + file + ": " + std::strerror(errno);
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) return "the font file " + file + " is no regular file";
+    return {};
+}
+
+// Whether a glyph among the first characters that `face` maps moves the pen: in a face whose
+// glyphs all have no advance, every picture would be no wider than nothing.
+bool advances(FT_Face face) {
+    FT_UInt glyph = 0;
+    FT_ULong c = FT_Get_First_Char(face, &glyph);
+    for (int i = 0; i < 256 && glyph != 0; ++i, c = FT_Get_Next_Char(face, c, &glyph)) {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face, glyph, FT_LOAD_TARGET_MONO, &advance) == 0 && advance > 0)
+            return true;
+    }
+    return false;
+}
+
+// The largest line height, in ems, that a face may have: beyond it its metrics are broken.
+constexpr int kMostRowsPerEm = 16;
+
 }  // namespace
 
 Faces::~Faces() {
@@ -80,14 +113,13 @@ bool Faces::startFontconfig() {
 
 std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, bool first,
                                            OpenError& error) {
+    if (std::string why = unreadable(file); !why.empty()) {
+        error = {std::move(why), 1};
+        return std::nullopt;
+    }
     FT_Face ft = nullptr;
-    if (const FT_Error e = FT_New_Face(m_library, file.c_str(), index, &ft); e != 0) {
-        if (FILE* f = std::fopen(file.c_str(), "rb")) {
-            std::fclose(f);
-            error = {"the file " + file + " is no font that FreeType can read", 1};
-        } else {
-            error = {"cannot open the font file " + file + ": " + std::strerror(errno), 1};
-        }
+    if (FT_New_Face(m_library, file.c_str(), index, &ft) != 0) {
+        error = {"the file " + file + " is no font that FreeType can read", 1};
         return std::nullopt;
     }
     const std::string name = quoted(ft->family_name ? ft->family_name : "?");
@@ -131,9 +163,29 @@ std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, b
     // Advances as the monochrome rendering hints them.
     hb_ft_font_set_load_flags(face.hb, FT_LOAD_TARGET_MONO);
     if (first) {
-        m_ascent = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
-        m_descent = static_cast<int>((-ft->size->metrics.descender + 63) >> 6);
-        if (m_ascent + m_descent <= 0) m_ascent = m_size;
+        const FT_Size_Metrics& metrics = ft->size->metrics;
+        // A face that gives no line height at all is drawn an em high.
+        std::int64_t ascent = (metrics.ascender + 63) >> 6;
+        const std::int64_t descent = (-metrics.descender + 63) >> 6;
+        if (ascent == 0 && descent == 0) ascent = m_size;
+        std::string broken;
+        if (ascent + descent <= 0 || ascent + descent > std::int64_t{kMostRowsPerEm} * m_size)
+            broken = "its lines would be " + std::to_string(ascent + descent) +
+                     " pixels high (ascent " + std::to_string(ascent) + ", descent " +
+                     std::to_string(descent) + ")";
+        else if (metrics.max_advance <= 0 || !advances(ft))
+            broken = "none of its glyphs advances the pen";
+        if (!broken.empty()) {
+            error = {"the face " + name + " (" + file + ") has broken metrics at " +
+                         std::to_string(m_size) + " px: " + broken +
+                         "; choose another face with --font",
+                     1};
+            hb_font_destroy(face.hb);
+            FT_Done_Face(ft);
+            return std::nullopt;
+        }
+        m_ascent = static_cast<int>(ascent);
+        m_descent = static_cast<int>(descent);
     }
     return face;
 }
@@ -201,6 +253,10 @@ bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& e
         m_size = *strikeSize;
     } else {
         // A bitmap face by path: its first strike.
+        if (std::string why = unreadable(file); !why.empty()) {
+            error = {std::move(why), 1};
+            return false;
+        }
         FT_Face probe = nullptr;
         if (FT_New_Face(m_library, file.c_str(), index, &probe) == 0) {
             if (!FT_IS_SCALABLE(probe) && probe->num_fixed_sizes > 0)

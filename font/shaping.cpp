@@ -1,5 +1,6 @@
 // Shaping a line as the desktop does: grapheme clusters (utf8proc), a face for each, the
-// bidirectional levels and order (FriBidi), and the glyphs of each run (HarfBuzz).
+// bidirectional levels and order (FriBidi), and the glyphs of each run (HarfBuzz), in a time
+// that grows with the line and no faster.
 
 #include <fribidi.h>
 #include <hb.h>
@@ -29,6 +30,12 @@ bool sharedScript(hb_script_t s) {
 
 int pixels(std::int64_t v) { return static_cast<int>((v + 32) >> 6); }
 
+// Unicode's stream-safe limit: at most this many non-starters (combining class other than 0) in
+// a row are shaped. HarfBuzz takes time in the square of a run of marks on one base (half a minute
+// for the longest line), and marks stacked that high are far outside the picture's rows.
+// Those past the limit stay in their cluster's bytes and draw nothing.
+constexpr int kMostNonStarters = 30;
+
 }  // namespace
 
 void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
@@ -46,6 +53,7 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     // Characters, and the grapheme clusters they make; a byte that is no UTF-8 is "?".
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
     utf8proc_int32_t state = 0;
+    int nonStarters = 0;
     for (std::size_t at = 0; at < utf8.size();) {
         utf8proc_int32_t c = 0;
         utf8proc_ssize_t n =
@@ -54,6 +62,11 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
             c = '?';
             n = 1;
             ++line.invalid;
+        }
+        nonStarters = utf8proc_get_property(c)->combining_class ? nonStarters + 1 : 0;
+        if (nonStarters > kMostNonStarters) {
+            at += static_cast<std::size_t>(n);
+            continue;
         }
         if (s.chars.empty() || utf8proc_grapheme_break_stateful(
                                    static_cast<utf8proc_int32_t>(s.chars.back()), c, &state))
@@ -159,7 +172,8 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
             pen += pos[i].x_advance;
         }
     }
-    line.width = pixels(pen);
+    // Never less than nothing, whatever a face's positioning says.
+    line.width = std::max(pixels(pen), 0);
 
     // Clusters: a grapheme that a ligature took into the one before it joins that one.
     std::vector<std::size_t> clusterOf(graphemes, 0);
@@ -188,7 +202,8 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     }
     for (std::size_t k = 0; k < line.clusters.size(); ++k) {
         line.clusters[k].x = pixels(clusterStart[k]);
-        line.clusters[k].advance = pixels(clusterStart[k] + clusterAdvance[k]) - line.clusters[k].x;
+        line.clusters[k].advance =
+            std::max(pixels(clusterStart[k] + clusterAdvance[k]) - line.clusters[k].x, 0);
     }
     for (PlacedGlyph& glyph : line.glyphs) glyph.cluster = clusterOf[glyph.cluster];
     // By cluster, so that a cluster's glyphs are found together.

@@ -1,7 +1,13 @@
 // charpic-cli in the fonts of the desktop (--font, --size), as whole processes: its pictures
 // in GNU Unifont against glyph rows that no part of the program wrote (unifont.hex), shaping,
-// and its checks of sizes and faces.
+// its checks of sizes and faces, and how it finds the program that draws so.
+#include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using clitest::Ran;
+using clitest::Setting;
 
 // Every glyph of unifont.hex: code point to its 16 rows, each as 8 or 16 '#'/' ' cells.
 using HexGlyphs = std::map<char32_t, std::vector<std::string>>;
@@ -180,6 +188,28 @@ TEST_F(DesktopTest, ShapingJoinsMarksAndArabicLetters) {
     EXPECT_NE(word, side);
 }
 
+TEST_F(DesktopTest, ALongRunOfMarksOnOneBaseIsShapedInLinearTime) {
+    const auto marks = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += "\u0301";
+        return s;
+    };
+    // The longest line that standard input holds: HarfBuzz alone takes half a minute over it, in
+    // the square of the marks; ten seconds, for a busy machine.
+    const std::string line = "a" + marks(145633);
+    const Ran r =
+        clitest::run("/usr/bin/timeout",
+                     {"10", CHARPIC_CLI, "--font", "DejaVu Sans", "--size", "24", "-c", "#", "-v"},
+                     line + "b\n", s_dir, {{"XDG_CACHE_HOME", (s_dir / "cache").string()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Marks past 30 in a row draw nothing, as stacked so high they drew nothing either; they
+    // stay with their base, and the next letter is a block of its own.
+    const std::vector<std::string> dejavu{"--font", "DejaVu Sans", "--size", "24", "-v"};
+    EXPECT_TRUE(r.out == picture("a" + marks(30) + "b", dejavu)) << r.out.size();
+    EXPECT_EQ(picture("a" + marks(31) + "b", dejavu), picture("a" + marks(30) + "b", dejavu));
+    EXPECT_NE(picture("a" + marks(30) + "b", dejavu), picture("ab", dejavu));
+}
+
 TEST_F(DesktopTest, SizesAndFacesAreChecked) {
     struct Row {
         const char* name;
@@ -232,6 +262,220 @@ TEST_F(DesktopTest, SizesAndFacesAreChecked) {
                           "face's missing-glyph box, the first on line 1"))
         << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+}
+
+TEST_F(DesktopTest, PiecesOfALineCutToAWidthGoOutAsTheyAreMade) {
+    // Every letter at 256 px is wider than 80 columns: a piece, and a picture, of its own.
+    // Held until the line ends, 8,000 of them took some 390 MB.
+    const auto peakKiB = [&](std::size_t letters) {
+        return clitest::peakMemoryKiB(CHARPIC_CLI,
+                                      {"--font", "DejaVu Sans", "--size", "256", "-w", "80"},
+                                      std::string(letters, 'a') + "\n", s_dir,
+                                      {{"XDG_CACHE_HOME", (s_dir / "cache").string()}});
+    };
+    const long thousandKiB = peakKiB(1000);
+    EXPECT_GT(thousandKiB, 0);
+#ifndef __SANITIZE_ADDRESS__  // it holds freed memory back on purpose
+    EXPECT_LT(peakKiB(8000), thousandKiB * 3 / 2) << thousandKiB << " KiB for 1,000 letters";
+#endif
+}
+
+TEST_F(DesktopTest, ALongLineCutToAWidthIsShapedInBoundedMemory) {
+    // "Ruvo" between runs of spaces, some longer than all the rest together, and one "Ruvo"
+    // that zero-width spaces make longer than many words: at 40 columns every piece is one
+    // word, whatever the spaces at its cuts.
+    std::string zeroWidth;
+    for (int i = 0; i < 12000; ++i) zeroWidth += "\u200B";
+    struct Run {
+        std::size_t spaces;
+        int words;
+    };
+    std::string line;
+    std::size_t words = 0;
+    for (const Run run : {Run{1, 3000}, Run{3, 3000}, Run{100, 500}, Run{5000, 5}, Run{50000, 1},
+                          Run{2, 3000}, Run{40000, 1}})
+        for (int i = 0; i < run.words; ++i, ++words)
+            line += (words == 5000 ? "Ruvo" + zeroWidth : "Ruvo") + std::string(run.spaces, ' ');
+    line += "Ruvo";  // spaces at the end of a line would widen its last picture
+    ++words;
+    ASSERT_GT(line.size(), std::size_t{250000});
+    const std::vector<Setting> env{{"XDG_CACHE_HOME", (s_dir / "cache").string()}};
+    const std::vector<std::string> args{"--font", "Unifont", "--size", "16", "-w", "40", "-c", "#"};
+    const Ran r = clitest::run(CHARPIC_CLI, args, line + "\n", s_dir, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string ruvo = picture("Ruvo", kUnifont);
+    std::string want = ruvo;
+    for (std::size_t i = 1; i < words; ++i) want += "\n" + ruvo;
+    EXPECT_TRUE(r.out == want) << r.out.size() << " bytes, not " << want.size();
+
+    // As much memory for five times the line: shaped whole, 250 kB took some 60 MB.
+    const auto peakKiB = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += "Ruvo ";
+        return clitest::peakMemoryKiB(CHARPIC_CLI, args, text + "\n", s_dir, env);
+    };
+    const long tenThousandKiB = peakKiB(10000);
+    EXPECT_GT(tenThousandKiB, 0);
+#ifndef __SANITIZE_ADDRESS__  // it holds freed memory back on purpose
+    EXPECT_LT(peakKiB(50000), tenThousandKiB * 3 / 2) << tenThousandKiB << " KiB for 10,000 words";
+#endif
+}
+
+// A BDF font of one glyph, "A" (a bar of ink), 16 px: its family name and metrics as given.
+void writeBdf(const fs::path& path, const std::string& family, int ascent, int descent,
+              int advance = 8) {
+    std::ofstream f(path, std::ios::binary);
+    f << "STARTFONT 2.1\nFONT -x-Test-Medium-R-Normal--16-160-75-75-C-80-ISO10646-1\n"
+         "SIZE 16 75 75\nFONTBOUNDINGBOX 8 16 0 -2\nSTARTPROPERTIES 5\nFAMILY_NAME \""
+      << family << "\"\nWEIGHT_NAME \"Medium\"\nPIXEL_SIZE 16\nFONT_ASCENT " << ascent
+      << "\nFONT_DESCENT " << descent
+      << "\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH " << advance
+      << " 0\nBBX 8 16 0 -2\nBITMAP\n";
+    for (int r = 0; r < 16; ++r) f << (r > 3 && r < 12 ? "18\n" : "00\n");
+    f << "ENDCHAR\nENDFONT\n";
+}
+
+TEST_F(DesktopTest, FacesWithBrokenMetricsAndPathsOfNoFileAreRefusedAtOnce) {
+    const fs::path dir = s_dir / "broken";
+    fs::create_directories(dir);
+    writeBdf(dir / "good.bdf", "Good", 14, 2);
+    writeBdf(dir / "negative.bdf", "Negative", -500, -39);
+    writeBdf(dir / "tall.bdf", "Tall", 1000, 2);
+    writeBdf(dir / "still.bdf", "Still", 14, 2, 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Row rows[] = {
+        // It had pictures of a wrapped size, and of negative height.
+        {"negative_height",
+         {"--font", (dir / "negative.bdf").string(), "A"},
+         "has broken metrics at 16 px: its lines would be -539 pixels high (ascent -500, "
+         "descent -39); choose another face with --font"},
+        {"negative_height_empty_text",
+         {"--font", (dir / "negative.bdf").string(), "-v", ""},
+         "its lines would be -539 pixels high"},
+        {"too_tall", {"--font", (dir / "tall.bdf").string(), "A"}, "would be 1002 pixels high"},
+        {"no_advance",
+         {"--font", (dir / "still.bdf").string(), "-v", "AAA"},
+         "(" + (dir / "still.bdf").string() +
+             ") has broken metrics at 16 px: none of its glyphs advances the pen"},
+        // FreeType waited on these for ever.
+        {"fifo", {"--font", (dir / "fifo").string(), "A"}, "is no regular file"},
+        {"folder", {"--font", dir.string() + "/", "A"}, "is no regular file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"60", CHARPIC_CLI};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Ran r = clitest::run("/usr/bin/timeout", args, "", s_dir);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(row.message)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    // The fixture itself draws.
+    EXPECT_THAT(picture("A", {"--font", (dir / "good.bdf").string()}), HasSubstr("##"));
+}
+
+TEST_F(DesktopTest, NamesOfTheUsersAndOfFontFilesAreShownEscaped) {
+    // They set the terminal's title, and its colours.
+    const std::string escapes = "\x1b]0;PWNED\x07\x1b[31m";
+    const std::string shown = "\\x1b]0;PWNED\\x07\\x1b[31m";
+    const fs::path dir = s_dir / "named";
+    fs::create_directories(dir);
+    writeBdf(dir / "family.bdf", "Evil" + escapes, 14, 2);
+    writeBdf(dir / "broken.bdf", "Evil" + escapes, 14, 2, 0);
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"pattern", {"--font", escapes, "A"}, 0, "no face of \"" + shown + "\" is installed"},
+        {"path",
+         {"--font", "/nonexistent/" + escapes + ".ttf", "A"},
+         1,
+         "cannot open the font file /nonexistent/" + shown + ".ttf: "},
+        {"family_of_a_file",
+         {"--font", (dir / "family.bdf").string(), "--size", "20", "A"},
+         2,
+         "the bitmap face \"Evil" + shown + "\" ("},
+        {"family_of_a_broken_face",
+         {"--font", (dir / "broken.bdf").string(), "A"},
+         1,
+         "the face \"Evil" + shown + "\" ("},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Ran r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(row.message)) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    }
+}
+
+// Runs charpic-cli from `folder` as the current folder, with /proc hidden under an empty
+// folder in a mount namespace of its own, as in a chroot without /proc; nullopt where this
+// process may not make one.
+std::optional<Ran> runWithoutProc(const fs::path& folder, const std::vector<std::string>& args) {
+    const fs::path out = folder / "stdout", err = folder / "stderr";
+    std::vector<char*> argv{const_cast<char*>(CHARPIC_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::chdir(folder.c_str()) != 0)
+            ::_exit(77);
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::execv(CHARPIC_CLI, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 77))
+        return std::nullopt;
+    return Ran{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+               clitest::readFile(out), clitest::readFile(err)};
+}
+
+TEST_F(DesktopTest, TheDrawingProgramIsRunFromThisProgramsFolderOnly) {
+    // Programs of its name in the current folder and in ../libexec/charpic from it, which
+    // leave a mark when run.
+    const fs::path folder = s_dir / "planted" / "cwd", mark = s_dir / "planted-ran";
+    for (const fs::path& p :
+         {folder / "charpic-cli-desktop", folder / "../libexec/charpic/charpic-cli-desktop"}) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "#!/bin/sh\ntouch " << mark.string() << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+    }
+    const std::optional<Ran> r = runWithoutProc(folder, {"--font", "Unifont", "A"});
+    if (!r) GTEST_SKIP() << "no mount namespace to hide /proc in";
+    EXPECT_FALSE(fs::exists(mark)) << "a program of the current folder ran";
+    EXPECT_EQ(r->status, 1);
+    EXPECT_THAT(r->err, HasSubstr("charpic-cli: cannot run charpic-cli-desktop, which draws in "
+                                  "the fonts of the desktop: the folder of this program cannot "
+                                  "be known (/proc/self/exe: "))
+        << r->err;
+
+    // Beside a copy of charpic-cli, a drawing program that may not be run: the message names
+    // it, not the libexec folder's, which is not there.
+    const fs::path bin = s_dir / "copy" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(CHARPIC_CLI, bin / "charpic-cli", fs::copy_options::overwrite_existing);
+    std::ofstream(bin / "charpic-cli-desktop") << "#!/bin/sh\n";
+    fs::permissions(bin / "charpic-cli-desktop", fs::perms::owner_read | fs::perms::owner_write);
+    const Ran denied =
+        clitest::run((bin / "charpic-cli").string(), {"--font", "Unifont", "A"}, "", s_dir);
+    EXPECT_EQ(denied.status, 1);
+    EXPECT_THAT(denied.err, HasSubstr("(" + (bin / "charpic-cli-desktop").string() +
+                                      "): Permission denied; reinstall charpic"))
+        << denied.err;
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ struct ShapedLine {
 };
 
 /// Why a font could not be opened: the message, and the exit status it calls for (2 for a size
-/// the face cannot be drawn at, 1 otherwise).
+/// the face cannot be drawn at, 1 otherwise). The message holds the pattern and the paths as
+/// given and the names that font files hold as they are: any bytes, control characters too,
+/// which whoever shows it escapes.
 struct OpenError {
     std::string message;
     int status = 1;
@@ -66,7 +68,9 @@ public:
     /// fontconfig pattern matched as fc-match matches it ("DejaVu Sans:bold"). `size` is the
     /// em in pixels; unset, a bitmap face's own strike, else kDefaultSize. Null with `error`
     /// set when it cannot be drawn: no such file, no font, a colour face, no strike of that
-    /// size. `notice` is set when the face found is not of the family asked for.
+    /// size; a face whose metrics are broken (lines of no height, or glyphs that never
+    /// advance); a path that is no regular file, refused before anything waits on it. `notice`
+    /// is set when the face found is not of the family asked for, in the form of `error`'s.
     static std::unique_ptr<DesktopFont> open(std::string_view pattern, std::optional<int> size,
                                              OpenError& error, std::string& notice);
     ~DesktopFont();
@@ -75,7 +79,8 @@ public:
 
     /// Pixel rows of every line: from the face's ascent to its descent.
     int rows() const;
-    /// The face drawn with: family, style and file.
+    /// The face drawn with: family, style and file, as the font file and fontconfig give
+    /// them (see OpenError).
     std::string faceName() const;
 
     /// Shapes one line of UTF-8 (no line break) into `line`.
