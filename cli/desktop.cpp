@@ -97,29 +97,40 @@ public:
             appendHorizontal(m_line, converter, report, out);
             return report;
         }
-        // Cut between clusters, a cell a pixel of their advance, each piece shaped alone.
-        const auto& clusters = m_line.clusters;
-        const std::vector<Piece> pieces =
-            cutUnits(utf8Line.size(), static_cast<std::size_t>(columns / converter.cellColumns()),
-                     [&](std::size_t offset) {
-                         const auto it = std::lower_bound(
-                             clusters.begin(), clusters.end(), offset,
-                             [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
-                         return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
-                     });
-        for (const Piece& piece : pieces) {
-            if (piece.tooWide) ++report.tooWide;
-            if (pieces.size() == 1) {
-                appendHorizontal(m_line, converter, report, out);
-                break;
-            }
-            m_font->shape(utf8Line.substr(piece.offset, piece.length), m_piece);
-            appendHorizontal(m_piece, converter, report, out);
-        }
+        appendCut(utf8Line, m_line, static_cast<std::size_t>(columns / converter.cellColumns()),
+                  converter, report, out);
         return report;
     }
 
 private:
+    // Appends the pictures of `line`, the shaping of `utf8`, cut between its clusters into
+    // pieces of at most `cells` cells, a cell a pixel of their advance. Each piece is shaped
+    // alone, which may make it wider than its clusters were within the line (a cut Arabic word
+    // takes other joining forms): such a piece is cut again by its own shaping, so that every
+    // picture fits but where a cluster alone is wider.
+    void appendCut(std::string_view utf8, const font::ShapedLine& line, std::size_t cells,
+                   Converter& converter, LineReport& report, std::string& out) {
+        const auto& clusters = line.clusters;
+        const std::vector<Piece> pieces = cutUnits(utf8.size(), cells, [&](std::size_t offset) {
+            const auto it = std::lower_bound(
+                clusters.begin(), clusters.end(), offset,
+                [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
+            return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
+        });
+        for (const Piece& piece : pieces) {
+            if (piece.offset == 0 && piece.length == utf8.size()) {
+                if (piece.tooWide) ++report.tooWide;
+                appendHorizontal(line, converter, report, out);
+                continue;
+            }
+            // Shorter than `utf8`, so that the cutting ends.
+            font::ShapedLine alone;
+            const std::string_view part = utf8.substr(piece.offset, piece.length);
+            m_font->shape(part, alone);
+            appendCut(part, alone, cells, converter, report, out);
+        }
+    }
+
     // A white raster of this size, kept from picture to picture.
     raster::Raster& canvas(int width, int height) {
         if (m_raster.width() == width && m_raster.height() == height)
@@ -180,7 +191,6 @@ private:
 
     std::unique_ptr<font::DesktopFont> m_font;
     font::ShapedLine m_line;
-    font::ShapedLine m_piece;
     raster::Raster m_raster;
     std::vector<bool> m_wide;
     std::vector<raster::Raster> m_blockRasters;
