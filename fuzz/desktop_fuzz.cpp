@@ -48,6 +48,7 @@
 #include <utility>
 #include <vector>
 
+#include "check.h"
 #include "convert/limits.h"
 #include "converter.h"
 #include "desktop.h"
@@ -59,13 +60,8 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-void check(bool holds, const char* what) {
-    if (!holds) fail(what);
-}
+using fuzz::check;
+using fuzz::fail;
 void checkPrintable(const std::string& message) {
     if (cli::shown(message) != message) {
         std::fprintf(stderr, "message: %s\n", cli::shown(message).c_str());
@@ -246,18 +242,6 @@ void checkShaped(const font::ShapedLine& line, std::string_view text) {
           "more missing or invalid characters than the line has");
 }
 
-// The lines of a picture, each of which must end in LF.
-std::vector<std::string_view> linesOf(std::string_view picture) {
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at < picture.size();) {
-        const std::size_t end = picture.find('\n', at);
-        check(end != std::string_view::npos, "a picture line without its LF");
-        lines.push_back(picture.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 // A line's cells: true for D, false for the blank.
 std::vector<bool> cellsOf(std::string_view line, const std::string& ink, const std::string& blank) {
     std::vector<bool> cells;
@@ -382,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cli::LineReport report = converter.appendPictures(text, out);
     check(report.missing == line.missing && report.invalid == line.invalid,
           "charpic-cli counts the characters otherwise than the shaper");
-    const std::vector<std::string_view> lines = linesOf(out);
+    const std::vector<std::string_view> lines = fuzz::linesOf(out);
 
     if (columns > 0) {
         if (report.tooWide == 0)

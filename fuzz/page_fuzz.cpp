@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "convert/limits.h"
 #include "convert/widths.h"
 #include "display.h"
@@ -41,13 +42,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-void check(bool holds, const char* what) {
-    if (!holds) fail(what);
-}
+using fuzz::check;
 
 // The length of the UTF-8 sequence at `at`, or 0 where there is none.
 std::size_t sequenceAt(std::string_view s, std::size_t at) {
@@ -101,18 +96,6 @@ const font::PanelFont& pageFont() {
         font::PanelFont::fromCache(web::kGlyphCache);
     check(font != nullptr, "the page's cells did not load");
     return *font;
-}
-
-// The lines of `cells`, each of which must end in LF.
-std::vector<std::string_view> linesOf(std::string_view cells) {
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at < cells.size();) {
-        const std::size_t end = cells.find('\n', at);
-        check(end != std::string_view::npos, "a line of cells without its LF");
-        lines.push_back(cells.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -171,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(picture.note.empty() == (replaced == 0), "a note without a character drawn as ?");
 
     // The cells, line by line, as wide as the layout has them.
-    const std::vector<std::string_view> cellLines = linesOf(picture.cells);
+    const std::vector<std::string_view> cellLines = fuzz::linesOf(picture.cells);
     check(lines == cellLines.size(), "a picture of other than its lines");
     std::size_t line = 0;
     const auto block = [&](std::size_t count, std::size_t width) {
