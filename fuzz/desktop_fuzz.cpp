@@ -2,8 +2,8 @@
 // and their fallbacks, shaping, drawing) and charpic-cli's pictures in them (cli/desktop.cpp),
 // in installed faces (DejaVu Sans by its fontconfig pattern, GNU Unifont, the panel's two PCF
 // bitmap faces by their files, a pattern of the input's own) and in broken ones: DejaVu Sans
-// Mono with its metrics or bytes spoilt, the 6x12 PCF face with its bytes spoilt, or the
-// input's bytes as a font file.
+// Mono with its metrics or bytes spoilt (or none: as installed), the 6x12 PCF face with its
+// bytes spoilt, or the input's bytes as a font file.
 //
 // What must hold, each checked (a broken one aborts):
 // - A font opens, or is refused with a message and the status 1 or 2; charpic-cli's opening
