@@ -149,13 +149,15 @@ private:
                 }
             }
             for (const Piece& piece : pieces) {
-                if (piece.tooWide) ++report.tooWide;
-                if (from == 0 && last && pieces.size() == 1) {
+                // A line that is one piece, spaces and all, is drawn as it was shaped.
+                if (from == 0 && last && skip == 0 && piece.offset == 0 && piece.length == size) {
+                    if (piece.tooWide) ++report.tooWide;
                     appendHorizontal(m_line, converter, report, out);
-                    break;
+                    continue;
                 }
-                m_font->shape(rest.substr(skip + piece.offset, piece.length), m_piece);
-                appendHorizontal(m_piece, converter, report, out);
+                const std::string_view part = rest.substr(skip + piece.offset, piece.length);
+                m_font->shape(part, m_piece);
+                appendShaped(part, m_piece, maxWidth, converter, report, out);
             }
             if (last) return;
             from = next;
@@ -173,6 +175,34 @@ private:
         std::size_t end = window;
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
         return end > 0 ? end : window;
+    }
+
+    // Appends the pictures of `line`, a piece's own shaping of `utf8`, cut between its clusters
+    // into pieces of at most `cells` cells, a cell a pixel of their advance. Each piece is shaped
+    // alone, which may make it wider than its clusters were within the line (a cut Arabic word
+    // takes other joining forms): such a piece is cut again by its own shaping, so that every
+    // picture fits but where a cluster alone is wider.
+    void appendShaped(std::string_view utf8, const font::ShapedLine& line, std::size_t cells,
+                      Converter& converter, LineReport& report, std::string& out) {
+        const auto& clusters = line.clusters;
+        const std::vector<Piece> pieces = cutUnits(utf8.size(), cells, [&](std::size_t offset) {
+            const auto it = std::lower_bound(
+                clusters.begin(), clusters.end(), offset,
+                [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
+            return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
+        });
+        for (const Piece& piece : pieces) {
+            if (piece.offset == 0 && piece.length == utf8.size()) {
+                if (piece.tooWide) ++report.tooWide;
+                appendHorizontal(line, converter, report, out);
+                continue;
+            }
+            // Shorter than `utf8`, so that the cutting ends.
+            font::ShapedLine alone;
+            const std::string_view part = utf8.substr(piece.offset, piece.length);
+            m_font->shape(part, alone);
+            appendShaped(part, alone, cells, converter, report, out);
+        }
     }
 
     // A white raster of this size, kept from picture to picture.

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "convert/cellrule.h"
 #include "convert/picture.h"
 #include "convert/widths.h"
@@ -23,13 +24,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-void check(bool holds, const char* what) {
-    if (!holds) fail(what);
-}
+using fuzz::check;
 
 // The cells of columns first … last of row y, one pixelAt at a time, as the cell rule says.
 std::string ruleCells(const raster::Raster& raster, std::int64_t first, std::int64_t last, int y,

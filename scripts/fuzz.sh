@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
-# runs them for a bounded time, half of it each. Usage: scripts/fuzz.sh [seconds]   (default 60)
-# The corpora they grow are kept in build-fuzz/corpus and build-fuzz/corpus-glyphcache;
-# fuzz/seeds and fuzz/glyphcache_seeds hold the starting inputs.
+# runs them for a bounded time, an equal part of it each. Usage: scripts/fuzz.sh [seconds]
+# (default 100). The corpora they grow are kept in build-fuzz/corpus-<target>; fuzz/seeds
+# (pictures) and fuzz/<target>_seeds hold the starting inputs.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-seconds=${1:-60}
+seconds=${1:-100}
 build="$here/build-fuzz"
+# Each target and its longest input: a line of a few hundred characters, a glyph cache's
+# header and some records, a text of up to 1400 bytes (over the size limit with a long D).
+targets=(pictures:600 glyphcache:4096 page:1400 desktop:600)
 
 "$here/scripts/setup.sh" --packages-only
 cmake -S "$here" --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pictures_fuzz glyphcache_fuzz
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%:*/_fuzz}"
 
-mkdir -p "$build/corpus" "$build/corpus-glyphcache"
+# What fontconfig allocates once and never frees, as in the sanitizer run of the tests.
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+share=$(((seconds + ${#targets[@]} - 1) / ${#targets[@]}))
 cd "$build"
-half=$(((seconds + 1) / 2))
-./fuzz/pictures_fuzz -max_total_time="$half" -max_len=600 -timeout=10 -print_final_stats=1 \
-  corpus "$here/fuzz/seeds"
-./fuzz/glyphcache_fuzz -max_total_time="$half" -max_len=4096 -timeout=10 -print_final_stats=1 \
-  corpus-glyphcache "$here/fuzz/glyphcache_seeds"
+for target in "${targets[@]}"; do
+  name=${target%%:*}
+  seeds="$here/fuzz/${name}_seeds"
+  [ "$name" = pictures ] && seeds="$here/fuzz/seeds"
+  mkdir -p "corpus-$name"
+  echo "== $name: $share s"
+  "./fuzz/${name}_fuzz" -max_total_time="$share" -max_len="${target#*:}" -timeout=10 \
+    -print_final_stats=1 "corpus-$name" "$seeds"
+done

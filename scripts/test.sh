@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then the tests again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a one-minute fuzz pass.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a fuzz pass of 100 s.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CHARPIC_PRESET=ci "$here/scripts/setup.sh" "$here/build"
@@ -18,8 +18,8 @@ cmake --build "$here/build-asan" -j"$(nproc)"
   UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)") | tee -a "$log"
 
-echo "== fuzzing for 60 s"
-"$here/scripts/fuzz.sh" 60
+echo "== fuzzing for 100 s"
+"$here/scripts/fuzz.sh" 100
 
 # One closing line for both test runs (a failing run has ended the script already).
 passed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" |

@@ -113,20 +113,23 @@
   }
 
   function readFragment() {
-    const state = {};
+    const state = Object.create(null);
     for (const part of location.hash.replace(/^#/, '').split('&')) {
       const eq = part.indexOf('=');
       if (eq < 0) continue;
       try {
         state[part.slice(0, eq)] = decodeURIComponent(part.slice(eq + 1));
       } catch (e) {
-        // Not percent-encoded UTF-8: that part of the state is left as it is.
+        // Not percent-encoded UTF-8: as if that part were not there.
       }
     }
-    if ('text' in state) text.value = state.text;
-    if ('display' in state) chars.value = state.display;
-    if (state.layout === 'vertical') vertical.checked = true;
-    else if (state.layout === 'horizontal') horizontal.checked = true;
+    // What the fragment does not say takes its start value, so that one address shows one
+    // picture however the tab came to it.
+    text.value = 'text' in state ? state.text : text.defaultValue;
+    chars.value = 'display' in state ? state.display : chars.defaultValue;
+    const start = vertical.defaultChecked ? vertical : horizontal;
+    (state.layout === 'vertical' ? vertical
+                                 : state.layout === 'horizontal' ? horizontal : start).checked = true;
   }
   function writeFragment() {
     // A lone surrogate has no UTF-8: it is written as U+FFFD, as the picture has it.

@@ -143,6 +143,20 @@ TEST_F(DesktopTest, LayoutsAndFormsAsWithThePanelFont) {
     EXPECT_EQ(picture("中A", kUnifont, {"-v"}), zhong + "\n" + a);
     // Cut to 20 columns of one-column cells: 16 + 8 pixels do not fit, so two pictures.
     EXPECT_EQ(picture("中 A", kUnifont, {"-w", "20"}), zhong + "\n" + a);
+    // A piece of a cut line is shaped alone, and may then be wider than it was within the
+    // line (an Arabic word cut takes its final and isolated forms): no line is wider than the
+    // width all the same, and every letter is drawn.
+    for (const char* width : {"12", "16", "20", "30"}) {
+        SCOPED_TRACE(width);
+        const std::string cut = picture("مرحبا بالعالم", {"--font", "DejaVu Sans"}, {"-w", width});
+        std::istringstream in(cut);
+        std::size_t pictures = 1;
+        for (std::string l; std::getline(in, l);) {
+            EXPECT_LE(l.size(), std::stoul(width));
+            pictures += l.empty();
+        }
+        EXPECT_GE(pictures, 2u);
+    }
     // Trimmed: Unifont's "A" has ink in rows 4 … 13 and columns 1 … 6.
     std::string trimmed;
     for (std::size_t r = 4; r <= 13; ++r) trimmed += hexGlyphs().at(U'A')[r].substr(1, 6) + "\n";

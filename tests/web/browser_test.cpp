@@ -1,7 +1,8 @@
 // The page in a real browser (Debian's headless Chromium), opened from file:// with its state
 // in the URL: the <pre> shows what charpic-cli prints, its lines are equally wide to the pixel,
-// markup that the user types stays text, the picture follows typing and input methods, and
-// copying and downloading give it as plain text.
+// markup that the user types stays text, the picture follows typing and input methods, a
+// fragment reached within the tab shows what it shows on a fresh load, and copying and
+// downloading give the picture as plain text.
 // Skipped, saying so, only when the page was not built (scripts/web.sh).
 #include <gtest/gtest.h>
 
@@ -262,6 +263,37 @@ TEST_F(BrowserTest, ThePictureFollowsTypingCompositionsLayoutAndDisplayCharacter
     EXPECT_EQ(facts["text"], cli({"-v", "-c", "田", "中A字"}));
     EXPECT_EQ(facts["note"], "");
     EXPECT_EQ(facts["hash"], "#text=%E4%B8%ADA%E5%AD%97&display=%E7%94%B0&layout=vertical");
+}
+
+TEST_F(BrowserTest, AFragmentShowsThePictureOfAFreshLoadWhereverTheTabCameFrom) {
+    // Each fragment reached in one tab from one that sets every key to other than its start:
+    // what it leaves out, or cannot decode, takes its start value as on a fresh load.
+    const std::string full = "#text=%E4%BD%A0A&display=%E7%94%B0&layout=vertical";
+    const std::vector<std::string> fragments = {"#text=Hi", "#display=%23", "#layout=horizontal",
+                                                "#text=%E4%BD&display=%23", "#"};
+    std::string actions = "const fragments = [";
+    for (const std::string& f : fragments) actions += "'" + f + "', ";
+    actions += R"(];
+    let next = 0;
+    const go = () => { location.hash = next % 2 ? fragments[next >> 1] : ')" +
+               full + R"('; };
+    window.addEventListener('hashchange', () => {
+      if (next % 2) facts('reached-' + (next >> 1) + '-');
+      if (++next < 2 * fragments.length) go();
+    });
+    go();
+)";
+    auto reached = open("", actions);
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        SCOPED_TRACE(fragments[k]);
+        auto fresh = open(fragments[k]);
+        const std::string prefix = "reached-" + std::to_string(k) + "-";
+        // The pictures are long: only whether they differ is told.
+        EXPECT_TRUE(reached[prefix + "text"] == fresh["text"])
+            << "a picture other than a fresh load's";
+        EXPECT_EQ(reached[prefix + "note"], fresh["note"]);
+        EXPECT_EQ(reached[prefix + "hash"], fragments[k] == "#" ? "" : fragments[k]);
+    }
 }
 
 }  // namespace
