@@ -57,7 +57,8 @@ struct OpenError {
 };
 
 /// A face of the desktop at one pixel size, with the fallback faces fontconfig gives for the
-/// characters it lacks. Faces are opened once, glyphs rendered once and kept. One thread only.
+/// characters it lacks (when opened by open). Faces are opened once, glyphs rendered once and kept.
+/// One thread only.
 class DesktopFont {
 public:
     /// Opens the face that `pattern` names: a font file's path (any argument with a "/"), or a
@@ -65,8 +66,15 @@ public:
     /// em in pixels; unset, a bitmap face's own strike, else kDefaultSize. Null with `error`
     /// set when it cannot be drawn: no such file, no font, a colour face, no strike of that
     /// size. `notice` is set when the face found is not of the family asked for.
+    /// Needs fontconfig: only in font_desktop, not in font_faces.
     static std::unique_ptr<DesktopFont> open(std::string_view pattern, std::optional<int> size,
                                              OpenError& error, std::string& notice);
+    /// Opens the face of a font file's `bytes` (its first face), `name` saying where they came
+    /// from in messages, at `size` as open does, with no fallback faces: a character the face
+    /// lacks is its missing-glyph box.
+    static std::unique_ptr<DesktopFont> fromMemory(std::vector<std::uint8_t> bytes,
+                                                   const std::string& name, std::optional<int> size,
+                                                   OpenError& error);
     ~DesktopFont();
     DesktopFont(const DesktopFont&) = delete;
     DesktopFont& operator=(const DesktopFont&) = delete;
