@@ -92,8 +92,8 @@
   }
 
   // Draws the picture in the face the list and the size field say; `quietly`, as the fragment
-  // says it, without writing the fragment again.
-  async function choose(quietly) {
+  // says it, without writing the fragment again, `note` said then.
+  async function choose(quietly, note) {
     const value = select.value;
     size.disabled = value === '';
     const px = sizeOf();
@@ -107,7 +107,7 @@
       if (mine !== generation) return;
       chosen = face;
       Module['charpicFace'] = face;
-      fontNote.textContent = describe(value);
+      fontNote.textContent = note || describe(value);
       for (const n of stale.splice(0))
         n.then(id => {
           if (id !== chosen) Module['_charpic_face_close'](id);
@@ -214,10 +214,10 @@
     const name = state.font || '';
     const value = [...faces.keys()].find(v => v === '' ? name === '' : faces.get(v).name === name);
     select.value = value === undefined ? '' : value;
-    if (value === undefined)
-      fontNote.textContent = '链接里的字体“' + name + '”是别处的字体文件或本机字体，链接带不过来：' +
-                             '请用“字体文件”或“本机字体”再选一次。现在用面板字体画。';
-    choose(true);
+    choose(true, value === undefined
+                     ? '链接里的字体“' + name + '”是别处的字体文件或本机字体，链接带不过来：' +
+                           '请用“字体文件”或“本机字体”再选一次。现在用面板字体画。'
+                     : '');
   };
   Module['charpicFontFragment'] = function () {
     const face = faces.get(select.value);
