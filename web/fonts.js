@@ -228,6 +228,11 @@
   };
 
   Module['charpicFontsStart'] = function () {
+    // Unifont inflated and opened at the size once the page is idle, so that choosing it
+    // takes what a picture takes.
+    (window.requestIdleCallback || setTimeout)(() => {
+      faceNumber('Unifont', sizeOf() || kDefaultSize).catch(() => {});
+    });
     select.addEventListener('change', () => { choose(); });
     size.addEventListener('change', () => { choose(); });
     fileInput.addEventListener('change', () => {
