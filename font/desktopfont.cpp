@@ -14,9 +14,10 @@ DesktopFont::~DesktopFont() = default;
 
 std::unique_ptr<DesktopFont> DesktopFont::fromMemory(std::vector<std::uint8_t> bytes,
                                                      const std::string& name,
-                                                     std::optional<int> size, OpenError& error) {
+                                                     std::optional<int> size, OpenError& error,
+                                                     const std::string& postscript) {
     auto impl = std::make_unique<Impl>();
-    if (!impl->faces.openMemory(std::move(bytes), name, size, error)) return nullptr;
+    if (!impl->faces.openMemory(std::move(bytes), name, postscript, size, error)) return nullptr;
     return std::unique_ptr<DesktopFont>(new DesktopFont(std::move(impl)));
 }
 

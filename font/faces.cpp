@@ -141,14 +141,25 @@ bool Faces::openFile(const std::string& file, int index, std::optional<int> size
 }
 
 bool Faces::openMemory(std::vector<std::uint8_t> bytes, const std::string& name,
-                       std::optional<int> size, OpenError& error) {
+                       const std::string& postscript, std::optional<int> size, OpenError& error) {
     if (!startFreeType(error)) return false;
     m_bytes = std::move(bytes);
     FT_Face ft = nullptr;
-    if (FT_New_Memory_Face(m_library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()), 0,
-                           &ft) != 0) {
-        error = {"the file " + name + " is no font that FreeType can read", 1};
-        return false;
+    for (FT_Long index = 0; ft == nullptr || index < ft->num_faces; ++index) {
+        if (ft) FT_Done_Face(ft);
+        ft = nullptr;
+        if (FT_New_Memory_Face(m_library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()),
+                               index, &ft) != 0) {
+            error = {"the file " + name + " is no font that FreeType can read", 1};
+            return false;
+        }
+        const char* own = FT_Get_Postscript_Name(ft);
+        if (postscript.empty() || (own && postscript == own)) break;
+        if (index + 1 == ft->num_faces) {
+            error = {"the file " + name + " has no face " + quoted(postscript), 1};
+            FT_Done_Face(ft);
+            return false;
+        }
     }
     chooseSize(ft, size);
     std::optional<Face> face = setUp(ft, name, true, error);

@@ -62,9 +62,10 @@ public:
     /// Opens the first face from a font file at `size`; unset, a bitmap face's first strike,
     /// else kDefaultSize.
     bool openFile(const std::string& file, int index, std::optional<int> size, OpenError& error);
-    /// The same from a font file's bytes; `name` says where they came from.
+    /// The same from a font file's bytes; `name` says where they came from. Of a collection,
+    /// the face whose PostScript name is `postscript`, or the first where it is empty.
     bool openMemory(std::vector<std::uint8_t> bytes, const std::string& name,
-                    std::optional<int> size, OpenError& error);
+                    const std::string& postscript, std::optional<int> size, OpenError& error);
     /// Where further faces come from; none unless set.
     void setFallbacks(std::unique_ptr<Fallbacks> fallbacks) { m_fallbacks = std::move(fallbacks); }
     /// Opens a further face of a file at the first one's size: its index, or nullopt when it

@@ -52,13 +52,16 @@
     return Number.isInteger(n) && n >= 6 && n <= 256 ? n : null;
   }
 
-  function openInModule(bytes, name, px) {
+  // `postscript`: the face's name in a collection (an installed font's), or empty.
+  function openInModule(bytes, name, postscript, px) {
     const at = Module['_malloc'](bytes.length || 1);
     HEAPU8.set(bytes, at);
     const [n, nl] = Module['charpicToModule'](name);
-    const face = Module['_charpic_face_open'](at, bytes.length, n, nl, px);
+    const [p, pl] = Module['charpicToModule'](postscript);
+    const face = Module['_charpic_face_open'](at, bytes.length, n, nl, p, pl, px);
     Module['_free'](at);
     Module['_free'](n);
+    Module['_free'](p);
     if (!face)
       throw new Error(Module['charpicFromModule'](Module['_charpic_face_error'](),
                                                   Module['_charpic_face_error_length']()));
@@ -77,7 +80,7 @@
     }
     if (!opened.has(value)) {
       face.bytes = face.bytes || face.load();
-      opened.set(value, face.bytes.then(bytes => openInModule(bytes, face.name, px)));
+      opened.set(value, face.bytes.then(bytes => openInModule(bytes, face.name, face.postscript || '', px)));
     }
     return opened.get(value);
   }
@@ -156,7 +159,7 @@
       const fonts = await window.queryLocalFonts();
       for (const f of fonts)
         addFace(localGroup, 'local:' + f.postscriptName,
-                {name: f.fullName, kind: 'local',
+                {name: f.fullName, kind: 'local', postscript: f.postscriptName,
                  load: () => f.blob().then(b => b.arrayBuffer()).then(b => new Uint8Array(b))});
       localListed = true;
       fontNote.textContent = '列出了这台电脑的 ' + fonts.length + ' 个字体，在“字体”里选。';

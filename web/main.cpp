@@ -40,14 +40,17 @@ const font::PanelFont* panelFont() {
 extern "C" {
 
 /// Opens the face of a font file's `length` bytes at pixel size `size`; `name` (UTF-8) says
-/// where they came from. Returns the face's number for charpic_make, or 0 with the reason in
+/// where they came from; of a collection, the face of PostScript name `postscript` (empty: the
+/// first). Returns the face's number for charpic_make, or 0 with the reason in
 /// charpic_face_error.
 EMSCRIPTEN_KEEPALIVE int charpic_face_open(const std::uint8_t* bytes, int length, const char* name,
-                                           int nameLength, int size) {
+                                           int nameLength, const char* postscript,
+                                           int postscriptLength, int size) {
     font::OpenError error;
     auto font = font::DesktopFont::fromMemory(
         std::vector<std::uint8_t>(bytes, bytes + length),
-        std::string(name, static_cast<std::size_t>(nameLength)), size, error);
+        std::string(name, static_cast<std::size_t>(nameLength)), size, error,
+        std::string(postscript, static_cast<std::size_t>(postscriptLength)));
     if (!font) {
         g_faceError = error.message;
         return 0;

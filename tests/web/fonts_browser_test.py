@@ -2,13 +2,15 @@
 """The page's faces in headless Chromium, driven over its DevTools protocol: for the same face
 file, size, text and D its picture is charpic-cli's --font FILE --size N, byte for byte, for
 the carried Unifont, a TrueType file dropped on the page, a bitmap face chosen with the file
-box and an installed font listed by queryLocalFonts() once localFonts is granted; the font and
+box and installed fonts listed by queryLocalFonts() once localFonts is granted (a collection's
+face among them); the font and
 size join the fragment and come back from it, a file's name is said not to; the gallery shows
 every face. Usage: fonts_browser_test.py PAGE CHARPIC-CLI. Exit status 77: the page was not
 built (scripts/web.sh)."""
 import base64
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -81,9 +83,17 @@ class Browser:
         return result["result"].get("value")
 
     def close(self):
+        # Chromium closes its own processes, then ends.
+        try:
+            self.call("Browser.close")
+        except (RuntimeError, websocket.WebSocketException):
+            pass
         self.ws.close()
-        self.process.terminate()
-        self.process.wait()
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
 
 # Waits in the page for a condition, then gives the picture and the notes.
@@ -218,7 +228,15 @@ def main():
           .find(o => o.textContent === 'DejaVu Sans').value""")
         choose(browser, value, 18)
         compare(browser, "installed DejaVu Sans 18 px", DEJAVU, 18, [("Hi there", "#", False)])
+        # A face of a collection: the one of its PostScript name, not the file's first.
+        value = browser.run("""[...document.getElementById('localfaces').children]
+          .find(o => o.textContent === 'WenQuanYi Zen Hei Mono').value""")
+        choose(browser, value, 16)
+        compare(browser, "installed WenQuanYi Zen Hei Mono (a .ttc's second face) 16 px",
+                "WenQuanYi Zen Hei Mono", 16, [("你好 ab", "#", False)])
         # The page has no fallback faces: what the face lacks is its missing-glyph box.
+        choose(browser, browser.run("""[...document.getElementById('localfaces').children]
+          .find(o => o.textContent === 'DejaVu Sans').value"""), 18)
         set_text(browser, "Hi 你好", "#", False)
         note = browser.run("document.getElementById('note').textContent")
         check("characters the face lacks are told", "2 个字符" in note, note)
@@ -252,7 +270,7 @@ def main():
                       result["text"] == cli(["--font", UNIFONT, "--size", str(size), "Hi"]))
     finally:
         browser.close()
-        subprocess.run(["rm", "-rf", work])
+        shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
 
 

@@ -180,6 +180,27 @@ TEST_F(PageTest, FacePicturesFromBytesAreCharpicClisFontPictures) {
     }
 }
 
+TEST_F(PageTest, AFaceOfACollectionIsFoundByItsPostScriptName) {
+    const char* collection = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+    font::OpenError error;
+    const auto face = font::DesktopFont::fromMemory(bytesOf(collection), "wqy-zenhei.ttc", 16,
+                                                    error, "WenQuanYiZenHeiMono");
+    ASSERT_NE(face, nullptr) << error.message;
+    EXPECT_NE(face->faceName().find("WenQuanYi Zen Hei Mono"), std::string::npos)
+        << face->faceName();
+    convert::FacePictures pictures(*face);
+    const clitest::Ran ran =
+        cli({"--font", "WenQuanYi Zen Hei Mono", "--size", "16", "-c", "#", "你好 ab"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(
+        web::makeFacePicture(*face, pictures, "你好 ab", "#", convert::Layout::Horizontal).text,
+        ran.out);
+    EXPECT_EQ(font::DesktopFont::fromMemory(bytesOf(collection), "wqy-zenhei.ttc", 16, error,
+                                            "NoSuchFace"),
+              nullptr);
+    EXPECT_NE(error.message.find("has no face \"NoSuchFace\""), std::string::npos) << error.message;
+}
+
 TEST_F(PageTest, FacesThatCannotDrawAndPicturesTooLargeAreTold) {
     font::OpenError error;
     EXPECT_EQ(font::DesktopFont::fromMemory({'n', 'o', 'p', 'e'}, "nope.ttf", 16, error), nullptr);

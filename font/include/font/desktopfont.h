@@ -69,12 +69,14 @@ public:
     /// Needs fontconfig: only in font_desktop, not in font_faces.
     static std::unique_ptr<DesktopFont> open(std::string_view pattern, std::optional<int> size,
                                              OpenError& error, std::string& notice);
-    /// Opens the face of a font file's `bytes` (its first face), `name` saying where they came
-    /// from in messages, at `size` as open does, with no fallback faces: a character the face
-    /// lacks is its missing-glyph box.
+    /// Opens the face of a font file's `bytes`, `name` saying where they came from in
+    /// messages, at `size` as open does, with no fallback faces: a character the face lacks is
+    /// its missing-glyph box. Of a collection, the face whose PostScript name is `postscript`,
+    /// or the first where it is empty.
     static std::unique_ptr<DesktopFont> fromMemory(std::vector<std::uint8_t> bytes,
                                                    const std::string& name, std::optional<int> size,
-                                                   OpenError& error);
+                                                   OpenError& error,
+                                                   const std::string& postscript = {});
     ~DesktopFont();
     DesktopFont(const DesktopFont&) = delete;
     DesktopFont& operator=(const DesktopFont&) = delete;
