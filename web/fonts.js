@@ -80,7 +80,12 @@
     }
     if (!opened.has(value)) {
       face.bytes = face.bytes || face.load();
-      opened.set(value, face.bytes.then(bytes => openInModule(bytes, face.name, face.postscript || '', px)));
+      opened.set(value, face.bytes.then(bytes => {
+        const id = openInModule(bytes, face.name, face.postscript || '', px);
+        // The module keeps its own copy; an installed font's is read again when needed.
+        if (face.kind === 'local') face.bytes = null;
+        return id;
+      }));
     }
     return opened.get(value);
   }
@@ -176,7 +181,7 @@
     const run = ++galleryRun;
     const px = sizeOf() || kDefaultSize;
     const figures = [];
-    // (No destructuring in the loop's head: Emscripten's optimizer drops it.)
+    // (No destructuring in a loop's head: Emscripten's optimizer drops it.)
     for (const entry of faces) {
       const value = entry[0], face = entry[1];
       const figure = document.createElement('figure');
@@ -189,7 +194,9 @@
       figures.push([figure, pre, value]);
     }
     gallery.replaceChildren(...figures.map(f => f[0]));
-    await Promise.all(figures.map(async ([figure, pre, value]) => {
+    // One face after another, so that no more than one installed font's file is read at once.
+    for (const shown of figures) {
+      const figure = shown[0], pre = shown[1], value = shown[2];
       try {
         const face = await faceNumber(value, px);
         if (run !== galleryRun) return;
@@ -199,7 +206,7 @@
         pre.textContent = e.message;
       }
       figure.classList.toggle('chosen', value === select.value);
-    }));
+    }
     if (run === galleryRun) performance.mark('charpic-gallery-shown');
   }
   function chooseFromGallery(event) {

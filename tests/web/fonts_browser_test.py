@@ -242,8 +242,12 @@ def main():
         check("characters the face lacks are told", "2 个字符" in note, note)
 
         # The gallery: every face at once, a click choosing one.
+        started = time.monotonic()
         browser.run("document.getElementById('showgallery').click()")
         wait(browser, "performance.getEntriesByName('charpic-gallery-shown').length")
+        print("(the gallery of %d faces: %.0f ms)" % (
+            browser.run("document.getElementById('face').options.length"),
+            (time.monotonic() - started) * 1000))
         figures = browser.run("document.querySelectorAll('#gallery figure').length")
         want = browser.run("document.getElementById('face').options.length")
         check("the gallery shows every face", figures == want, "%s of %s" % (figures, want))
