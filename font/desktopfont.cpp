@@ -23,6 +23,8 @@ std::unique_ptr<DesktopFont> DesktopFont::fromMemory(std::vector<std::uint8_t> b
 
 int DesktopFont::rows() const { return m->faces.rows(); }
 
+int DesktopFont::size() const { return m->faces.size(); }
+
 std::string DesktopFont::faceName() const { return m->faces.faceName(); }
 
 void DesktopFont::draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,

@@ -62,9 +62,12 @@
     Module['_free'](at);
     Module['_free'](n);
     Module['_free'](p);
-    if (!face)
-      throw new Error(Module['charpicFromModule'](Module['_charpic_face_error'](),
-                                                  Module['_charpic_face_error_length']()));
+    if (!face) {
+      const error = new Error(Module['charpicFromModule'](Module['_charpic_face_error'](),
+                                                          Module['_charpic_face_error_length']()));
+      error.status = Module['_charpic_face_error_status']();  // 2: not at this size
+      throw error;
+    }
     return face;
   }
 
@@ -88,6 +91,15 @@
       }));
     }
     return opened.get(value);
+  }
+
+  // The size a face is drawn at when none is asked for: a bitmap face's first strike.
+  async function strikeOf(face) {
+    const bytes = await (face.bytes || (face.bytes = face.load()));
+    const id = openInModule(bytes, face.name, face.postscript || '', 0);
+    const strike = Module['_charpic_face_size'](id);
+    Module['_charpic_face_close'](id);
+    return strike;
   }
 
   function describe(value) {
@@ -124,7 +136,16 @@
     } catch (e) {
       if (mine !== generation) return;
       opened.delete(value);
-      fontNote.textContent = '画不出“' + faces.get(value).name + '”：' + e.message + '。';
+      const face = faces.get(value);
+      // A bitmap face is drawn at its own strike: the size field takes it.
+      const strike = e.status === 2 ? await strikeOf(face).catch(() => 0) : 0;
+      if (mine !== generation) return;
+      if (strike && strike !== px) {
+        size.value = strike;
+        return choose(quietly, '“' + face.name + '”是点阵字体，没有 ' + px + ' 像素的字形：字号改成了它的 ' +
+                                   strike + ' 像素。');
+      }
+      fontNote.textContent = '画不出“' + face.name + '”：' + e.message + '。';
     }
     if (quietly) Module['charpicUpdate']();
     else Module['charpicChanged']();

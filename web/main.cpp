@@ -20,6 +20,7 @@ namespace {
 web::Picture g_picture;
 // Why the last face could not be opened.
 std::string g_faceError;
+int g_faceErrorStatus = 0;
 
 struct OpenFace {
     explicit OpenFace(std::unique_ptr<font::DesktopFont> f) : font(std::move(f)), pictures(*font) {}
@@ -41,18 +42,21 @@ extern "C" {
 
 /// Opens the face of a font file's `length` bytes at pixel size `size`; `name` (UTF-8) says
 /// where they came from; of a collection, the face of PostScript name `postscript` (empty: the
-/// first). Returns the face's number for charpic_make, or 0 with the reason in
-/// charpic_face_error.
+/// first); `size` 0 is a bitmap face's first strike. Returns the face's number for
+/// charpic_make, or 0 with the reason in charpic_face_error and charpic_face_error_status (2: a
+/// size the face cannot be drawn at).
 EMSCRIPTEN_KEEPALIVE int charpic_face_open(const std::uint8_t* bytes, int length, const char* name,
                                            int nameLength, const char* postscript,
                                            int postscriptLength, int size) {
     font::OpenError error;
     auto font = font::DesktopFont::fromMemory(
         std::vector<std::uint8_t>(bytes, bytes + length),
-        std::string(name, static_cast<std::size_t>(nameLength)), size, error,
+        std::string(name, static_cast<std::size_t>(nameLength)),
+        size > 0 ? std::optional<int>(size) : std::nullopt, error,
         std::string(postscript, static_cast<std::size_t>(postscriptLength)));
     if (!font) {
         g_faceError = error.message;
+        g_faceErrorStatus = error.status;
         return 0;
     }
     g_faces[++g_lastFace] = std::make_unique<OpenFace>(std::move(font));
@@ -60,6 +64,11 @@ EMSCRIPTEN_KEEPALIVE int charpic_face_open(const std::uint8_t* bytes, int length
 }
 
 EMSCRIPTEN_KEEPALIVE void charpic_face_close(int face) { g_faces.erase(face); }
+EMSCRIPTEN_KEEPALIVE int charpic_face_size(int face) {
+    const auto it = g_faces.find(face);
+    return it == g_faces.end() ? 0 : it->second->font->size();
+}
+EMSCRIPTEN_KEEPALIVE int charpic_face_error_status() { return g_faceErrorStatus; }
 EMSCRIPTEN_KEEPALIVE const char* charpic_face_error() { return g_faceError.data(); }
 EMSCRIPTEN_KEEPALIVE int charpic_face_error_length() {
     return static_cast<int>(g_faceError.size());

@@ -205,18 +205,20 @@ def main():
         compare(browser, "dropped DejaVu Sans 20 px", DEJAVU, 20,
                 [("office ﬁ Ta", "#", False), ("Wave", "$", True)])
 
-        # A bitmap face chosen with the file box, at its strike.
+        # A bitmap face chosen with the file box: at a size it has no strike of, it takes its
+        # strike's, and says so.
         document = browser.page("DOM.getDocument")
         node = browser.page("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
                                                   "selector": "#fontfile"})
         shown = faces_shown(browser)
-        browser.run("document.getElementById('size').value = 13")
         browser.page("DOM.setFileInputFiles", {"files": [BITMAP], "nodeId": node["nodeId"]})
-        wait(browser, "performance.getEntriesByName('charpic-face-shown').length > %d" % shown)
+        result = wait(browser, "performance.getEntriesByName('charpic-face-shown').length > %d"
+                      % shown)
+        check("a bitmap face at a size it has no strike of takes its strike and says so",
+              browser.run("document.getElementById('size').value") == "13" and
+              "20 像素" in result["fontnote"] and "13 像素" in result["fontnote"],
+              result["fontnote"])
         compare(browser, "6x13.pcf.gz at 13 px", BITMAP, 13, [("Fixed 123", "#", False)])
-        result = choose(browser, "file:6x13.pcf.gz", 14)
-        check("a bitmap face at a size it has no strike of says so",
-              "13" in result["fontnote"] and "14" in result["fontnote"], result["fontnote"])
 
         # An installed face, listed once the user asks.
         count = browser.run("""document.getElementById('localfonts').click(),

@@ -83,6 +83,8 @@ public:
 
     /// Pixel rows of every line: from the face's ascent to its descent.
     int rows() const;
+    /// The em in pixels it is drawn at: the size asked for, or a bitmap face's strike.
+    int size() const;
     /// The face drawn with: family, style and file.
     std::string faceName() const;
 
