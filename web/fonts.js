@@ -43,7 +43,11 @@
       .then(b => new Response(b.stream().pipeThrough(new DecompressionStream('gzip'))))
       .then(r => r.arrayBuffer())
       .then(bytes => WebAssembly.instantiate(bytes, imports))
-      .then(made => done(made.instance));
+      .then(made => done(made.instance))
+      .catch(e => {
+        document.getElementById('note').textContent =
+            '这个浏览器打不开页面里的程序（' + e.message + '）：它要有 WebAssembly 和 DecompressionStream，请换用新一些的浏览器。';
+      });
     return {};
   };
 
@@ -207,6 +211,7 @@
       const value = entry[0], face = entry[1];
       const figure = document.createElement('figure');
       figure.tabIndex = 0;
+      figure.setAttribute('role', 'button');
       figure.dataset.face = value;
       const caption = document.createElement('figcaption');
       caption.textContent = face.name + (face.kind === 'panel' ? '' : '，' + px + ' px');
@@ -227,6 +232,7 @@
         pre.textContent = e.message;
       }
       figure.classList.toggle('chosen', value === select.value);
+      figure.setAttribute('aria-pressed', String(value === select.value));
     }
     if (run === galleryRun) performance.mark('charpic-gallery-shown');
   }
