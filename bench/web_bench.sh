@@ -2,7 +2,10 @@
 # Times the web page in headless Chromium, measured in the page with performance.now(): from
 # opening it to its first picture, and from a keystroke to the new picture in the <pre> (the
 # handler alone, and with the browser's layout of the picture after it), for the start text
-# and for a text of 1000 letters; and the file's size. Chromium is driven over its DevTools
+# and for a text of 1000 letters; from a change of face to its picture for a 20-character text
+# (Unifont at once after opening, while it is inflated and opened, a second later, and again)
+# and to the gallery of every face;
+# and the file's size. Chromium is driven over its DevTools
 # protocol on the loopback, in real time (a virtual time budget would stop the page's clock).
 # Usage: bench/web_bench.sh [PAGE] (default: build-web/charpic.html, made by scripts/web.sh).
 # CHARPIC_BENCH_ROUNDS: page loads to take the median of (default 5).
@@ -59,13 +62,48 @@ const probe = `new Promise((done, fail) => {
     t.sort((a, b) => a - b);
     return [t[keys >> 1], t[keys - 1]];
   };
-  const run = () => {
+  // From a change of face, or the gallery's button, to the picture laid out: the page marks
+  // charpic-face-shown and charpic-gallery-shown when it has drawn them.
+  const marked = (name, act) => new Promise(resolve => {
+    const before = performance.getEntriesByName(name).length;
+    const t0 = performance.now();
+    act();
+    const look = () => {
+      if (performance.getEntriesByName(name).length > before) {
+        document.getElementById('picture').getBoundingClientRect();
+        resolve(performance.now() - t0);
+      } else {
+        setTimeout(look, 0);
+      }
+    };
+    look();
+  });
+  const face = value => marked('charpic-face-shown', () => {
+    const select = document.getElementById('face');
+    select.value = value;
+    select.dispatchEvent(new Event('change'));
+  });
+  const run = async () => {
     const start = document.getElementById('text').value;
-    done(JSON.stringify({
+    const result = {
       first: performance.getEntriesByName('charpic-first-picture')[0].startTime,
       start: times(start, false, 200), 'start+layout': times(start, true, 200),
       x1000: times('x'.repeat(1000), false, 20),
-      'x1000+layout': times('x'.repeat(1000), true, 20)}));
+      'x1000+layout': times('x'.repeat(1000), true, 20)};
+    const box = document.getElementById('text');
+    box.value = 'Ruvo工作室 charpic 20';  // 20 characters
+    box.dispatchEvent(new Event('input'));
+    result.unifontFirst = await face('Unifont');
+    await face('');
+    // As a user would, a second later: the page has inflated and opened Unifont while idle.
+    await new Promise(r => setTimeout(r, 1000));
+    result.unifontLater = await face('Unifont');
+    await face('');
+    result.unifontAgain = await face('Unifont');
+    result.panelAgain = await face('');
+    result.gallery = await marked('charpic-gallery-shown',
+                                  () => document.getElementById('showgallery').click());
+    done(JSON.stringify(result));
   };
   const deadline = performance.now() + 30000;
   const wait = () => {
@@ -116,6 +154,11 @@ const probe = `new Promise((done, fail) => {
     console.log(('a key, ' + what + ':').padEnd(31) +
                 'median ' + median(results.map(r => r[what][0])).toFixed(3) +
                 ', largest ' + Math.max(...results.map(r => r[what][1])).toFixed(3));
+  for (const [what, label] of [['unifontFirst', 'Unifont, at once'],
+                               ['unifontLater', 'Unifont, a second later'],
+                               ['unifontAgain', 'Unifont again'], ['panelAgain', 'the panel font again'],
+                               ['gallery', 'the gallery of every face']])
+    console.log((label + ':').padEnd(31) + median(results.map(r => r[what])).toFixed(1));
   ws.close();
   process.exit(0);
 })();

@@ -1,21 +1,17 @@
-// Pictures in a font of the desktop: a line shaped and drawn by the font layer, one row of
-// cells a pixel row from the face's ascent to its descent, one cell a pixel of its advance.
+// Pictures in a font of the desktop: a line shaped by the font layer, cut to the width and
+// checked against the size limit, its pictures written by convert's FacePictures.
 
 #include "desktop.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <limits>
-#include <span>
 #include <vector>
 
-#include "convert/cellrule.h"
+#include "convert/facepicture.h"
 #include "convert/picture.h"
 #include "cut.h"
 #include "display.h"
 #include "font/desktopfont.h"
-#include "raster/raster.h"
 
 namespace cli {
 namespace {
@@ -23,67 +19,10 @@ namespace {
 // The most bytes of a line cut to a width that are shaped at a time.
 constexpr std::size_t kShapedBytes = std::size_t{32} << 10;
 
-// One block of a picture: rows 0 … rows − 1 of its raster over columns 0 … width − 1, and an
-// empty line after it where `gap`.
-struct Block {
-    const raster::Raster* raster;
-    int width;
-    bool gap;
-};
-
-// Writes `blocks`, stacked, in `style`: trimmed as a whole where `trim`, as the panel's pictures
-// are (the lines above the first ink and below the last are left out, and every line keeps the
-// columns from the picture's leftmost ink to its rightmost, within its block).
-void writeBlocks(std::span<const Block> blocks, int rows, bool trim,
-                 const convert::PictureStyle& style, std::string& out) {
-    std::int64_t top = 0, bottom = std::numeric_limits<std::int64_t>::max();
-    std::int64_t left = 0, right = std::numeric_limits<std::int64_t>::max();
-    if (trim) {
-        top = bottom = right = -1;
-        left = std::numeric_limits<std::int64_t>::max();
-        std::int64_t line = 0;
-        for (const Block& b : blocks) {
-            for (int y = 0; y < rows; ++y, ++line) {
-                const raster::Colour* row =
-                    b.raster->pixels() + static_cast<std::size_t>(y) * b.raster->width();
-                for (int x = 0; x < b.width; ++x) {
-                    if (convert::isWhiteCell(row[x])) continue;
-                    if (top < 0) top = line;
-                    bottom = line;
-                    left = std::min<std::int64_t>(left, x);
-                    right = std::max<std::int64_t>(right, x);
-                }
-            }
-            if (b.gap) ++line;
-        }
-    }
-    out += style.pictureStart;
-    std::int64_t line = 0;
-    for (const Block& b : blocks) {
-        // This block's lines within top … bottom, all over the same columns.
-        const std::int64_t first = std::max<std::int64_t>(top - line, 0);
-        const std::int64_t last = std::min<std::int64_t>(bottom - line, rows - 1);
-        const std::int64_t from = std::min<std::int64_t>(left, b.width);
-        const std::int64_t to = std::min<std::int64_t>(right, b.width - 1);
-        if (first <= last)
-            convert::writeRows(*b.raster, static_cast<int>(first),
-                               static_cast<int>(last - first + 1), from,
-                               std::max<std::int64_t>(to - from + 1, 0), style, out);
-        line += rows;
-        if (b.gap) {
-            if (line >= top && line <= bottom) {
-                out += style.lineStart;
-                out += style.lineBreak;
-            }
-            ++line;
-        }
-    }
-    out += style.pictureEnd;
-}
-
 class DesktopDrawer : public LineDrawer {
 public:
-    explicit DesktopDrawer(std::unique_ptr<font::DesktopFont> font) : m_font(std::move(font)) {}
+    explicit DesktopDrawer(std::unique_ptr<font::DesktopFont> font)
+        : m_font(std::move(font)), m_pictures(*m_font) {}
 
     LineReport appendPictures(std::string_view utf8Line, Converter& converter,
                               std::string& out) override {
@@ -205,27 +144,15 @@ private:
         }
     }
 
-    // A white raster of this size, kept from picture to picture.
-    raster::Raster& canvas(int width, int height) {
-        if (m_raster.width() == width && m_raster.height() == height)
-            m_raster.fill(raster::kWhite);
-        else
-            m_raster = raster::Raster(width, height);
-        return m_raster;
-    }
-
     void appendHorizontal(const font::ShapedLine& line, Converter& converter, LineReport& report,
                           std::string& out) {
         countReplaced(line, report);
-        const int rows = m_font->rows();
-        const auto cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(line.width);
-        converter.appendFormed(
-            static_cast<std::size_t>(rows), cells, report, out, [&](std::string& target) {
-                raster::Raster& r = canvas(line.width, rows);
-                m_font->draw(line, 0, line.clusters.size(), 0, r);
-                const Block block{&r, line.width, false};
-                writeBlocks({&block, 1}, rows, converter.trims(), converter.drawingStyle(), target);
-            });
+        converter.appendFormed(static_cast<std::size_t>(m_font->rows()),
+                               m_pictures.horizontalCells(line), report, out,
+                               [&](std::string& target) {
+                                   m_pictures.writeHorizontal(line, converter.trims(),
+                                                              converter.drawingStyle(), target);
+                               });
     }
 
     static void countReplaced(const font::ShapedLine& line, LineReport& report) {
@@ -234,52 +161,33 @@ private:
         report.replaced += line.invalid;
     }
 
-    // One block a cluster, as wide as its advance, stacked in text order; an empty line after
-    // a wide one, as the panel's vertical picture has after a full-width character.
+    // Wide clusters are those that take two columns on the screen.
     void appendVertical(std::string_view utf8Line, Converter& converter, LineReport& report,
                         std::string& out) {
         countReplaced(m_line, report);
-        const int rows = m_font->rows();
         const auto& clusters = m_line.clusters;
         m_wide.assign(clusters.size(), false);
-        std::size_t lines = 0, cells = 0;
         for (std::size_t k = 0; k < clusters.size(); ++k) {
             const font::Cluster& c = clusters[k];
             m_wide[k] = displayWidth(utf8Line.substr(c.offset, c.length)).value_or(1) == 2;
-            lines += static_cast<std::size_t>(rows) + m_wide[k];
-            cells += static_cast<std::size_t>(rows) * static_cast<std::size_t>(c.advance);
             if (converter.columns() > 0 &&
                 c.advance * converter.cellColumns() > converter.columns())
                 ++report.tooWide;
         }
         report.characters = clusters.size();
-        converter.appendFormed(lines, cells, report, out, [&](std::string& target) {
-            // Each cluster on a raster of its own, so that no ink reaches the next block.
-            m_blockRasters.resize(clusters.size());
-            m_blocks.clear();
-            for (std::size_t k = 0; k < clusters.size(); ++k) {
-                const font::Cluster& c = clusters[k];
-                raster::Raster& r = m_blockRasters[k];
-                if (r.width() == c.advance && r.height() == rows)
-                    r.fill(raster::kWhite);
-                else
-                    r = raster::Raster(c.advance, rows);
-                m_font->draw(m_line, k, k + 1, -c.x, r);
-                m_blocks.push_back({&r, c.advance, static_cast<bool>(m_wide[k])});
-            }
-            writeBlocks(m_blocks, rows, converter.trims(), converter.drawingStyle(), target);
+        const convert::FacePictures::Size size = m_pictures.verticalSize(m_line, m_wide);
+        converter.appendFormed(size.lines, size.cells, report, out, [&](std::string& target) {
+            m_pictures.writeVertical(m_line, m_wide, converter.trims(), converter.drawingStyle(),
+                                     target);
         });
     }
 
     std::unique_ptr<font::DesktopFont> m_font;
+    convert::FacePictures m_pictures;
     font::ShapedLine m_line;
     font::ShapedLine m_piece;
-    raster::Raster m_raster;
     std::vector<bool> m_wide;
-    std::vector<raster::Raster> m_blockRasters;
-    std::vector<Block> m_blocks;
 };
-
 }  // namespace
 
 std::unique_ptr<LineDrawer> desktopDrawer(std::unique_ptr<font::DesktopFont> font) {

@@ -1,4 +1,4 @@
-// A desktop font: opening it, and drawing shaped lines into a raster.
+// A desktop font: opening it from a file's bytes, and drawing shaped lines into a raster.
 
 #include "font/desktopfont.h"
 
@@ -12,14 +12,18 @@ namespace font {
 DesktopFont::DesktopFont(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
 DesktopFont::~DesktopFont() = default;
 
-std::unique_ptr<DesktopFont> DesktopFont::open(std::string_view pattern, std::optional<int> size,
-                                               OpenError& error, std::string& notice) {
+std::unique_ptr<DesktopFont> DesktopFont::fromMemory(std::vector<std::uint8_t> bytes,
+                                                     const std::string& name,
+                                                     std::optional<int> size, OpenError& error,
+                                                     const std::string& postscript) {
     auto impl = std::make_unique<Impl>();
-    if (!impl->faces.open(pattern, size, error, notice)) return nullptr;
+    if (!impl->faces.openMemory(std::move(bytes), name, postscript, size, error)) return nullptr;
     return std::unique_ptr<DesktopFont>(new DesktopFont(std::move(impl)));
 }
 
 int DesktopFont::rows() const { return m->faces.rows(); }
+
+int DesktopFont::size() const { return m->faces.size(); }
 
 std::string DesktopFont::faceName() const { return m->faces.faceName(); }
 

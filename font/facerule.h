@@ -3,14 +3,12 @@
 // Which faces a DesktopFont draws: the one rule that opening a face and listing the families
 // both apply.
 
-#include <fontconfig/fontconfig.h>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace font {
 
-/// What the rule looks at, as FreeType opens a face or as fontconfig lists it.
+/// What the rule looks at, as FreeType opens a face or as fontconfig lists it (fcfacekind.h).
 struct FaceKind {
     bool colour = false;
     bool scalable = false;
@@ -25,15 +23,6 @@ inline bool drawsInInk(const FaceKind& kind) {
 
 inline FaceKind kindOf(FT_Face face) {
     return {FT_HAS_COLOR(face) != 0, FT_IS_SCALABLE(face) != 0, face->num_fixed_sizes > 0};
-}
-
-inline FaceKind kindOf(FcPattern* pattern) {
-    FcBool colour = FcFalse, scalable = FcFalse;
-    FcPatternGetBool(pattern, FC_COLOR, 0, &colour);
-    FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable);
-    double pixels = 0;
-    const bool strikes = FcPatternGetDouble(pattern, FC_PIXEL_SIZE, 0, &pixels) == FcResultMatch;
-    return {colour == FcTrue, scalable == FcTrue, strikes};
 }
 
 }  // namespace font

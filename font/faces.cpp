@@ -1,4 +1,4 @@
-// Finding and opening the faces of a desktop font, their fallbacks, and rendering their glyphs.
+// Opening the faces of a desktop font from files or memory, and rendering their glyphs.
 
 #include "faces.h"
 
@@ -16,10 +16,7 @@
 #include "facerule.h"
 
 namespace font {
-namespace {
 
-// Characters that are never drawn (joiners, selectors, direction marks), which a face needs
-// not have: HarfBuzz hides them. Unicode's Default_Ignorable_Code_Point.
 bool ignorable(char32_t c) {
     return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
            c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
@@ -29,25 +26,9 @@ bool ignorable(char32_t c) {
            (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
-// Family names as fontconfig compares them: blanks and ASCII case left out.
-bool sameFamily(std::string_view a, std::string_view b) {
-    std::size_t i = 0, k = 0;
-    while (true) {
-        while (i < a.size() && a[i] == ' ') ++i;
-        while (k < b.size() && b[k] == ' ') ++k;
-        if (i == a.size() || k == b.size()) return i == a.size() && k == b.size();
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i++]) != lower(b[k++])) return false;
-    }
-}
+namespace {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-std::string stringOf(FcPattern* pattern, const char* object, int n = 0) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value) return {};
-    return reinterpret_cast<const char*>(value);
-}
 
 // The strikes of a bitmap face, as "9, 10, 12 px".
 std::string strikesOf(FT_Face face) {
@@ -95,8 +76,6 @@ Faces::~Faces() {
         FT_Done_Face(face.ft);
     }
     if (m_library) FT_Done_FreeType(m_library);
-    if (m_sorted) FcFontSetDestroy(m_sorted);
-    if (m_request) FcPatternDestroy(m_request);
 }
 
 bool Faces::startFreeType(OpenError& error) {
@@ -104,11 +83,6 @@ bool Faces::startFreeType(OpenError& error) {
     m_library = nullptr;
     error = {"cannot start FreeType", 1};
     return false;
-}
-
-bool Faces::startFontconfig() {
-    if (!m_fontconfigStarted) m_fontconfigStarted = FcInit() == FcTrue;
-    return m_fontconfigStarted;
 }
 
 std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, bool first,
@@ -122,6 +96,11 @@ std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, b
         error = {"the file " + file + " is no font that FreeType can read", 1};
         return std::nullopt;
     }
+    return setUp(ft, file, first, error);
+}
+
+std::optional<Faces::Face> Faces::setUp(FT_Face ft, const std::string& file, bool first,
+                                        OpenError& error) {
     const std::string name = quoted(ft->family_name ? ft->family_name : "?");
     if (const FaceKind kind = kindOf(ft); !drawsInInk(kind)) {
         error = {"the face " + name + " (" + file +
@@ -190,68 +169,17 @@ std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, b
     return face;
 }
 
-bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& error,
-                 std::string& notice) {
-    if (!startFreeType(error)) return false;
-    std::string file(pattern);
-    int index = 0;
-    std::optional<int> strikeSize;
-    if (pattern.find('/') == std::string_view::npos) {
-        if (!startFontconfig()) {
-            error = {"cannot start fontconfig to find " + quoted(pattern), 1};
-            return false;
-        }
-        const std::string text(pattern);
-        m_request = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
-        if (!m_request) {
-            error = {quoted(pattern) + " is no fontconfig pattern; e.g. --font 'DejaVu Sans:bold'",
-                     2};
-            return false;
-        }
-        if (size) {
-            FcPatternDel(m_request, FC_PIXEL_SIZE);
-            FcPatternAddDouble(m_request, FC_PIXEL_SIZE, *size);
-        }
-        FcPattern* request = FcPatternDuplicate(m_request);
-        FcConfigSubstitute(nullptr, request, FcMatchPattern);
-        FcDefaultSubstitute(request);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, request, &result);
-        FcPatternDestroy(request);
-        if (!match) {
-            error = {"fontconfig finds no face for " + quoted(pattern), 1};
-            return false;
-        }
-        file = stringOf(match, FC_FILE);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        double pixels = 0;
-        FcBool scalable = FcTrue;
-        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable);
-        if (!scalable && FcPatternGetDouble(match, FC_PIXEL_SIZE, 0, &pixels) == FcResultMatch)
-            strikeSize = static_cast<int>(pixels + 0.5);
-        // Named a family, found another: say which face draws.
-        bool asked = false, found = false;
-        for (int i = 0; !found; ++i) {
-            FcChar8* want = nullptr;
-            if (FcPatternGetString(m_request, FC_FAMILY, i, &want) != FcResultMatch) break;
-            asked = true;
-            FcChar8* have = nullptr;
-            for (int k = 0;
-                 !found && FcPatternGetString(match, FC_FAMILY, k, &have) == FcResultMatch; ++k)
-                found = sameFamily(reinterpret_cast<const char*>(want),
-                                   reinterpret_cast<const char*>(have));
-        }
-        if (asked && !found)
-            notice = "no face of " + quoted(stringOf(m_request, FC_FAMILY)) +
-                     " is installed; drawing in " + quoted(stringOf(match, FC_FAMILY)) + " " +
-                     stringOf(match, FC_STYLE) + " (" + file + ")";
-        FcPatternDestroy(match);
-    }
-    if (size) {
+void Faces::chooseSize(FT_Face ft, std::optional<int> size) {
+    if (size)
         m_size = *size;
-    } else if (strikeSize) {
-        m_size = *strikeSize;
-    } else {
+    else if (!FT_IS_SCALABLE(ft) && ft->num_fixed_sizes > 0)
+        m_size = static_cast<int>((ft->available_sizes[0].y_ppem + 32) >> 6);
+}
+
+bool Faces::openFile(const std::string& file, int index, std::optional<int> size,
+                     OpenError& error) {
+    if (!startFreeType(error)) return false;
+    if (!size) {
         // A bitmap face by path: its first strike.
         if (std::string why = unreadable(file); !why.empty()) {
             error = {std::move(why), 1};
@@ -259,15 +187,57 @@ bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& e
         }
         FT_Face probe = nullptr;
         if (FT_New_Face(m_library, file.c_str(), index, &probe) == 0) {
-            if (!FT_IS_SCALABLE(probe) && probe->num_fixed_sizes > 0)
-                m_size = static_cast<int>((probe->available_sizes[0].y_ppem + 32) >> 6);
+            chooseSize(probe, size);
             FT_Done_Face(probe);
         }
+    } else {
+        m_size = *size;
     }
     std::optional<Face> face = openFace(file, index, true, error);
     if (!face) return false;
     m_faces.push_back(*face);
     return true;
+}
+
+bool Faces::openMemory(std::vector<std::uint8_t> bytes, const std::string& name,
+                       const std::string& postscript, std::optional<int> size, OpenError& error) {
+    if (!startFreeType(error)) return false;
+    m_bytes = std::move(bytes);
+    FT_Face ft = nullptr;
+    for (FT_Long index = 0; ft == nullptr || index < ft->num_faces; ++index) {
+        if (ft) FT_Done_Face(ft);
+        ft = nullptr;
+        if (FT_New_Memory_Face(m_library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()),
+                               index, &ft) != 0) {
+            error = {"the file " + name + " is no font that FreeType can read", 1};
+            return false;
+        }
+        const char* own = FT_Get_Postscript_Name(ft);
+        if (postscript.empty() || (own && postscript == own)) break;
+        if (index + 1 == ft->num_faces) {
+            error = {"the file " + name + " has no face " + quoted(postscript), 1};
+            FT_Done_Face(ft);
+            return false;
+        }
+    }
+    chooseSize(ft, size);
+    std::optional<Face> face = setUp(ft, name, true, error);
+    if (!face) return false;
+    m_faces.push_back(*face);
+    return true;
+}
+
+std::optional<std::uint32_t> Faces::addFace(const std::string& file, int index) {
+    OpenError ignored;
+    std::optional<Face> face = openFace(file, index, false, ignored);
+    if (!face) return std::nullopt;
+    m_faces.push_back(*face);
+    return static_cast<std::uint32_t>(m_faces.size() - 1);
+}
+
+std::string Faces::familyName() const {
+    const FT_Face ft = m_faces.front().ft;
+    return ft->family_name ? ft->family_name : "";
 }
 
 std::string Faces::faceName() const {
@@ -276,65 +246,16 @@ std::string Faces::faceName() const {
            (ft->style_name ? ft->style_name : "") + " (" + m_faces.front().file + ")";
 }
 
-bool Faces::hasChars(FT_Face face, const char32_t* chars, std::size_t count) const {
+bool Faces::hasChars(std::uint32_t face, const char32_t* chars, std::size_t count) const {
     for (std::size_t i = 0; i < count; ++i)
-        if (!ignorable(chars[i]) && FT_Get_Char_Index(face, chars[i]) == 0) return false;
+        if (!ignorable(chars[i]) && FT_Get_Char_Index(m_faces[face].ft, chars[i]) == 0)
+            return false;
     return true;
 }
 
-void Faces::sortFallbacks() {
-    m_sortTried = true;
-    if (!startFontconfig()) return;
-    FcPattern* request = m_request ? FcPatternDuplicate(m_request) : FcPatternCreate();
-    if (!m_request) {
-        const FT_Face ft = m_faces.front().ft;
-        if (ft->family_name)
-            FcPatternAddString(request, FC_FAMILY,
-                               reinterpret_cast<const FcChar8*>(ft->family_name));
-        FcPatternAddDouble(request, FC_PIXEL_SIZE, m_size);
-    }
-    FcConfigSubstitute(nullptr, request, FcMatchPattern);
-    FcDefaultSubstitute(request);
-    FcResult result = FcResultNoMatch;
-    m_sorted = FcFontSort(nullptr, request, FcTrue, nullptr, &result);
-    FcPatternDestroy(request);
-    if (!m_sorted) return;
-    for (int i = 0; i < m_sorted->nfont; ++i) m_candidates.push_back({m_sorted->fonts[i]});
-}
-
 std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t count) {
-    if (hasChars(m_faces.front().ft, chars, count)) return 0;
-    if (!m_sortTried) sortFallbacks();
-    for (Candidate& c : m_candidates) {
-        if (c.state == Candidate::State::Unusable) continue;
-        if (c.state == Candidate::State::Unopened) {
-            FcCharSet* charset = nullptr;
-            if (FcPatternGetCharSet(c.pattern, FC_CHARSET, 0, &charset) != FcResultMatch) {
-                c.state = Candidate::State::Unusable;
-                continue;
-            }
-            bool covers = true;
-            for (std::size_t i = 0; i < count && covers; ++i)
-                covers = ignorable(chars[i]) || FcCharSetHasChar(charset, chars[i]);
-            if (!covers) continue;
-            int index = 0;
-            FcPatternGetInteger(c.pattern, FC_INDEX, 0, &index);
-            OpenError ignored;
-            std::optional<Face> face =
-                drawsInInk(kindOf(c.pattern))
-                    ? openFace(stringOf(c.pattern, FC_FILE), index, false, ignored)
-                    : std::nullopt;
-            if (!face) {
-                c.state = Candidate::State::Unusable;
-                continue;
-            }
-            c.state = Candidate::State::Open;
-            c.face = static_cast<std::uint32_t>(m_faces.size());
-            m_faces.push_back(*face);
-        }
-        if (hasChars(m_faces[c.face].ft, chars, count)) return c.face;
-    }
-    return std::nullopt;
+    if (hasChars(0, chars, count)) return 0;
+    return m_fallbacks ? m_fallbacks->faceFor(*this, chars, count) : std::nullopt;
 }
 
 const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {

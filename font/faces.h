@@ -1,12 +1,13 @@
 #pragma once
 
 // The faces of a DesktopFont: the one asked for and, opened as they are first needed, the
-// fallback faces fontconfig sorts after it; with their HarfBuzz fonts and rendered glyphs.
+// fallback faces that a Fallbacks gives for characters it lacks (fontconfig's, in finder.cpp);
+// with their HarfBuzz fonts and rendered glyphs. Nothing here needs fontconfig.
 
-#include <fontconfig/fontconfig.h>
 #include <hb.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,22 @@ struct GlyphBitmap {
     std::vector<std::uint8_t> bits;
 };
 
+/// Characters that are never drawn (joiners, selectors, direction marks), which a face needs
+/// not have: HarfBuzz hides them. Unicode's Default_Ignorable_Code_Point.
+bool ignorable(char32_t c);
+
+class Faces;
+
+/// Where the faces after the first come from.
+class Fallbacks {
+public:
+    virtual ~Fallbacks() = default;
+    /// The index in `faces` of a further face that has these characters (see Faces::faceFor),
+    /// opened with Faces::addFace; nullopt when there is none.
+    virtual std::optional<std::uint32_t> faceFor(Faces& faces, const char32_t* chars,
+                                                 std::size_t count) = 0;
+};
+
 class Faces {
 public:
     Faces() = default;
@@ -38,15 +55,33 @@ public:
     Faces(const Faces&) = delete;
     Faces& operator=(const Faces&) = delete;
 
-    /// Opens the first face, by path or by fontconfig pattern, at `size` (see DesktopFont::open).
+    /// Opens the first face, by path or by fontconfig pattern, at `size`, with fontconfig's
+    /// fallbacks (see DesktopFont::open; finder.cpp).
     bool open(std::string_view pattern, std::optional<int> size, OpenError& error,
               std::string& notice);
+    /// Opens the first face from a font file at `size`; unset, a bitmap face's first strike,
+    /// else kDefaultSize.
+    bool openFile(const std::string& file, int index, std::optional<int> size, OpenError& error);
+    /// The same from a font file's bytes; `name` says where they came from. Of a collection,
+    /// the face whose PostScript name is `postscript`, or the first where it is empty.
+    bool openMemory(std::vector<std::uint8_t> bytes, const std::string& name,
+                    const std::string& postscript, std::optional<int> size, OpenError& error);
+    /// Where further faces come from; none unless set.
+    void setFallbacks(std::unique_ptr<Fallbacks> fallbacks) { m_fallbacks = std::move(fallbacks); }
+    /// Opens a further face of a file at the first one's size: its index, or nullopt when it
+    /// cannot be drawn so.
+    std::optional<std::uint32_t> addFace(const std::string& file, int index);
+    /// Whether face `face` has every one of these characters that is drawn at all.
+    bool hasChars(std::uint32_t face, const char32_t* chars, std::size_t count) const;
+    int size() const { return m_size; }
+    /// The first face's family name, empty when it has none.
+    std::string familyName() const;
 
     int rows() const { return m_ascent + m_descent; }
     int ascent() const { return m_ascent; }
     std::string faceName() const;
 
-    /// The index of the first face, in the order fontconfig sorts them, that has every one of
+    /// The index of the first face, then of the fallbacks in their order, that has every one of
     /// these characters that is drawn at all; nullopt when none has them.
     std::optional<std::uint32_t> faceFor(const char32_t* chars, std::size_t count);
 
@@ -60,26 +95,18 @@ private:
         hb_font_t* hb = nullptr;
         std::string file;
     };
-    // A fallback face as fontconfig sorted it: unopened, open, or of no use here.
-    struct Candidate {
-        FcPattern* pattern = nullptr;
-        enum class State { Unopened, Open, Unusable } state = State::Unopened;
-        std::uint32_t face = 0;
-    };
-
     bool startFreeType(OpenError& error);
-    bool startFontconfig();
     // Opens a file's face at m_size; an error when it cannot be drawn so.
     std::optional<Face> openFace(const std::string& file, int index, bool first, OpenError& error);
-    bool hasChars(FT_Face face, const char32_t* chars, std::size_t count) const;
-    void sortFallbacks();
+    // The same for a face FreeType has opened, which it takes.
+    std::optional<Face> setUp(FT_Face ft, const std::string& file, bool first, OpenError& error);
+    // m_size for the first face: `size`, else a bitmap face's first strike, else kDefaultSize.
+    void chooseSize(FT_Face ft, std::optional<int> size);
 
     FT_Library m_library = nullptr;
-    bool m_fontconfigStarted = false;
-    FcPattern* m_request = nullptr;
-    FcFontSet* m_sorted = nullptr;
-    bool m_sortTried = false;
-    std::vector<Candidate> m_candidates;
+    std::unique_ptr<Fallbacks> m_fallbacks;
+    // The bytes of a face opened from memory, which FreeType reads as long as it is open.
+    std::vector<std::uint8_t> m_bytes;
     std::vector<Face> m_faces;
     int m_size = kDefaultSize;
     int m_ascent = 0;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "facerule.h"
+#include "fcfacekind.h"
 
 namespace font {
 namespace {

@@ -21,7 +21,7 @@ packages=(
   dbus at-spi2-core python3-pyatspi qt6-gtk-platformtheme
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
   bash-completion zsh fish
-  chromium python3 time emscripten
+  chromium python3 python3-websocket time emscripten
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page build-web/charpic.html with Debian's Emscripten: first the native build
-# (default build/), which makes the code page tables, utf8proc's width tables and the panel
-# font's cells, then the core and web/ for WebAssembly. Usage: scripts/web.sh [native-build-dir]
+# (default build/), which makes the code page tables, utf8proc's width tables, the panel
+# font's cells and the carried Unifont, then the libraries of the desktop-font drawing
+# (scripts/webdeps.sh), then the core and web/ for WebAssembly. Usage: scripts/web.sh [native-build-dir]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 native=$(realpath -m "${1:-$here/build}")
@@ -23,8 +24,11 @@ jobs=$(nproc)
 [ -f "$native/CMakeCache.txt" ] ||
   cmake -S "$here" --preset default -B "$native" >/dev/null
 cmake --build "$native" -j"$jobs" --target web-data text
+# FreeType, HarfBuzz, FriBidi and utf8proc for WebAssembly, from Debian's sources, kept there.
+"$here/scripts/webdeps.sh" "$web/deps"
 emcmake cmake -S "$here" -B "$web" -DCMAKE_BUILD_TYPE=Release \
   -DCHARPIC_CP936_TABLES="$native/text/generated/cp936_tables.inc" \
+  -DCHARPIC_WEB_LIBS="$web/deps/prefix" \
   -DCHARPIC_WEB_DATA="$native/web/generated" >/dev/null
 cmake --build "$web" -j"$jobs"
 echo "web.sh: $web/charpic.html, $(stat -c %s "$web/charpic.html") bytes"

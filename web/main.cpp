@@ -1,10 +1,15 @@
-// The page's entry points for its script (web/page.js): the picture of the controls' state,
-// made here and read back in parts from the module's memory.
+// The page's entry points for its script (web/page.js): the faces it opened from font files'
+// bytes, and the picture of the controls' state, made here and read back in parts from the
+// module's memory.
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "font/panelfont.h"
 #include "glyphdata.h"
@@ -13,6 +18,17 @@
 namespace {
 
 web::Picture g_picture;
+// Why the last face could not be opened.
+std::string g_faceError;
+int g_faceErrorStatus = 0;
+
+struct OpenFace {
+    explicit OpenFace(std::unique_ptr<font::DesktopFont> f) : font(std::move(f)), pictures(*font) {}
+    std::unique_ptr<font::DesktopFont> font;
+    convert::FacePictures pictures;
+};
+std::map<int, std::unique_ptr<OpenFace>> g_faces;
+int g_lastFace = 0;
 
 const font::PanelFont* panelFont() {
     static const std::unique_ptr<font::PanelFont> cells =
@@ -24,16 +40,59 @@ const font::PanelFont* panelFont() {
 
 extern "C" {
 
+/// Opens the face of a font file's `length` bytes at pixel size `size`; `name` (UTF-8) says
+/// where they came from; of a collection, the face of PostScript name `postscript` (empty: the
+/// first); `size` 0 is a bitmap face's first strike. Returns the face's number for
+/// charpic_make, or 0 with the reason in charpic_face_error and charpic_face_error_status (2: a
+/// size the face cannot be drawn at).
+EMSCRIPTEN_KEEPALIVE int charpic_face_open(const std::uint8_t* bytes, int length, const char* name,
+                                           int nameLength, const char* postscript,
+                                           int postscriptLength, int size) {
+    font::OpenError error;
+    auto font = font::DesktopFont::fromMemory(
+        std::vector<std::uint8_t>(bytes, bytes + length),
+        std::string(name, static_cast<std::size_t>(nameLength)),
+        size > 0 ? std::optional<int>(size) : std::nullopt, error,
+        std::string(postscript, static_cast<std::size_t>(postscriptLength)));
+    if (!font) {
+        g_faceError = error.message;
+        g_faceErrorStatus = error.status;
+        return 0;
+    }
+    g_faces[++g_lastFace] = std::make_unique<OpenFace>(std::move(font));
+    return g_lastFace;
+}
+
+EMSCRIPTEN_KEEPALIVE void charpic_face_close(int face) { g_faces.erase(face); }
+EMSCRIPTEN_KEEPALIVE int charpic_face_size(int face) {
+    const auto it = g_faces.find(face);
+    return it == g_faces.end() ? 0 : it->second->font->size();
+}
+EMSCRIPTEN_KEEPALIVE int charpic_face_error_status() { return g_faceErrorStatus; }
+EMSCRIPTEN_KEEPALIVE const char* charpic_face_error() { return g_faceError.data(); }
+EMSCRIPTEN_KEEPALIVE int charpic_face_error_length() {
+    return static_cast<int>(g_faceError.size());
+}
+
 /// Makes the picture of `text` in `chars` (UTF-8, with their lengths in bytes), vertical when
-/// `vertical` is not 0. Returns 0 when the page's cells are damaged and no picture can be made.
+/// `vertical` is not 0, in the panel font when `face` is 0, else in that open face. Returns 0
+/// when the page's cells are damaged or there is no such face, and no picture can be made.
 EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const char* chars,
-                                      int charsLength, int vertical) {
-    const font::PanelFont* cells = panelFont();
-    if (!cells) return 0;
-    g_picture =
-        web::makePicture(*cells, std::string_view(text, static_cast<std::size_t>(textLength)),
-                         std::string_view(chars, static_cast<std::size_t>(charsLength)),
-                         vertical ? convert::Layout::Vertical : convert::Layout::Horizontal);
+                                      int charsLength, int vertical, int face) {
+    const std::string_view line(text, static_cast<std::size_t>(textLength));
+    const std::string_view cells(chars, static_cast<std::size_t>(charsLength));
+    const convert::Layout layout =
+        vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
+    if (face) {
+        const auto it = g_faces.find(face);
+        if (it == g_faces.end()) return 0;
+        g_picture =
+            web::makeFacePicture(*it->second->font, it->second->pictures, line, cells, layout);
+        return 1;
+    }
+    const font::PanelFont* panel = panelFont();
+    if (!panel) return 0;
+    g_picture = web::makePicture(*panel, line, cells, layout);
     return 1;
 }
 

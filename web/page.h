@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "convert/facepicture.h"
 #include "convert/picture.h"
+#include "font/desktopfont.h"
 #include "font/panelfont.h"
 
 namespace web {
@@ -30,5 +32,10 @@ struct Picture {
 /// D any UTF-8 that a screen shows, a blank as many spaces as D is wide, the size limit.
 Picture makePicture(const font::PanelFont& font, std::string_view text, std::string_view chars,
                     convert::Layout layout);
+
+/// The same in a face of a font file, as `charpic-cli --font FILE --size N -c D TEXT` prints
+/// it: the text shaped as UTF-8 and drawn by `pictures`, which writes `font`'s pictures.
+Picture makeFacePicture(font::DesktopFont& font, convert::FacePictures& pictures,
+                        std::string_view text, std::string_view chars, convert::Layout layout);
 
 }  // namespace web

@@ -1,5 +1,6 @@
 // The page's controls: the picture follows the text, D and the layout as they change, and the
-// state lives in the URL's fragment (#text=…&display=…&layout=vertical, percent-encoded UTF-8).
+// state lives in the URL's fragment (#text=…&display=…&layout=vertical, percent-encoded UTF-8;
+// fonts.js adds the face and its size).
 (function () {
   'use strict';
   const text = document.getElementById('text');
@@ -81,12 +82,18 @@
     pre.append(added);
   }
 
-  function update() {
+  // Makes the picture of the controls' state in face `face` (0: the panel font; fonts.js opens
+  // the others); false when none could be made.
+  function make(face) {
     const [t, tl] = toModule(text.value);
     const [c, cl] = toModule(chars.value);
-    const made = Module['_charpic_make'](t, tl, c, cl, vertical.checked ? 1 : 0);
+    const made = Module['_charpic_make'](t, tl, c, cl, vertical.checked ? 1 : 0, face);
     Module['_free'](t);
     Module['_free'](c);
+    return made;
+  }
+  function update() {
+    const made = make(Module['charpicFace'] || 0);
     if (!made) {
       picture = '';
       show('', null, null);
@@ -110,7 +117,18 @@
            decoder.decode(encoder.encode(chars.value)), ' '.repeat(columns));
     }
     note.textContent = told;
+    if (Module['charpicRedrawn']) Module['charpicRedrawn']();
   }
+  // For fonts.js: the picture in another face, as text, and its note.
+  Module['charpicMake'] = function (face) {
+    if (!make(face)) return {text: '', note: '这个字体画不出字符图。'};
+    return {text: fromModule(Module['_charpic_text'](), Module['_charpic_text_length']()),
+            note: fromModule(Module['_charpic_note'](), Module['_charpic_note_length']())};
+  };
+  Module['charpicToModule'] = toModule;
+  Module['charpicFromModule'] = fromModule;
+  Module['charpicChanged'] = () => changed();
+  Module['charpicUpdate'] = update;
 
   function readFragment() {
     const state = Object.create(null);
@@ -130,13 +148,15 @@
     const start = vertical.defaultChecked ? vertical : horizontal;
     (state.layout === 'vertical' ? vertical
                                  : state.layout === 'horizontal' ? horizontal : start).checked = true;
+    if (Module['charpicFontState']) Module['charpicFontState'](state);
   }
   function writeFragment() {
     // A lone surrogate has no UTF-8: it is written as U+FFFD, as the picture has it.
     const encode = s => encodeURIComponent(s.replace(
         /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD'));
     const hash = '#text=' + encode(text.value) + '&display=' + encode(chars.value) +
-                 '&layout=' + (vertical.checked ? 'vertical' : 'horizontal');
+                 '&layout=' + (vertical.checked ? 'vertical' : 'horizontal') +
+                 (Module['charpicFontFragment'] ? Module['charpicFontFragment']() : '');
     if (location.hash !== hash) history.replaceState(null, '', hash);
   }
 
@@ -175,6 +195,7 @@
   }
 
   Module['onRuntimeInitialized'] = function () {
+    if (Module['charpicFontsStart']) Module['charpicFontsStart']();
     readFragment();
     for (const box of [text, chars]) {
       box.addEventListener('compositionstart', () => { composing = true; });

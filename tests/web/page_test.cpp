@@ -4,7 +4,10 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,96 @@ TEST_F(PageTest, WhatIsToldInsteadOfAPicture) {
     EXPECT_EQ(cli({"-c", "", "a"}).status, 2);
     EXPECT_EQ(cli({"-c", "\xCC\x81", "a"}).status, 2);
     EXPECT_EQ(cli({"-c", "#", big}).status, 1);
+}
+
+// A font file's bytes.
+std::vector<std::uint8_t> bytesOf(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBitmap = "/usr/share/fonts/X11/misc/6x13.pcf.gz";
+
+TEST_F(PageTest, FacePicturesFromBytesAreCharpicClisFontPictures) {
+    struct Row {
+        const char* file;
+        int size;
+        std::string text;
+        std::string chars;
+        bool vertical;
+    };
+    const Row rows[] = {
+        {kDejaVu, 20, "office ﬁ Ta", "#", false},
+        {kDejaVu, 20, "Wavé", "田", true},
+        {kDejaVu, 11, "שלום abc", "@@", false},
+        {kBitmap, 13, "Fixed 123", "Ruvo", false},
+        {kBitmap, 13, "", "#", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text + " in " + row.file);
+        font::OpenError error;
+        const auto face = font::DesktopFont::fromMemory(bytesOf(row.file), "f", row.size, error);
+        ASSERT_NE(face, nullptr) << error.message;
+        convert::FacePictures pictures(*face);
+        std::vector<std::string> args{"--font", row.file, "--size", std::to_string(row.size),
+                                      "-c",     row.chars};
+        if (row.vertical) args.push_back("-v");
+        args.insert(args.end(), {"--", row.text});
+        const clitest::Ran ran = cli(args);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        const web::Picture picture = web::makeFacePicture(
+            *face, pictures, row.text, row.chars,
+            row.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal);
+        EXPECT_EQ(picture.text, ran.out);
+        EXPECT_EQ(fromCells(picture, row.chars), ran.out);
+    }
+}
+
+TEST_F(PageTest, AFaceOfACollectionIsFoundByItsPostScriptName) {
+    const char* collection = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+    font::OpenError error;
+    const auto face = font::DesktopFont::fromMemory(bytesOf(collection), "wqy-zenhei.ttc", 16,
+                                                    error, "WenQuanYiZenHeiMono");
+    ASSERT_NE(face, nullptr) << error.message;
+    EXPECT_NE(face->faceName().find("WenQuanYi Zen Hei Mono"), std::string::npos)
+        << face->faceName();
+    convert::FacePictures pictures(*face);
+    const clitest::Ran ran =
+        cli({"--font", "WenQuanYi Zen Hei Mono", "--size", "16", "-c", "#", "你好 ab"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(
+        web::makeFacePicture(*face, pictures, "你好 ab", "#", convert::Layout::Horizontal).text,
+        ran.out);
+    EXPECT_EQ(font::DesktopFont::fromMemory(bytesOf(collection), "wqy-zenhei.ttc", 16, error,
+                                            "NoSuchFace"),
+              nullptr);
+    EXPECT_NE(error.message.find("has no face \"NoSuchFace\""), std::string::npos) << error.message;
+}
+
+TEST_F(PageTest, FacesThatCannotDrawAndPicturesTooLargeAreTold) {
+    font::OpenError error;
+    EXPECT_EQ(font::DesktopFont::fromMemory({'n', 'o', 'p', 'e'}, "nope.ttf", 16, error), nullptr);
+    EXPECT_NE(error.message.find("nope.ttf is no font"), std::string::npos) << error.message;
+    EXPECT_EQ(font::DesktopFont::fromMemory({}, "empty.ttf", 16, error), nullptr);
+    EXPECT_EQ(font::DesktopFont::fromMemory(bytesOf(kBitmap), "6x13.pcf.gz", 14, error), nullptr);
+    EXPECT_EQ(error.status, 2);
+    EXPECT_NE(error.message.find("no strike of 14 px"), std::string::npos) << error.message;
+
+    const auto face = font::DesktopFont::fromMemory(bytesOf(kBitmap), "6x13", 13, error);
+    ASSERT_NE(face, nullptr);
+    convert::FacePictures pictures(*face);
+    // 13 rows of 6 cells a letter: 78 bytes a letter and 13 line breaks, over the limit.
+    const std::string big(70000, 'x');
+    const web::Picture picture =
+        web::makeFacePicture(*face, pictures, big, "#", convert::Layout::Horizontal);
+    EXPECT_EQ(picture.note, convert::tooLargeMessage(78 * 70000 + 13));
+    EXPECT_TRUE(picture.text.empty());
+    EXPECT_EQ(cli({"--font", kBitmap, "--size", "13", "-c", "#", big}).status, 1);
+    // What the face lacks is told.
+    EXPECT_NE(web::makeFacePicture(*face, pictures, "a中b", "#", convert::Layout::Horizontal)
+                  .note.find("有 1 个字符这个字体里没有"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ struct OpenError {
 };
 
 /// A face of the desktop at one pixel size, with the fallback faces fontconfig gives for the
-/// characters it lacks. Faces are opened once, glyphs rendered once and kept. One thread only.
+/// characters it lacks (when opened by open). Faces are opened once, glyphs rendered once and kept.
+/// One thread only.
 class DesktopFont {
 public:
     /// Opens the face that `pattern` names: a font file's path (any argument with a "/"), or a
@@ -71,14 +72,25 @@ public:
     /// size; a face whose metrics are broken (lines of no height, or glyphs that never
     /// advance); a path that is no regular file, refused before anything waits on it. `notice`
     /// is set when the face found is not of the family asked for, in the form of `error`'s.
+    /// Needs fontconfig: only in font_desktop, not in font_faces.
     static std::unique_ptr<DesktopFont> open(std::string_view pattern, std::optional<int> size,
                                              OpenError& error, std::string& notice);
+    /// Opens the face of a font file's `bytes`, `name` saying where they came from in
+    /// messages, at `size` as open does, with no fallback faces: a character the face lacks is
+    /// its missing-glyph box. Of a collection, the face whose PostScript name is `postscript`,
+    /// or the first where it is empty.
+    static std::unique_ptr<DesktopFont> fromMemory(std::vector<std::uint8_t> bytes,
+                                                   const std::string& name, std::optional<int> size,
+                                                   OpenError& error,
+                                                   const std::string& postscript = {});
     ~DesktopFont();
     DesktopFont(const DesktopFont&) = delete;
     DesktopFont& operator=(const DesktopFont&) = delete;
 
     /// Pixel rows of every line: from the face's ascent to its descent.
     int rows() const;
+    /// The em in pixels it is drawn at: the size asked for, or a bitmap face's strike.
+    int size() const;
     /// The face drawn with: family, style and file, as the font file and fontconfig give
     /// them (see OpenError).
     std::string faceName() const;

@@ -1,0 +1,109 @@
+// Pictures of a line in a desktop font: the line's raster, or a raster a cluster, written in a
+// style.
+
+#include "convert/facepicture.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "convert/cellrule.h"
+
+namespace convert {
+
+void FacePictures::writeBlocks(const std::vector<Block>& blocks, int rows, bool trim,
+                               const PictureStyle& style, std::string& out) {
+    std::int64_t top = 0, bottom = std::numeric_limits<std::int64_t>::max();
+    std::int64_t left = 0, right = std::numeric_limits<std::int64_t>::max();
+    if (trim) {
+        top = bottom = right = -1;
+        left = std::numeric_limits<std::int64_t>::max();
+        std::int64_t line = 0;
+        for (const Block& b : blocks) {
+            for (int y = 0; y < rows; ++y, ++line) {
+                const raster::Colour* row =
+                    b.raster->pixels() + static_cast<std::size_t>(y) * b.raster->width();
+                for (int x = 0; x < b.width; ++x) {
+                    if (isWhiteCell(row[x])) continue;
+                    if (top < 0) top = line;
+                    bottom = line;
+                    left = std::min<std::int64_t>(left, x);
+                    right = std::max<std::int64_t>(right, x);
+                }
+            }
+            if (b.gap) ++line;
+        }
+    }
+    out += style.pictureStart;
+    std::int64_t line = 0;
+    for (const Block& b : blocks) {
+        // This block's lines within top … bottom, all over the same columns.
+        const std::int64_t first = std::max<std::int64_t>(top - line, 0);
+        const std::int64_t last = std::min<std::int64_t>(bottom - line, rows - 1);
+        const std::int64_t from = std::min<std::int64_t>(left, b.width);
+        const std::int64_t to = std::min<std::int64_t>(right, b.width - 1);
+        if (first <= last)
+            writeRows(*b.raster, static_cast<int>(first), static_cast<int>(last - first + 1), from,
+                      std::max<std::int64_t>(to - from + 1, 0), style, out);
+        line += rows;
+        if (b.gap) {
+            if (line >= top && line <= bottom) {
+                out += style.lineStart;
+                out += style.lineBreak;
+            }
+            ++line;
+        }
+    }
+    out += style.pictureEnd;
+}
+
+std::size_t FacePictures::horizontalCells(const font::ShapedLine& line) const {
+    return static_cast<std::size_t>(m_font.rows()) * static_cast<std::size_t>(line.width);
+}
+
+void FacePictures::writeHorizontal(const font::ShapedLine& line, bool trim,
+                                   const PictureStyle& style, std::string& out) {
+    const int rows = m_font.rows();
+    // A white raster of this size, kept from picture to picture.
+    if (m_raster.width() == line.width && m_raster.height() == rows)
+        m_raster.fill(raster::kWhite);
+    else
+        m_raster = raster::Raster(line.width, rows);
+    m_font.draw(line, 0, line.clusters.size(), 0, m_raster);
+    m_blocks.assign(1, Block{&m_raster, line.width, false});
+    writeBlocks(m_blocks, rows, trim, style, out);
+}
+
+FacePictures::Size FacePictures::verticalSize(const font::ShapedLine& line,
+                                              const std::vector<bool>& wide) const {
+    const auto rows = static_cast<std::size_t>(m_font.rows());
+    Size size;
+    for (std::size_t k = 0; k < line.clusters.size(); ++k) {
+        size.lines += rows + (k < wide.size() && wide[k]);
+        size.cells += rows * static_cast<std::size_t>(line.clusters[k].advance);
+    }
+    return size;
+}
+
+void FacePictures::writeVertical(const font::ShapedLine& line, const std::vector<bool>& wide,
+                                 bool trim, const PictureStyle& style, std::string& out) {
+    const int rows = m_font.rows();
+    const auto& clusters = line.clusters;
+    // Each cluster on a raster of its own, so that no ink reaches the next block.
+    m_blockRasters.resize(clusters.size());
+    m_blocks.clear();
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const font::Cluster& c = clusters[k];
+        raster::Raster& r = m_blockRasters[k];
+        if (r.width() == c.advance && r.height() == rows)
+            r.fill(raster::kWhite);
+        else
+            r = raster::Raster(c.advance, rows);
+        m_font.draw(line, k, k + 1, -c.x, r);
+        m_blocks.push_back({&r, c.advance, k < wide.size() && wide[k]});
+    }
+    writeBlocks(m_blocks, rows, trim, style, out);
+}
+
+}  // namespace convert
