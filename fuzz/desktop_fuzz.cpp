@@ -8,7 +8,10 @@
 // What must hold, each checked (a broken one aborts):
 // - A font opens, or is refused with a message and the status 1 or 2; charpic-cli's opening
 //   agrees. Every message (a refusal, the notice of another family, the face's name) is
-//   printable: shown() leaves it as it is. An open font has more than 0 rows.
+//   printable as charpic-cli prints it, through shown(): that holds no control character and
+//   no byte that is no UTF-8, so shown() leaves it as it is. (The font layer's messages are
+//   raw: a name from a font file or a pattern of the user's may hold anything.) An open font
+//   has more than 0 rows.
 // - A shaped line's clusters cover its bytes in order, each of at least one byte, and none
 //   for an empty line; no cluster's advance and no line's width is negative; every glyph
 //   names a cluster, in cluster order; the missing and invalid characters are no more than
@@ -63,9 +66,10 @@ namespace {
 using fuzz::check;
 using fuzz::fail;
 void checkPrintable(const std::string& message) {
-    if (cli::shown(message) != message) {
-        std::fprintf(stderr, "message: %s\n", cli::shown(message).c_str());
-        fail("a message that is not printable");
+    const std::string printed = cli::shown(message);
+    if (cli::shown(printed) != printed || cli::holdsControlCharacter(printed)) {
+        std::fprintf(stderr, "message: %s\n", printed.c_str());
+        fail("a message that is not printable as charpic-cli prints it");
     }
 }
 
