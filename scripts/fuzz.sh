@@ -10,8 +10,9 @@ seconds=${1:-60}
 build="$here/build-fuzz"
 
 "$here/scripts/setup.sh" --packages-only
-cmake -S "$here" --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pictures_fuzz glyphcache_fuzz
+cd "$here"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 mkdir -p "$build/corpus" "$build/corpus-glyphcache"
 cd "$build"
