@@ -187,6 +187,20 @@ private:
     std::vector<Block> m_blocks;
 };
 
+/// A size the face cannot be drawn at and a pattern that is none are errors of the command
+/// line (status 2); every other font that cannot be opened is a failure of the run (status 1).
+int exitStatusOf(font::OpenError::Kind kind) {
+    switch (kind) {
+        case font::OpenError::Kind::noSuchSize:
+        case font::OpenError::Kind::badPattern:
+            return 2;
+        case font::OpenError::Kind::notFound:
+        case font::OpenError::Kind::refused:
+            return 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 DesktopOpened openDesktopFont(const Options& options, char**) {
@@ -196,7 +210,7 @@ DesktopOpened openDesktopFont(const Options& options, char**) {
                                         options.size, error, opened.notice);
     if (!font) {
         opened.error = error.message;
-        opened.status = error.status;
+        opened.status = exitStatusOf(error.kind);
         return opened;
     }
     opened.drawer = std::make_unique<DesktopDrawer>(std::move(font));

@@ -67,7 +67,7 @@ Faces::~Faces() {
 bool Faces::startFreeType(OpenError& error) {
     if (FT_Init_FreeType(&m_library) == 0) return true;
     m_library = nullptr;
-    error = {"cannot start FreeType", 1};
+    error = {"cannot start FreeType", OpenError::Kind::refused};
     return false;
 }
 
@@ -82,9 +82,11 @@ std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, b
     if (const FT_Error e = FT_New_Face(m_library, file.c_str(), index, &ft); e != 0) {
         if (FILE* f = std::fopen(file.c_str(), "rb")) {
             std::fclose(f);
-            error = {"the file " + file + " is no font that FreeType can read", 1};
+            error = {"the file " + file + " is no font that FreeType can read",
+                     OpenError::Kind::refused};
         } else {
-            error = {"cannot open the font file " + file + ": " + std::strerror(errno), 1};
+            error = {"cannot open the font file " + file + ": " + std::strerror(errno),
+                     OpenError::Kind::notFound};
         }
         return std::nullopt;
     }
@@ -93,7 +95,7 @@ std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, b
         error = {"the face " + name + " (" + file +
                      ") is a colour face, whose glyphs are pictures, not ink; choose another "
                      "face with --font",
-                 1};
+                 OpenError::Kind::refused};
         FT_Done_Face(ft);
         return std::nullopt;
     }
@@ -110,14 +112,14 @@ std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, b
                     std::to_string(m_size) + " px; it has " + strikesOf(ft) + ", e.g. --size " +
                     std::to_string((ft->num_fixed_sizes ? ft->available_sizes[0].y_ppem + 32 : 0) >>
                                    6),
-                2};
+                OpenError::Kind::noSuchSize};
             FT_Done_Face(ft);
             return std::nullopt;
         }
     } else if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(m_size)) != 0) {
         error = {"the face " + name + " (" + file + ") cannot be drawn at " +
                      std::to_string(m_size) + " px",
-                 2};
+                 OpenError::Kind::noSuchSize};
         FT_Done_Face(ft);
         return std::nullopt;
     }
@@ -143,14 +145,15 @@ bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& e
     std::optional<int> strikeSize;
     if (pattern.find('/') == std::string_view::npos) {
         if (!startFontconfig()) {
-            error = {"cannot start fontconfig to find " + quoted(pattern), 1};
+            error = {"cannot start fontconfig to find " + quoted(pattern),
+                     OpenError::Kind::refused};
             return false;
         }
         const std::string text(pattern);
         m_request = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
         if (!m_request) {
             error = {quoted(pattern) + " is no fontconfig pattern; e.g. --font 'DejaVu Sans:bold'",
-                     2};
+                     OpenError::Kind::badPattern};
             return false;
         }
         if (size) {
@@ -164,7 +167,7 @@ bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& e
         FcPattern* match = FcFontMatch(nullptr, request, &result);
         FcPatternDestroy(request);
         if (!match) {
-            error = {"fontconfig finds no face for " + quoted(pattern), 1};
+            error = {"fontconfig finds no face for " + quoted(pattern), OpenError::Kind::notFound};
             return false;
         }
         file = stringOf(match, FC_FILE);
