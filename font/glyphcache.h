@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checksum.h"
 #include "font/fontfiles.h"
 #include "font/panelfont.h"
 #include "text/text.h"
@@ -34,9 +35,6 @@ std::string characterOf(std::size_t index);
 /// lookup saw them, or as they are now.
 std::string fontFileKey(const FoundFile& file);
 std::string fontFileKey(const std::string& path);
-
-/// The 64-bit checksum a cache file keeps of what it covers.
-std::uint64_t cacheChecksum(std::string_view bytes);
 
 /// A cache file read into memory and checked: later changes to the file do not reach it.
 ///
