@@ -70,7 +70,6 @@ void raiseEventHold() { ++g_eventHold; }
 void lowerEventHold() { --g_eventHold; }
 
 void setExitAction(ExitAction action) { g_exitAction = action; }
-ExitAction exitAction() { return g_exitAction; }
 
 std::string checkDefinition(const ui::WindowDefinition& d) {
     if (d.name.empty()) return "the window has no name";

@@ -1,4 +1,4 @@
-// Planning a picture and writing it: its size, the ink's window of a trimmed plan, the cell
+// Planning a picture and writing it: its size, the crop of a trimmed plan to its ink, the cell
 // writer that fits the style (each writer's lines and blocks are written in its own unit,
 // writers_*.cpp), the rows of the panel, and drawing for a picture.
 
@@ -41,10 +41,10 @@ std::optional<std::pair<std::int64_t, std::int64_t>> inkedColumns(const Raster& 
     return std::pair{left, right};
 }
 
-// The smallest window that holds every inked cell of the planned picture, with no lines when
+// The smallest crop that holds every inked cell of the planned picture, with no lines when
 // it has none: one scan over the planned rows and columns of the raster.
 template <class Raster>
-Window inkWindow(const PicturePlan& plan, const Raster& raster) {
+Crop inkCrop(const PicturePlan& plan, const Raster& raster) {
     std::int64_t top = -1, bottom = -1;
     std::int64_t left = std::numeric_limits<std::int64_t>::max(), right = -1;
     // Takes in the ink of one line of the picture: raster row y over columns from … from + n − 1.
@@ -123,12 +123,12 @@ template <class Raster>
 void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
                std::string& out, Writers writers, const Drain* drain) {
     using Row = decltype(rowOf(raster, 0));
-    const std::optional<Window> window =
-        plan.trim ? std::optional<Window>(inkWindow(plan, raster)) : std::nullopt;
+    const std::optional<Crop> crop =
+        plan.trim ? std::optional<Crop>(inkCrop(plan, raster)) : std::nullopt;
     // A picture within the drain's size is written whole.
     if (drain && pictureSize(plan, style) <= drain->size) drain = nullptr;
     cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
-        writeWith<Cells>(out, drain, raster, plan, style, window ? &*window : nullptr);
+        writeWith<Cells>(out, drain, raster, plan, style, crop ? &*crop : nullptr);
         return static_cast<char*>(nullptr);
     });
 }

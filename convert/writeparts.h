@@ -14,16 +14,15 @@
 
 namespace convert::writing {
 
-// The lines of `window` of the horizontal picture, whose cells start after raster column
+// The lines of `crop` of the horizontal picture, whose cells start after raster column
 // `first`.
 template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeHorizontal(char* p, const Cells& cells,
                                                             const End& end, const Raster& raster,
-                                                            std::int64_t first,
-                                                            const Window& window) {
-    const std::int64_t from = first + 1 + window.left;
-    for (std::int64_t line = window.top; line < window.top + window.lines; ++line)
-        p = writeRow(p, cells, end, raster, from, from + window.columns - 1,
+                                                            std::int64_t first, const Crop& crop) {
+    const std::int64_t from = first + 1 + crop.left;
+    for (std::int64_t line = crop.top; line < crop.top + crop.lines; ++line)
+        p = writeRow(p, cells, end, raster, from, from + crop.columns - 1,
                      static_cast<int>(line + 1));
     return p;
 }
@@ -77,15 +76,15 @@ char* writeBlocks(char* p, const Cells& cells, const End& end, const Raster& ras
 }
 
 // The blocks of `widths` of the vertical picture, the first at raster column offset + 1 and
-// picture line `line`, or the part of them in `window`: its lines counted through all blocks.
+// picture line `line`, or the part of them in `crop`: its lines counted through all blocks.
 template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
                                                           const End& end, const Raster& raster,
                                                           std::int64_t offset, std::int64_t line,
                                                           const PicturePlan& plan,
                                                           std::span<const std::int32_t> widths,
-                                                          const Window* window) {
-    if (!window) {
+                                                          const Crop* crop) {
+    if (!crop) {
         if (plan.rows == kGlyphRows)
             return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan, widths);
         return writeBlocks<0>(p, cells, end, raster, offset, plan, widths);
@@ -94,11 +93,11 @@ inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& 
     std::int64_t x0 = offset;
     for (const std::int32_t w : widths) {
         const std::int64_t columns = unit * w;
-        const std::int64_t from = x0 + 1 + window->left;
-        const std::int64_t to = x0 + std::min(columns, window->left + window->columns);
+        const std::int64_t from = x0 + 1 + crop->left;
+        const std::int64_t to = x0 + std::min(columns, crop->left + crop->columns);
         for (int y = 1; y <= plan.rows; ++y, ++line)
-            if (window->shows(line)) p = writeRow(p, cells, end, raster, from, to, y);
-        if (w == 2 && window->shows(line++)) p = end.write(end.begin(p));
+            if (crop->shows(line)) p = writeRow(p, cells, end, raster, from, to, y);
+        if (w == 2 && crop->shows(line++)) p = end.write(end.begin(p));
         x0 += columns;
     }
     return p;
@@ -110,7 +109,7 @@ inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& 
 // the drain after every part that leaves it at the drain's size or more.
 template <class Cells, class End, class Raster>
 void writeParts(std::string& out, const Drain* drain, const Raster& raster, const PicturePlan& plan,
-                const PictureStyle& style, const Window* window) {
+                const PictureStyle& style, const Crop* crop) {
     // Made here, not passed in: as locals they are known to stay apart from the picture's bytes,
     // which would otherwise be read again after every store.
     const Cells cells(style);
@@ -130,8 +129,8 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
     const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
     if (plan.layout == Layout::Horizontal) {
         const auto columns = static_cast<std::int64_t>(plan.columns);
-        const Window whole{0, plan.rows, 0, columns};
-        const Window& shown = window ? *window : whole;
+        const Crop whole{0, plan.rows, 0, columns};
+        const Crop& shown = crop ? *crop : whole;
         const std::size_t lineSize = blockSize(1, plan.columns, cellLength, lineLength);
         // Lines a part: as many as its size holds, at least one, at most all of them.
         const std::size_t fit =
@@ -141,7 +140,7 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
         std::int64_t line = shown.top;
         const std::int64_t stop = shown.top + shown.lines;
         do {
-            Window part = shown;
+            Crop part = shown;
             part.top = line;
             part.lines = std::min(step, stop - line);
             append(times(static_cast<std::size_t>(part.lines), lineSize), line == shown.top,
@@ -170,7 +169,7 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
         }
         append(bound, from == 0, to == widths.size(), [&](char* p) {
             return writeVertical(p, cells, end, raster, x0, line, plan,
-                                 widths.subspan(from, to - from), window);
+                                 widths.subspan(from, to - from), crop);
         });
         x0 += columns;
         line += lines;
@@ -180,9 +179,9 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
 
 template <class Cells, class Raster>
 void writeWith(std::string& out, const Drain* drain, const Raster& raster, const PicturePlan& plan,
-               const PictureStyle& style, const Window* window) {
+               const PictureStyle& style, const Crop* crop) {
     withLineEnds(style, [&]<class End>(std::type_identity<End>) {
-        writeParts<Cells, End>(out, drain, raster, plan, style, window);
+        writeParts<Cells, End>(out, drain, raster, plan, style, crop);
         return static_cast<char*>(nullptr);
     });
 }
@@ -193,4 +192,4 @@ void writeWith(std::string& out, const Drain* drain, const Raster& raster, const
 // namespace convert::writing).
 #define CONVERT_WRITE_WITH(Cells, Raster)                                             \
     template void writeWith<Cells, Raster>(std::string&, const Drain*, const Raster&, \
-                                           const PicturePlan&, const PictureStyle&, const Window*)
+                                           const PicturePlan&, const PictureStyle&, const Crop*)

@@ -92,7 +92,7 @@ inline cells::BitRow rowOf(const raster::BitRaster& raster, int y) {
 // The part of a picture that a trimmed plan writes: its lines top … top + lines − 1 (those of
 // the vertical picture counted through all its blocks and the empty lines after wide ones),
 // and of each line its cells left … left + columns − 1, as far as the line has them.
-struct Window {
+struct Crop {
     std::int64_t top = 0;
     std::int64_t lines = 0;
     std::int64_t left = 0;
@@ -160,9 +160,9 @@ void appendPicture(std::string& out, std::size_t bound, Write&& write) {
 }
 
 // The planned picture written with the cell writer Cells from either raster, appended to `out`
-// (writeparts.h); the part in `window` alone when there is one.
+// (writeparts.h); the part in `crop` alone when there is one.
 template <class Cells, class Raster>
 void writeWith(std::string& out, const Drain* drain, const Raster& raster, const PicturePlan& plan,
-               const PictureStyle& style, const Window* window);
+               const PictureStyle& style, const Crop* crop);
 
 }  // namespace convert::writing

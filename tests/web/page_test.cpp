@@ -14,6 +14,7 @@
 #include "glyphdata.h"
 #include "page.h"
 #include "process.h"
+#include "suitefolder.h"
 
 namespace {
 
@@ -32,23 +33,13 @@ std::string fromCells(const web::Picture& picture, const std::string& chars) {
     return text;
 }
 
-class PageTest : public ::testing::Test {
+class PageTest : public SuiteFolder<PageTest> {
 protected:
-    static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-page-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
-
     static clitest::Ran cli(const std::vector<std::string>& args) {
         return clitest::run(CHARPIC_CLI, args, {}, s_dir,
                             {{"XDG_CACHE_HOME", (s_dir / "cache").string()}, {"COLUMNS", {}}});
     }
-    static fs::path s_dir;
 };
-
-fs::path PageTest::s_dir;
 
 TEST(PageCellsTest, TheCarriedCellsAreFreeTypes) {
     ASSERT_NE(font::PanelFont::fromCache(web::kGlyphCache), nullptr);
