@@ -123,7 +123,7 @@ bool replaceOwnFile(const std::string& path, const std::function<bool()>& ready,
     if (folder < 0) return false;
     removeStaleTemporaries(folder, name);
     const bool writable = ::faccessat(folder, ".", W_OK, 0) == 0;
-    // The folder is let go while `ready()` runs: the glyph cache places its cells then, which
+    // The folder is let go while `ready()` runs: the glyph cache places its glyphs then, which
     // may open the faces, and a descriptor it held could be the one a face needs. A folder that
     // cannot be written costs no face.
     ::close(folder);

@@ -1,4 +1,4 @@
-// The glyph cache file: its format, and its cells read in checked parts (its files are
+// The glyph cache file: its format, and its glyphs read in checked parts (its files are
 // handled in cachefiles.cpp, its checksum in checksum.cpp).
 
 #include "glyphcache.h"
@@ -16,9 +16,9 @@
 namespace font {
 namespace {
 
-// Cache file: magic, the checksum of its first part, cell count, key length, key, the checksum
-// of each row of double-byte records, then one record per cell index. The first part is all
-// from the cell count to the end of the single-byte records; a row is the records of one lead
+// Cache file: magic, the checksum of its first part, glyph count, key length, key, the checksum
+// of each row of double-byte records, then one record per glyph index. The first part is all
+// from the glyph count to the end of the single-byte records; a row is the records of one lead
 // byte, 0x81 … 0xFE, each with its 191 trail bytes.
 constexpr char kCacheMagic[8] = {'c', 'h', 'a', 'r', 'p', 'i', 'c', 'G'};
 constexpr std::size_t kFirstSumAt = sizeof kCacheMagic;
@@ -50,11 +50,11 @@ std::string header(const std::string& key) {
     return out + key + std::string(kRowSums, '\0');
 }
 
-void putRecord(std::string& out, const PanelGlyph& cell) {
+void putRecord(std::string& out, const PanelGlyph& glyph) {
     std::uint16_t words[kRecordWords];
-    std::copy(cell.rows.begin(), cell.rows.end(), words);
-    words[kGlyphRows] = cell.found ? 1 : 0;
-    words[kGlyphRows + 1] = static_cast<std::uint16_t>(std::clamp(cell.clippedPixels, 0, 0xFFFF));
+    std::copy(glyph.rows.begin(), glyph.rows.end(), words);
+    words[kGlyphRows] = glyph.found ? 1 : 0;
+    words[kGlyphRows + 1] = static_cast<std::uint16_t>(std::clamp(glyph.clippedPixels, 0, 0xFFFF));
     out.append(reinterpret_cast<const char*>(words), sizeof words);
 }
 
@@ -78,11 +78,11 @@ bool firstPartHolds(std::string_view first, const std::string& key) {
 PanelGlyph recordAt(const char* records, std::size_t index) {
     std::uint16_t words[kRecordWords];
     std::memcpy(words, records + index * kRecordSize, sizeof words);
-    PanelGlyph cell;
-    std::copy(words, words + kGlyphRows, cell.rows.begin());
-    cell.found = (words[kGlyphRows] & 1) != 0;
-    cell.clippedPixels = words[kGlyphRows + 1];
-    return cell;
+    PanelGlyph glyph;
+    std::copy(words, words + kGlyphRows, glyph.rows.begin());
+    glyph.found = (words[kGlyphRows] & 1) != 0;
+    glyph.clippedPixels = words[kGlyphRows + 1];
+    return glyph;
 }
 
 // Memory for `size` bytes that are about to be written (new char[] leaves them unset; Emscripten's
@@ -187,10 +187,10 @@ std::optional<PanelGlyph> GlyphCache::glyph(std::size_t index) const {
 }
 
 std::string GlyphCache::contents(const std::string& key,
-                                 const std::function<PanelGlyph(std::size_t)>& cellAt) {
+                                 const std::function<PanelGlyph(std::size_t)>& glyphAt) {
     std::string data = header(key);
     data.reserve(fileSize(key));
-    for (std::size_t index = 0; index < kGlyphCount; ++index) putRecord(data, cellAt(index));
+    for (std::size_t index = 0; index < kGlyphCount; ++index) putRecord(data, glyphAt(index));
     const std::string_view all(data);
     // Each row's checksum first, then the first part's, which covers them.
     for (std::size_t row = 0; row < kLeadCount; ++row) {
@@ -203,10 +203,10 @@ std::string GlyphCache::contents(const std::string& key,
 }
 
 bool GlyphCache::write(const std::string& path, const std::string& key,
-                       const std::function<PanelGlyph(std::size_t)>& cellAt,
+                       const std::function<PanelGlyph(std::size_t)>& glyphAt,
                        const std::function<bool()>& complete, std::optional<UnsafeCache>* unsafe) {
     return replaceOwnFile(
-        path, complete, [&] { return contents(key, cellAt); }, unsafe);
+        path, complete, [&] { return contents(key, glyphAt); }, unsafe);
 }
 
 }  // namespace font
