@@ -46,8 +46,4 @@ void lowerEventHold();
 using ExitAction = void (*)();
 void setExitAction(ExitAction action);
 
-/// What is wrong with a window definition, or empty: names unique, containers and bound
-/// handlers present, geometry within the limits.
-std::string checkDefinition(const ui::WindowDefinition& definition);
-
 }  // namespace app
