@@ -43,7 +43,6 @@ void setCharWidthAt(std::int64_t slot, std::int32_t width) {
 }
 
 std::int32_t charWidthFillCount() { return g_table->fillCount; }
-void setCharWidthFillCount(std::int32_t count) { g_table->fillCount = count; }
 
 bool buildCharWidths(const convert::PicturePlan& plan) {
     g_table->fillCount = 0;

@@ -29,7 +29,6 @@ std::int32_t charWidthAt(std::int64_t slot);
 void setCharWidthAt(std::int64_t slot, std::int32_t width);
 
 std::int32_t charWidthFillCount();
-void setCharWidthFillCount(std::int32_t count);
 
 /// Records the widths of a vertical picture's plan (made with kCharWidthCapacity as its
 /// character limit) from slot 1 on, each through the checked access. A text with more

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "charwidths.h"
@@ -70,33 +69,6 @@ void raiseEventHold() { ++g_eventHold; }
 void lowerEventHold() { --g_eventHold; }
 
 void setExitAction(ExitAction action) { g_exitAction = action; }
-ExitAction exitAction() { return g_exitAction; }
-
-std::string checkDefinition(const ui::WindowDefinition& d) {
-    if (d.name.empty()) return "the window has no name";
-    if (d.items.empty() || d.items[0].kind != ui::ControlKind::Window)
-        return "item 0 is not the window";
-    std::set<std::string> names;
-    std::set<std::string> containers;
-    for (std::size_t i = 0; i < d.items.size(); ++i) {
-        const ui::ControlDefinition& item = d.items[i];
-        const std::string what = "item " + std::to_string(i) + " (" + item.name + ")";
-        if (i > 0 && item.kind == ui::ControlKind::Window) return what + " is a second window";
-        if (i > 0 && !names.insert(item.name).second) return what + ": name not unique";
-        if (item.kind == ui::ControlKind::GroupBox) containers.insert(item.name);
-        for (const std::int32_t place : {item.left, item.top})
-            if (place < -ui::kGeometryLimit || place > ui::kGeometryLimit)
-                return what + ": place out of range";
-        for (const std::int32_t size : {item.width, item.height})
-            if (size < 0 || size > ui::kGeometryLimit) return what + ": size out of range";
-        for (const ui::EventBinding& b : item.bindings)
-            if (!b.handler) return what + ": binding without a handler";
-    }
-    for (const ui::ControlDefinition& item : d.items)
-        if (!item.container.empty() && !containers.count(item.container))
-            return item.name + ": no container " + item.container;
-    return {};
-}
 
 bool loadWindow(const ui::WindowDefinition& definition) {
     raiseEventHold();
@@ -156,7 +128,7 @@ int startProgram(std::span<const ui::WindowDefinition> definitions) {
 
     // The built-in window definitions, checked before anything is made of them.
     for (const ui::WindowDefinition& d : definitions)
-        if (!checkDefinition(d).empty()) reportRuntimeError("载入窗口模板数据段出错!");
+        if (!ui::checkDefinition(d).empty()) reportRuntimeError("载入窗口模板数据段出错!");
     g_definitions.assign(definitions.begin(), definitions.end());
     checkFontFiles();
     openPanelFont();

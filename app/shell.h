@@ -45,10 +45,5 @@ void lowerEventHold();
 /// The one exit action slot.
 using ExitAction = void (*)();
 void setExitAction(ExitAction action);
-ExitAction exitAction();
-
-/// What is wrong with a window definition, or empty: names unique, containers and bound
-/// handlers present, geometry within the limits.
-std::string checkDefinition(const ui::WindowDefinition& definition);
 
 }  // namespace app

@@ -2,9 +2,7 @@
 // in a group box, a button, a drawing panel and an output box) at Qt's own fonts, for the
 // start-up benchmark to set the program against: like startup_probe, it writes "ready" to
 // standard output once it has been painted and the event loop is about to wait, and closes.
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,32 +11,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include <cstdio>
-
-namespace {
-
-class IdleWatch : public QObject {
-public:
-    explicit IdleWatch(QWidget& window) : m_window(window) {}
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Paint && receiver == &m_window) m_painted = true;
-        return false;
-    }
-    void aboutToBlock() {
-        if (!m_painted || m_done) return;
-        m_done = true;
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
-        m_window.close();
-    }
-
-private:
-    QWidget& m_window;
-    bool m_painted = false;
-    bool m_done = false;
-};
-
-}  // namespace
+#include "idlewatch.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -58,10 +31,9 @@ int main(int argc, char** argv) {
     (new QWidget(&window))->setGeometry(190, 40, 490, 40);
     (new QPlainTextEdit(&window))->setGeometry(8, 88, 776, 500);
 
-    IdleWatch watch(window);
-    application.installEventFilter(&watch);
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     &watch, [&watch] { watch.aboutToBlock(); });
+    IdleWatch watch([&window](QObject* receiver) { return receiver == &window; },
+                    [&window] { window.close(); });
+    watch.start();
     window.show();
     return application.exec();
 }

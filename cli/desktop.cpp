@@ -2,6 +2,7 @@
 // checked against the size limit, its pictures written by convert's FacePictures.
 
 #include "desktop.h"
+#include "openstatus.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -190,6 +191,18 @@ private:
 };
 }  // namespace
 
+int exitStatusOf(font::OpenError::Kind kind) {
+    switch (kind) {
+        case font::OpenError::Kind::noSuchSize:
+        case font::OpenError::Kind::badPattern:
+            return 2;
+        case font::OpenError::Kind::notFound:
+        case font::OpenError::Kind::refused:
+            return 1;
+    }
+    return 1;
+}
+
 std::unique_ptr<LineDrawer> desktopDrawer(std::unique_ptr<font::DesktopFont> font) {
     return std::make_unique<DesktopDrawer>(std::move(font));
 }
@@ -201,7 +214,7 @@ DesktopOpened openDesktopFont(const Options& options, char**) {
                                         options.size, error, opened.notice);
     if (!font) {
         opened.error = error.message;
-        opened.status = error.status;
+        opened.status = exitStatusOf(error.kind);
         return opened;
     }
     opened.drawer = desktopDrawer(std::move(font));

@@ -15,6 +15,7 @@
 #include "desktop.h"
 #include "font/desktopfont.h"
 #include "font/fontlist.h"
+#include "openstatus.h"
 #include "output.h"
 #include "shown.h"
 #include "text/text.h"
@@ -156,7 +157,7 @@ int showFonts(const Options& options, int columns, char**) {
     const font::FamilyList list = font::listFamilies(pattern);
     if (list.error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, shown(list.error->message).c_str());
-        return list.error->status;
+        return exitStatusOf(list.error->kind);
     }
     if (list.families.empty()) {
         std::fprintf(stderr, "%s: no installed family that --font draws matches %s\n", kProgram,

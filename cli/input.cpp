@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "font/files.h"
+
 namespace cli {
 
 namespace {
@@ -29,7 +31,8 @@ bool LineReader::fill() {
     if (m_eof || m_error) return false;
     if (m_beforeRead) m_beforeRead();
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        const ssize_t n =
+            font::retried([&] { return ::read(m_fd, m_buffer.data(), m_buffer.size()); });
         if (n > 0) {
             m_end = static_cast<std::size_t>(n);
             return true;
@@ -38,10 +41,9 @@ bool LineReader::fill() {
             m_eof = true;
             return false;
         }
-        if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+            if (font::retried([&] { return ::poll(&p, 1, -1); }) >= 0) continue;
         }
         m_error = errno;
         return false;

@@ -272,8 +272,8 @@ int writeText(const std::string& text) {
 }  // namespace
 }  // namespace cli
 
-// No exception leaves main: too few file descriptors for iconv, or no memory, is told and is
-// exit status 1, like any other failure of the run.
+// No exception leaves main: running out of memory, or any other exception, is told and is exit
+// status 1, like any other failure of the run.
 int main(int argc, char** argv) try {
     // A closed standard descriptor would be taken by the next file opened, and the glyph cache
     // read as the input or written over as the output. Without standard errors nothing can

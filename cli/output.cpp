@@ -7,18 +7,21 @@
 
 #include <cerrno>
 
+#include "font/files.h"
+
 namespace cli {
 
 bool Output::flush() {
     for (std::size_t done = 0; done < m_buffer.size() && !m_error;) {
-        const ssize_t n = ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
+        const ssize_t n = font::retried(
+            [&] { return ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done); });
         if (n >= 0) {
             done += static_cast<std::size_t>(n);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A non-blocking output (the parent's choice): wait until it takes more.
             pollfd p{STDOUT_FILENO, POLLOUT, 0};
-            if (::poll(&p, 1, -1) < 0 && errno != EINTR) m_error = errno;
-        } else if (errno != EINTR) {
+            if (font::retried([&] { return ::poll(&p, 1, -1); }) < 0) m_error = errno;
+        } else {
             m_error = errno;
         }
     }

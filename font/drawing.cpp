@@ -31,15 +31,15 @@ void forEachGlyph(int x, int y, const text::Text& text, const PanelFont& font, D
 
 void drawText(raster::Raster& raster, int x, int y, const text::Text& text, const PanelFont& font,
               raster::Colour ink) {
-    forEachGlyph(x, y, text, font, [&](int left, int top, int cellWidth, raster::GlyphRows rows) {
-        raster.drawGlyph(left, top, cellWidth, rows, ink);
+    forEachGlyph(x, y, text, font, [&](int left, int top, int boxWidth, raster::GlyphRows rows) {
+        raster.drawGlyph(left, top, boxWidth, rows, ink);
     });
 }
 
 void drawText(raster::BitRaster& raster, int x, int y, const text::Text& text,
               const PanelFont& font) {
-    forEachGlyph(x, y, text, font, [&](int left, int top, int cellWidth, raster::GlyphRows rows) {
-        raster.drawGlyph(left, top, cellWidth, rows);
+    forEachGlyph(x, y, text, font, [&](int left, int top, int boxWidth, raster::GlyphRows rows) {
+        raster.drawGlyph(left, top, boxWidth, rows);
     });
 }
 

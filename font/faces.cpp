@@ -81,19 +81,20 @@ Faces::~Faces() {
 bool Faces::startFreeType(OpenError& error) {
     if (FT_Init_FreeType(&m_library) == 0) return true;
     m_library = nullptr;
-    error = {"cannot start FreeType", 1};
+    error = {"cannot start FreeType", OpenError::Kind::refused};
     return false;
 }
 
 std::optional<Faces::Face> Faces::openFace(const std::string& file, int index, bool first,
                                            OpenError& error) {
     if (std::string why = unreadable(file); !why.empty()) {
-        error = {std::move(why), 1};
+        error = {std::move(why), OpenError::Kind::notFound};
         return std::nullopt;
     }
     FT_Face ft = nullptr;
     if (FT_New_Face(m_library, file.c_str(), index, &ft) != 0) {
-        error = {"the file " + file + " is no font that FreeType can read", 1};
+        error = {"the file " + file + " is no font that FreeType can read",
+                 OpenError::Kind::refused};
         return std::nullopt;
     }
     return setUp(ft, file, first, error);
@@ -107,7 +108,7 @@ std::optional<Faces::Face> Faces::setUp(FT_Face ft, const std::string& file, boo
                      (kind.colour ? ") is a colour face, whose glyphs are pictures, not ink"
                                   : ") has neither outlines nor bitmap strikes") +
                      "; choose another face with --font",
-                 1};
+                 OpenError::Kind::refused};
         FT_Done_Face(ft);
         return std::nullopt;
     }
@@ -124,14 +125,14 @@ std::optional<Faces::Face> Faces::setUp(FT_Face ft, const std::string& file, boo
                     std::to_string(m_size) + " px; it has " + strikesOf(ft) + ", e.g. --size " +
                     std::to_string((ft->num_fixed_sizes ? ft->available_sizes[0].y_ppem + 32 : 0) >>
                                    6),
-                2};
+                OpenError::Kind::noSuchSize};
             FT_Done_Face(ft);
             return std::nullopt;
         }
     } else if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(m_size)) != 0) {
         error = {"the face " + name + " (" + file + ") cannot be drawn at " +
                      std::to_string(m_size) + " px",
-                 2};
+                 OpenError::Kind::noSuchSize};
         FT_Done_Face(ft);
         return std::nullopt;
     }
@@ -158,7 +159,7 @@ std::optional<Faces::Face> Faces::setUp(FT_Face ft, const std::string& file, boo
             error = {"the face " + name + " (" + file + ") has broken metrics at " +
                          std::to_string(m_size) + " px: " + broken +
                          "; choose another face with --font",
-                     1};
+                     OpenError::Kind::refused};
             hb_font_destroy(face.hb);
             FT_Done_Face(ft);
             return std::nullopt;
@@ -182,7 +183,7 @@ bool Faces::openFile(const std::string& file, int index, std::optional<int> size
     if (!size) {
         // A bitmap face by path: its first strike.
         if (std::string why = unreadable(file); !why.empty()) {
-            error = {std::move(why), 1};
+            error = {std::move(why), OpenError::Kind::notFound};
             return false;
         }
         FT_Face probe = nullptr;
@@ -209,13 +210,15 @@ bool Faces::openMemory(std::vector<std::uint8_t> bytes, const std::string& name,
         ft = nullptr;
         if (FT_New_Memory_Face(m_library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()),
                                index, &ft) != 0) {
-            error = {"the file " + name + " is no font that FreeType can read", 1};
+            error = {"the file " + name + " is no font that FreeType can read",
+                     OpenError::Kind::refused};
             return false;
         }
         const char* own = FT_Get_Postscript_Name(ft);
         if (postscript.empty() || (own && postscript == own)) break;
         if (index + 1 == ft->num_faces) {
-            error = {"the file " + name + " has no face " + quoted(postscript), 1};
+            error = {"the file " + name + " has no face " + quoted(postscript),
+                     OpenError::Kind::refused};
             FT_Done_Face(ft);
             return false;
         }

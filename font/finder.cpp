@@ -132,14 +132,15 @@ bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& e
     FcPattern* asked = nullptr;
     if (pattern.find('/') == std::string_view::npos) {
         if (!startFontconfig()) {
-            error = {"cannot start fontconfig to find " + quoted(pattern), 1};
+            error = {"cannot start fontconfig to find " + quoted(pattern),
+                     OpenError::Kind::refused};
             return false;
         }
         const std::string text(pattern);
         asked = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
         if (!asked) {
             error = {quoted(pattern) + " is no fontconfig pattern; e.g. --font 'DejaVu Sans:bold'",
-                     2};
+                     OpenError::Kind::badPattern};
             return false;
         }
         if (size) {
@@ -153,7 +154,7 @@ bool Faces::open(std::string_view pattern, std::optional<int> size, OpenError& e
         FcPattern* match = FcFontMatch(nullptr, request, &result);
         FcPatternDestroy(request);
         if (!match) {
-            error = {"fontconfig finds no face for " + quoted(pattern), 1};
+            error = {"fontconfig finds no face for " + quoted(pattern), OpenError::Kind::notFound};
             FcPatternDestroy(asked);
             return false;
         }

@@ -12,16 +12,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "font/files.h"
+
 namespace font {
 namespace {
-
-// `folder` and `name` joined by one slash. Plain strings, not std::filesystem: that library
-// brings the C++ locale and streams into charpic-cli, whose thousands of pointers a static PIE
-// relocates on every start.
-std::string joined(std::string folder, std::string_view name) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder.append(name);
-}
 
 // The first entry named `fileName` under the folder open as `fd` (which this closes), depth
 // first in the order the folder lists them, not following links to folders; `prefix` is the

@@ -27,14 +27,16 @@ bool sortsBefore(const std::string& a, const std::string& b) {
 FamilyList listFamilies(std::string_view pattern) {
     FamilyList list;
     if (FcInit() != FcTrue) {
-        list.error = OpenError{"cannot start fontconfig to list the fonts", 1};
+        list.error =
+            OpenError{"cannot start fontconfig to list the fonts", OpenError::Kind::refused};
         return list;
     }
     const std::string text(pattern);
     FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
     if (!request) {
         list.error = OpenError{
-            "\"" + text + "\" is no fontconfig pattern; e.g. :spacing=mono or 'DejaVu Sans'", 2};
+            "\"" + text + "\" is no fontconfig pattern; e.g. :spacing=mono or 'DejaVu Sans'",
+            OpenError::Kind::badPattern};
         return list;
     }
     FcObjectSet* objects =
@@ -43,7 +45,7 @@ FamilyList listFamilies(std::string_view pattern) {
     FcObjectSetDestroy(objects);
     FcPatternDestroy(request);
     if (!faces) {
-        list.error = OpenError{"fontconfig cannot list the fonts", 1};
+        list.error = OpenError{"fontconfig cannot list the fonts", OpenError::Kind::refused};
         return list;
     }
     // Per family: whether a face has an outline, and the sizes of the strikes.

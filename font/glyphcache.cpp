@@ -1,27 +1,24 @@
-// The glyph cache file: its format, its checksum, reading and writing.
+// The glyph cache file: its format, and its glyphs read in checked parts (its files are
+// handled in cachefiles.cpp, its checksum in checksum.cpp).
 
 #include "glyphcache.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <utility>
+
+#include "cachefiles.h"
+#include "font/files.h"
 
 namespace font {
 namespace {
 
-// Cache file: magic, the checksum of its first part, cell count, key length, key, the checksum
-// of each row of double-byte records, then one record per cell index. The first part is all
-// from the cell count to the end of the single-byte records; a row is the records of one lead
+// Cache file: magic, the checksum of its first part, glyph count, key length, key, the checksum
+// of each row of double-byte records, then one record per glyph index. The first part is all
+// from the glyph count to the end of the single-byte records; a row is the records of one lead
 // byte, 0x81 … 0xFE, each with its 191 trail bytes.
 constexpr char kCacheMagic[8] = {'c', 'h', 'a', 'r', 'p', 'i', 'c', 'G'};
 constexpr std::size_t kFirstSumAt = sizeof kCacheMagic;
@@ -31,10 +28,6 @@ constexpr std::size_t kRowSums = kLeadCount * sizeof(std::uint64_t);
 // A record: the 12 rows, then a flags word (bit 0: found) and the clipped pixel count.
 constexpr std::size_t kRecordWords = kGlyphRows + 2;
 constexpr std::size_t kRecordSize = kRecordWords * sizeof(std::uint16_t);
-// A temporary file is named after the cache file and the process writing it.
-constexpr std::string_view kTemporaryInfix = ".tmp.";
-// Older than this, a temporary file is left over whoever made it.
-constexpr std::time_t kStaleSeconds = 60;
 
 std::size_t recordsAt(const std::string& key) { return kCacheHeader + key.size() + kRowSums; }
 std::size_t firstSize(const std::string& key) {
@@ -57,85 +50,12 @@ std::string header(const std::string& key) {
     return out + key + std::string(kRowSums, '\0');
 }
 
-void putRecord(std::string& out, const PanelGlyph& cell) {
+void putRecord(std::string& out, const PanelGlyph& glyph) {
     std::uint16_t words[kRecordWords];
-    std::copy(cell.rows.begin(), cell.rows.end(), words);
-    words[kGlyphRows] = cell.found ? 1 : 0;
-    words[kGlyphRows + 1] = static_cast<std::uint16_t>(std::clamp(cell.clippedPixels, 0, 0xFFFF));
+    std::copy(glyph.rows.begin(), glyph.rows.end(), words);
+    words[kGlyphRows] = glyph.found ? 1 : 0;
+    words[kGlyphRows + 1] = static_cast<std::uint16_t>(std::clamp(glyph.clippedPixels, 0, 0xFFFF));
     out.append(reinterpret_cast<const char*>(words), sizeof words);
-}
-
-bool writeAll(int fd, const std::string& data) {
-    for (std::size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Whether what is open as `fd` is this user's own: it belongs to this user or to root, and no
-// one else may write to it. False, with `unsafe` set, when it is not; false when fstat fails.
-bool ownOnly(int fd, const std::string& path, bool folder, std::optional<UnsafeCache>* unsafe,
-             struct stat& st) {
-    if (::fstat(fd, &st) != 0) return false;
-    const bool otherOwner = st.st_uid != ::geteuid() && st.st_uid != 0;
-    if (!otherOwner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-    if (unsafe && !*unsafe)
-        *unsafe = UnsafeCache{path, folder, otherOwner, static_cast<unsigned>(st.st_uid),
-                              static_cast<unsigned>(st.st_mode & 07777)};
-    return false;
-}
-
-// The folder of a cache file, and the file's name in it.
-std::pair<std::string, std::string> folderAndName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// Opens the folder of the cache file `path` when it is there and this user's own; -1 otherwise.
-// Every later step goes through this descriptor, so a folder put in its place is not used.
-int openFolder(const std::string& path, std::optional<UnsafeCache>* unsafe) {
-    const std::string folder = folderAndName(path).first;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (ownOnly(fd, folder, true, unsafe, st)) return fd;
-    ::close(fd);
-    return -1;
-}
-
-// Opens `path` for reading when it is a regular file of `size` bytes, this user's own, in a
-// folder of this user's own; -1 otherwise.
-int openCacheFile(const std::string& path, std::size_t size, std::optional<UnsafeCache>* unsafe) {
-    const int folder = openFolder(path, unsafe);
-    if (folder < 0) return -1;
-    // O_NONBLOCK: a FIFO put at the path must not hold the program up until a writer comes.
-    // A link is followed: only this user can have put one in the folder, and what it leads to
-    // is checked as the file itself is.
-    const int fd =
-        ::openat(folder, folderAndName(path).second.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    ::close(folder);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (ownOnly(fd, path, false, unsafe, st) && S_ISREG(st.st_mode) &&
-        static_cast<std::uint64_t>(st.st_size) == size)
-        return fd;
-    ::close(fd);
-    return -1;
-}
-
-// Makes the folders of `path` that are missing, for this user alone.
-void makeFolders(const std::string& path) {
-    const std::string folder = folderAndName(path).first;
-    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
-        ::mkdir(folder.substr(0, at).c_str(), 0700);
-        if (at == std::string::npos) break;
-    }
 }
 
 std::uint64_t sumAt(const char* contents, std::size_t at) {
@@ -158,60 +78,11 @@ bool firstPartHolds(std::string_view first, const std::string& key) {
 PanelGlyph recordAt(const char* records, std::size_t index) {
     std::uint16_t words[kRecordWords];
     std::memcpy(words, records + index * kRecordSize, sizeof words);
-    PanelGlyph cell;
-    std::copy(words, words + kGlyphRows, cell.rows.begin());
-    cell.found = (words[kGlyphRows] & 1) != 0;
-    cell.clippedPixels = words[kGlyphRows + 1];
-    return cell;
-}
-
-// Reads `size` bytes of `fd` at `offset` into `out`; false on an error or when the file holds
-// fewer.
-bool readExactly(int fd, char* out, std::size_t size, std::size_t offset) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Removes the temporary files beside the cache file `name` in `folder` that no running writer
-// will rename: those of processes that are gone, and any older than a minute (a writer takes
-// milliseconds), the random-named ones of earlier versions among them.
-void removeStaleTemporaries(int folder, const std::string& name) {
-    const std::string prefix = name + '.';
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0) return;
-    DIR* d = ::fdopendir(listed);
-    if (!d) {
-        ::close(listed);
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(d)) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName.size() <= prefix.size() || entryName.substr(0, prefix.size()) != prefix)
-            continue;
-        struct stat st {};
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        bool stale = now - st.st_mtime > kStaleSeconds;
-        const std::string_view rest = entryName.substr(prefix.size() - 1);
-        if (!stale && rest.substr(0, kTemporaryInfix.size()) == kTemporaryInfix) {
-            const std::string pid(rest.substr(kTemporaryInfix.size()));
-            char* end = nullptr;
-            const long n = std::strtol(pid.c_str(), &end, 10);
-            stale = end && *end == '\0' && n > 0 && ::kill(static_cast<pid_t>(n), 0) != 0 &&
-                    errno == ESRCH;
-        }
-        if (stale) ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(d);
+    PanelGlyph glyph;
+    std::copy(words, words + kGlyphRows, glyph.rows.begin());
+    glyph.found = (words[kGlyphRows] & 1) != 0;
+    glyph.clippedPixels = words[kGlyphRows + 1];
+    return glyph;
 }
 
 // Memory for `size` bytes that are about to be written (new char[] leaves them unset; Emscripten's
@@ -226,8 +97,6 @@ std::unique_ptr<char[]> copied(std::string_view bytes) {
     std::memcpy(out.get(), bytes.data(), bytes.size());
     return out;
 }
-
-std::uint64_t rotl(std::uint64_t v, int s) { return (v << s) | (v >> (64 - s)); }
 
 }  // namespace
 
@@ -252,39 +121,9 @@ std::string fontFileKey(const FoundFile& file) {
 
 std::string fontFileKey(const std::string& path) { return fontFileKey(fontFileAt(path)); }
 
-// Eight lanes of 8-byte words: each word is xored in, rotated and multiplied by an odd number,
-// a step that cannot map two states to one, so any change of one word changes its lane; then
-// the lanes and the tail are folded together and mixed. One multiply a word, in eight
-// independent chains, keeps pace with reading the file, which the start-up of charpic-cli
-// does whole.
-std::uint64_t cacheChecksum(std::string_view bytes) {
-    constexpr std::uint64_t p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL;
-    constexpr std::size_t kLanes = 8;
-    const auto word = [&bytes](std::size_t at) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes.data() + at, sizeof w);
-        return w;
-    };
-    const auto step = [](std::uint64_t acc, std::uint64_t w) { return rotl(acc ^ w, 29) * p1; };
-    std::uint64_t lanes[kLanes];
-    for (std::size_t i = 0; i < kLanes; ++i) lanes[i] = p2 * (i + 1);
-    std::size_t at = 0;
-    for (; at + 8 * kLanes <= bytes.size(); at += 8 * kLanes)
-        for (std::size_t i = 0; i < kLanes; ++i) lanes[i] = step(lanes[i], word(at + 8 * i));
-    std::uint64_t h = bytes.size() * p2;
-    for (const std::uint64_t lane : lanes) h = step(h, lane);
-    for (; at + 8 <= bytes.size(); at += 8) h = step(h, word(at));
-    for (; at < bytes.size(); ++at) h = step(h, static_cast<unsigned char>(bytes[at]));
-    h ^= h >> 33;
-    h *= p2;
-    h ^= h >> 29;
-    h *= p1;
-    return h ^ (h >> 32);
-}
-
 std::unique_ptr<GlyphCache> GlyphCache::open(const std::string& path, const std::string& key,
                                              std::optional<UnsafeCache>* unsafe) {
-    const int fd = openCacheFile(path, fileSize(key), unsafe);
+    const int fd = openOwnFile(path, fileSize(key), unsafe);
     if (fd < 0) return nullptr;
     auto first = unsetBytes(firstSize(key));
     if (!readExactly(fd, first.get(), firstSize(key), 0) ||
@@ -348,10 +187,10 @@ std::optional<PanelGlyph> GlyphCache::glyph(std::size_t index) const {
 }
 
 std::string GlyphCache::contents(const std::string& key,
-                                 const std::function<PanelGlyph(std::size_t)>& cellAt) {
+                                 const std::function<PanelGlyph(std::size_t)>& glyphAt) {
     std::string data = header(key);
     data.reserve(fileSize(key));
-    for (std::size_t index = 0; index < kGlyphCount; ++index) putRecord(data, cellAt(index));
+    for (std::size_t index = 0; index < kGlyphCount; ++index) putRecord(data, glyphAt(index));
     const std::string_view all(data);
     // Each row's checksum first, then the first part's, which covers them.
     for (std::size_t row = 0; row < kLeadCount; ++row) {
@@ -364,37 +203,10 @@ std::string GlyphCache::contents(const std::string& key,
 }
 
 bool GlyphCache::write(const std::string& path, const std::string& key,
-                       const std::function<PanelGlyph(std::size_t)>& cellAt,
+                       const std::function<PanelGlyph(std::size_t)>& glyphAt,
                        const std::function<bool()>& complete, std::optional<UnsafeCache>* unsafe) {
-    if (path.empty()) return false;
-    makeFolders(path);
-    const std::string name = folderAndName(path).second;
-    int folder = openFolder(path, unsafe);
-    if (folder < 0) return false;
-    removeStaleTemporaries(folder, name);
-    const bool writable = ::faccessat(folder, ".", W_OK, 0) == 0;
-    // The folder is let go while the cells are placed, which may open the faces: a descriptor
-    // it held could be the one a face needs. A folder that cannot be written costs no face.
-    ::close(folder);
-    if (!writable || !complete()) return false;
-    folder = openFolder(path, unsafe);
-    if (folder < 0) return false;
-    const std::string temporary =
-        name + std::string(kTemporaryInfix) + std::to_string(static_cast<long>(::getpid()));
-    // A file of this name is one that a process of the same pid left: it is ours to replace.
-    ::unlinkat(folder, temporary.c_str(), 0);
-    const int fd = ::openat(folder, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    bool done = false;
-    if (fd >= 0) {
-        const bool written = writeAll(fd, contents(key, cellAt));
-        const bool closed = ::close(fd) == 0;
-        done =
-            written && closed && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
-        if (!done) ::unlinkat(folder, temporary.c_str(), 0);
-    }
-    ::close(folder);
-    return done;
+    return replaceOwnFile(
+        path, complete, [&] { return contents(key, glyphAt); }, unsafe);
 }
 
 }  // namespace font

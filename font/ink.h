@@ -1,7 +1,8 @@
 #pragma once
 
-// The one place where the font layer writes into a raster, so that the raster's form of a
-// pixel can change without the rest of the layer.
+// The one place where the desktop fonts (font_desktop) write into a raster, so that the
+// raster's form of a pixel can change without the rest of them; the panel's font draws its
+// glyphs through raster::drawGlyph.
 
 #include <cstdint>
 

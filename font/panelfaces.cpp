@@ -40,7 +40,7 @@ FT_Face PanelFaces::dbl() {
 
 #if CHARPIC_FREETYPE_DLOPEN
 // Loading FreeType and the libraries under it costs a run about a millisecond; a run that
-// takes its cells from the glyph cache never gets here.
+// takes its glyphs from the glyph cache never gets here.
 bool PanelFaces::loadFreeType() {
     m_handle = dlopen(m_freeTypeFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) return false;

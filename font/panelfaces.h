@@ -1,7 +1,7 @@
 #pragma once
 
 // The panel's two faces over FreeType, each opened when a glyph of it is first needed. A build
-// with CHARPIC_FREETYPE_DLOPEN loads FreeType itself only then, so that a run whose cells all
+// with CHARPIC_FREETYPE_DLOPEN loads FreeType itself only then, so that a run whose glyphs all
 // come from the glyph cache never loads it.
 
 #include <string>

@@ -1,4 +1,4 @@
-// The panel's font: cells placed on first use and kept, from the faces or a glyph cache.
+// The panel's font: glyphs placed on first use and kept, from the faces or a glyph cache.
 
 #include "font/panelfont.h"
 
@@ -25,24 +25,24 @@ static const char* gnu_get_libc_version() { return "none"; }
 namespace font {
 
 namespace {
-constexpr std::size_t kPageCells = 256;
+constexpr std::size_t kPageGlyphs = 256;
 }
 
-// A cell is written when it is first placed and read only once it is ready, so a page's cells
+// A glyph is written when it is first placed and read only once it is ready, so a page's glyphs
 // start uninitialised (a short Chinese text touches some 15 pages of 8 KB).
-static_assert(std::is_trivially_destructible_v<PanelGlyph>, "a page's cells are never destroyed");
+static_assert(std::is_trivially_destructible_v<PanelGlyph>, "a page's glyphs are never destroyed");
 struct PanelFont::Page {
-    std::array<bool, kPageCells> ready{};
-    alignas(PanelGlyph) unsigned char cells[kPageCells * sizeof(PanelGlyph)];
-    void* at(std::size_t slot) { return cells + slot * sizeof(PanelGlyph); }
-    const PanelGlyph& cell(std::size_t slot) {
+    std::array<bool, kPageGlyphs> ready{};
+    alignas(PanelGlyph) unsigned char glyphs[kPageGlyphs * sizeof(PanelGlyph)];
+    void* at(std::size_t slot) { return glyphs + slot * sizeof(PanelGlyph); }
+    const PanelGlyph& glyph(std::size_t slot) {
         return *std::launder(static_cast<const PanelGlyph*>(at(slot)));
     }
 };
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath)
     : m_faces(std::make_unique<PanelFaces>(singleBytePath, doubleBytePath)),
-      m_pages((kGlyphCount + kPageCells - 1) / kPageCells) {}
+      m_pages((kGlyphCount + kPageGlyphs - 1) / kPageGlyphs) {}
 
 PanelFont::PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
                      const std::string& cacheFile)
@@ -69,9 +69,9 @@ std::unique_ptr<PanelFont> PanelFont::installed(const FoundFonts& files,
     // A file that is not this user's own is made anew in the user's folder; a folder that is
     // not is left alone.
     const bool foreignFolder = font->m_unsafeCache && font->m_unsafeCache->folder;
-    if (!cacheFile.empty() && !font->cellsFromCache() && !foreignFolder)
+    if (!cacheFile.empty() && !font->glyphsFromCache() && !foreignFolder)
         font->writeCache(cacheFile);
-    if (font->cellsFromCache()) font->m_remakeCache = cacheFile;
+    if (font->glyphsFromCache()) font->m_remakeCache = cacheFile;
     return font;
 }
 
@@ -96,10 +96,10 @@ std::string PanelFont::failedFontFile(int* error, bool* freeTypeMissing) const {
 bool PanelFont::hasSingleByteFace() const { return m_faces->single() != nullptr; }
 bool PanelFont::hasDoubleByteFace() const { return m_faces->dbl() != nullptr; }
 
-// What a cache file is made from: its format, the source of the cell placement and the code
+// What a cache file is made from: its format, the source of the glyph placement and the code
 // page table it relies on, and each font file as it is now. Any change makes the file stale.
 std::string PanelFont::cacheKey() const {
-    return "format 3\nplacement " CHARPIC_CELL_PLACEMENT "\nglibc " +
+    return "format 3\nplacement " CHARPIC_GLYPH_PLACEMENT "\nglibc " +
            std::string(gnu_get_libc_version()) + "\nfreetype " + std::to_string(FREETYPE_MAJOR) +
            '.' + std::to_string(FREETYPE_MINOR) + '.' + std::to_string(FREETYPE_PATCH) + '\n' +
            (m_fileKeys.empty() ? "single " + fontFileKey(m_faces->singlePath()) + "double " +
@@ -110,7 +110,7 @@ std::string PanelFont::cacheKey() const {
 bool PanelFont::writeCache(const std::string& cacheFile) const {
     if (cacheFile.empty()) return false;
     // A face that could not be opened (a file missing, FreeType missing, or no file descriptor
-    // left) would leave its cells empty in a file that later runs trust: such cells are not
+    // left) would leave its glyphs empty in a file that later runs trust: such glyphs are not
     // written.
     return GlyphCache::write(
         cacheFile, cacheKey(), [this](std::size_t index) { return glyph(characterOf(index)); },
@@ -129,9 +129,9 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         (character.size() == 2 && text::Text::charLength(character, 0) != 2))
         return empty;
     const std::size_t index = glyphIndex(character);
-    std::unique_ptr<Page>& page = m_pages[index / kPageCells];
-    if (!page) page.reset(new Page);  // default-initialised: the cells are left unset
-    const std::size_t slot = index % kPageCells;
+    std::unique_ptr<Page>& page = m_pages[index / kPageGlyphs];
+    if (!page) page.reset(new Page);  // default-initialised: the glyphs are left unset
+    const std::size_t slot = index % kPageGlyphs;
     if (!page->ready[slot]) {
         std::optional<PanelGlyph> cached;
         if (m_cache) cached = m_cache->glyph(index);
@@ -141,7 +141,7 @@ const PanelGlyph& PanelFont::glyph(std::string_view character) const {
         ::new (page->at(slot)) PanelGlyph(cached ? *cached : placeGlyph(*m_faces, character));
         page->ready[slot] = true;
     }
-    return page->cell(slot);
+    return page->glyph(slot);
 }
 
 std::string unsafeCacheMessage(const UnsafeCache& unsafe, std::string_view path) {

@@ -1,4 +1,4 @@
-// Placing a glyph in its cell.
+// Placing a glyph in its box.
 
 #include "placement.h"
 
@@ -8,16 +8,16 @@
 
 namespace font {
 namespace {
-// Rows from a cell's top to the baseline: the ascent of the 6x12 face.
+// Rows from a box's top to the baseline: the ascent of the 6x12 face.
 constexpr int kBaseline = 10;
 }  // namespace
 
 PanelGlyph placeGlyph(PanelFaces& faces, std::string_view character) {
-    PanelGlyph cell;
+    PanelGlyph placed;
     const long codePoint = text::codePointOf(character);
-    if (codePoint < 0) return cell;
+    if (codePoint < 0) return placed;
 
-    const int cellWidth = kPixelsPerByte * static_cast<int>(character.size());
+    const int boxWidth = kPixelsPerByte * static_cast<int>(character.size());
     // The face for the character's width first; the other one only when that face lacks it.
     FT_Face face = nullptr;
     FT_UInt glyph = 0;
@@ -28,15 +28,15 @@ PanelGlyph placeGlyph(PanelFaces& faces, std::string_view character) {
             break;
         }
     }
-    if (!face || faces.loadGlyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return cell;
+    if (!face || faces.loadGlyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return placed;
 
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     const int advance = static_cast<int>(slot->advance.x >> 6);
-    const int originX = advance < cellWidth ? (cellWidth - advance) / 2 : 0;
-    // Baseline 10 rows down; a glyph that would rise above the cell moves down into it.
+    const int originX = advance < boxWidth ? (boxWidth - advance) / 2 : 0;
+    // Baseline 10 rows down; a glyph that would rise above the box moves down into it.
     const int top = std::max(0, kBaseline - slot->bitmap_top);
-    cell.found = true;
+    placed.found = true;
     for (unsigned r = 0; r < bitmap.rows; ++r) {
         const unsigned char* row = bitmap.buffer + static_cast<long>(r) * bitmap.pitch;
         for (unsigned c = 0; c < bitmap.width; ++c) {
@@ -46,14 +46,14 @@ PanelGlyph placeGlyph(PanelFaces& faces, std::string_view character) {
             if (!ink) continue;
             const int x = originX + slot->bitmap_left + static_cast<int>(c);
             const int y = top + static_cast<int>(r);
-            if (x < 0 || x >= cellWidth || y < 0 || y >= kGlyphRows) {
-                ++cell.clippedPixels;
+            if (x < 0 || x >= boxWidth || y < 0 || y >= kGlyphRows) {
+                ++placed.clippedPixels;
                 continue;
             }
-            cell.rows[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(1u << x);
+            placed.rows[static_cast<std::size_t>(y)] |= static_cast<std::uint16_t>(1u << x);
         }
     }
-    return cell;
+    return placed;
 }
 
 }  // namespace font

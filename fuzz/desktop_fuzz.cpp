@@ -57,6 +57,7 @@
 #include "desktop.h"
 #include "display.h"
 #include "font/desktopfont.h"
+#include "openstatus.h"
 #include "options.h"
 #include "raster/raster.h"
 #include "shown.h"
@@ -201,9 +202,9 @@ Opened openBoth(const std::string& pattern, std::optional<int> size) {
     checkPrintable(cliOpened.notice);
     check(!opened.font == !cliOpened.drawer, "charpic-cli opens otherwise than the font layer");
     if (!opened.font) {
-        check(!error.message.empty() && (error.status == 1 || error.status == 2),
+        check(!error.message.empty() && (cliOpened.status == 1 || cliOpened.status == 2),
               "a refusal without its message or status");
-        check(cliOpened.error == error.message && cliOpened.status == error.status,
+        check(cliOpened.error == error.message && cliOpened.status == cli::exitStatusOf(error.kind),
               "charpic-cli refuses otherwise than the font layer");
         checkPrintable(error.message);
         return opened;

@@ -5,7 +5,7 @@
 # Extra arguments go to each benchmark (for instance --benchmark_filter=core).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$here/scripts/setup.sh" "$here/build"
+"$here/scripts/setup.sh"
 bench="$here/build/bench"
 
 runtime=$(mktemp -d)

@@ -13,8 +13,9 @@ build="$here/build-fuzz"
 targets=(pictures:600 glyphcache:4096 page:1400 desktop:600)
 
 "$here/scripts/setup.sh" --packages-only
-cmake -S "$here" --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%:*/_fuzz}"
+cd "$here"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 # What fontconfig allocates once and never frees, as in the sanitizer run of the tests.
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"

@@ -13,5 +13,5 @@ case "${QT_QPA_PLATFORM:-}" in
     fi
     ;;
 esac
-"$here/scripts/setup.sh" "$here/build"
+"$here/scripts/setup.sh"
 exec "$here/build/app/charpic"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that charpic needs to build, run and test, then configures
-# and builds it. Usage: scripts/setup.sh [build-dir]   (default: build)
-#                   or: scripts/setup.sh --packages-only
+# and builds it with a preset of CMakePresets.json.
+# Usage: scripts/setup.sh [preset]   (default: default, which builds in build/)
+#    or: scripts/setup.sh --packages-only
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-"$here/build"}
+preset=${1:-default}
 packages_only=false
 [ "${1:-}" = --packages-only ] && packages_only=true
 
@@ -42,6 +43,6 @@ fi
 
 $packages_only && exit 0
 
-# CHARPIC_PRESET picks the configuration from CMakePresets.json (scripts/test.sh: ci).
-cmake -S "$here" --preset "${CHARPIC_PRESET:-default}" -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cd "$here"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j"$(nproc)"

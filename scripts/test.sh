@@ -3,20 +3,16 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a fuzz pass of 100 s.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-CHARPIC_PRESET=ci "$here/scripts/setup.sh" "$here/build"
+"$here/scripts/setup.sh" ci
 # The web page, which the browser tests (web.*, BrowserTest) open.
-"$here/scripts/web.sh" "$here/build"
+"$here/scripts/web.sh" "$here/build-ci"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-(cd "$here/build" && ctest --output-on-failure -j"$(nproc)") | tee -a "$log"
+(cd "$here" && ctest --preset ci -j"$(nproc)") | tee -a "$log"
 
 echo "== the tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$here" --preset asan -B "$here/build-asan" >/dev/null
-cmake --build "$here/build-asan" -j"$(nproc)"
-(cd "$here/build-asan" &&
-  LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$(nproc)") | tee -a "$log"
+(cd "$here" && cmake --preset asan >/dev/null && cmake --build --preset asan -j"$(nproc)")
+(cd "$here" && ctest --preset asan -j"$(nproc)") | tee -a "$log"
 
 echo "== fuzzing for 100 s"
 "$here/scripts/fuzz.sh" 100

@@ -109,8 +109,7 @@ std::unique_ptr<Control> makeControl(Window& window, ControlDefinition& item, QW
 }  // namespace
 
 Window* Window::create(const WindowDefinition& definition) {
-    if (definition.items.empty() || definition.items[0].kind != ControlKind::Window) return nullptr;
-    if (findLoaded(definition.name)) return nullptr;
+    if (!checkDefinition(definition).empty() || findLoaded(definition.name)) return nullptr;
     std::unique_ptr<Window> window(new Window(definition));
     ControlDefinition& self = window->m_definition.items[0];
 
@@ -130,17 +129,14 @@ Window* Window::create(const WindowDefinition& definition) {
     for (std::size_t i = 1; i < window->m_definition.items.size(); ++i) {
         ControlDefinition& item = window->m_definition.items[i];
         std::unique_ptr<Control> control = makeControl(*window, item, top);
-        if (!control || !widgets.emplace(item.name, control->widget()).second) return nullptr;
+        if (!control) return nullptr;
+        widgets.emplace(item.name, control->widget());
         window->m_controls.push_back(std::move(control));
     }
     for (const auto& control : window->m_controls) {
         const ControlDefinition& item = control->definition();
         QWidget* w = control->widget();
-        if (!item.container.empty()) {
-            const auto it = widgets.find(item.container);
-            if (it == widgets.end() || it->second == w) return nullptr;
-            w->setParent(it->second);
-        }
+        if (!item.container.empty()) w->setParent(widgets.at(item.container));
         w->setObjectName(QString::fromStdString(item.name));
         // Without a name of its own a control is called by its caption (Qt's) or its label.
         w->setAccessibleName(QString::fromStdString(item.accessibleName));
@@ -155,11 +151,10 @@ Window* Window::create(const WindowDefinition& definition) {
     for (const auto& control : window->m_controls) {
         const ControlDefinition& item = control->definition();
         if (item.kind != ControlKind::Label || item.labelFor.empty()) continue;
-        const auto it = widgets.find(item.labelFor);
-        if (it == widgets.end() || it->second == control->widget()) return nullptr;
-        static_cast<QLabel*>(control->widget())->setBuddy(it->second);
-        if (it->second->accessibleName().isEmpty())
-            it->second->setAccessibleName(nameOfCaption(QString::fromStdString(item.text)));
+        QWidget* box = widgets.at(item.labelFor);
+        static_cast<QLabel*>(control->widget())->setBuddy(box);
+        if (box->accessibleName().isEmpty())
+            box->setAccessibleName(nameOfCaption(QString::fromStdString(item.text)));
     }
 
     // Of the controls of one container, the one defined first lies on top.

@@ -56,7 +56,8 @@ EMSCRIPTEN_KEEPALIVE int charpic_face_open(const std::uint8_t* bytes, int length
         std::string(postscript, static_cast<std::size_t>(postscriptLength)));
     if (!font) {
         g_faceError = error.message;
-        g_faceErrorStatus = error.status;
+        // 2 where the face is not drawn at that size, as charpic-cli's status says.
+        g_faceErrorStatus = error.kind == font::OpenError::Kind::noSuchSize ? 2 : 1;
         return 0;
     }
     g_faces[++g_lastFace] = std::make_unique<OpenFace>(std::move(font));

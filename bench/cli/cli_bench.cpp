@@ -33,7 +33,7 @@ void FirstCell(benchmark::State& state, bool cached) {
     const std::string cache = cached ? cacheFile() : std::string();
     for (auto _ : state) {
         font::PanelFont font(single, dbl, cache);
-        if (font.cellsFromCache() != cached) state.SkipWithError("glyph cache not taken");
+        if (font.glyphsFromCache() != cached) state.SkipWithError("glyph cache not taken");
         benchmark::DoNotOptimize(font.glyph(character).rows);
     }
 }

@@ -142,7 +142,7 @@ void printPanel(ui::Window& w) {
         for (int x = 0; x < r.width(); ++x) row += r.pixelAt(x, y) == raster::kBlack ? '#' : '.';
         std::puts(row.c_str());
     }
-    std::printf("cells from cache: %s\n", app::panelFont().cellsFromCache() ? "yes" : "no");
+    std::printf("glyphs from cache: %s\n", app::panelFont().glyphsFromCache() ? "yes" : "no");
 }
 
 void probeInto(const std::string& file) {

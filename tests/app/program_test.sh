@@ -81,17 +81,17 @@ expect() { # WHAT PATTERN…: the lines of one run
   done
 }
 grep -q '#' <<<"$want" || { echo "FAIL glyph cache: no ink to compare"; failures=$((failures + 1)); }
-expect "first run" "cells from cache: no"
+expect "first run" "glyphs from cache: no"
 [ -f "$glyphs/charpic/glyphs.bin" ] || { echo "FAIL glyph cache: not made"; failures=$((failures + 1)); }
-expect "second run" "cells from cache: yes"
+expect "second run" "glyphs from cache: yes"
 same "read"
 printf 'damaged' | dd of="$glyphs/charpic/glyphs.bin" bs=1 seek=64 conv=notrunc status=none
-expect "damaged" "cells from cache: no"
+expect "damaged" "glyphs from cache: no"
 same "damaged"
-expect "remade" "cells from cache: yes"
+expect "remade" "glyphs from cache: yes"
 rm "$glyphs/charpic/glyphs.bin"
 chmod 777 "$glyphs/charpic"
-expect "unsafe folder" "cells from cache: no" \
+expect "unsafe folder" "glyphs from cache: no" \
   "charpic: warning: the glyph cache folder $glyphs/charpic may be written by other users (mode 0777), so its glyphs cannot be trusted; it is not used, and the fonts are read instead (remove it, or take away their write permission with chmod go-w)"
 same "unsafe folder"
 [ ! -e "$glyphs/charpic/glyphs.bin" ] ||

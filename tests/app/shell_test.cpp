@@ -66,9 +66,9 @@ TEST_F(ShellTest, DefinitionChecks) {
     const auto broken = [](auto change) {
         ui::WindowDefinition d = app::mainWindowDefinition();
         change(d);
-        return app::checkDefinition(d);
+        return ui::checkDefinition(d);
     };
-    EXPECT_EQ(app::checkDefinition(app::mainWindowDefinition()), "");
+    EXPECT_EQ(ui::checkDefinition(app::mainWindowDefinition()), "");
     struct Row {
         const char* name;
         std::string problem;
@@ -94,6 +94,10 @@ TEST_F(ShellTest, DefinitionChecks) {
         {"no window item", broken([](auto& d) { d.items.erase(d.items.begin()); }),
          "item 0 is not the window"},
         {"no name", broken([](auto& d) { d.name.clear(); }), "the window has no name"},
+        {"label for no control", broken([](auto& d) { d.items[1].labelFor = "编辑框9"; }),
+         "标签2: a label for no other control 编辑框9"},
+        {"label for itself", broken([](auto& d) { d.items[1].labelFor = "标签2"; }),
+         "标签2: a label for no other control 标签2"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "suitefolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -74,15 +75,8 @@ int columnsOf(const std::string& line) {
     return columns;
 }
 
-class BannerTest : public ::testing::Test {
+class BannerTest : public SuiteFolder<BannerTest> {
 protected:
-    static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-banner-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
-
     static std::vector<char*> argvOf(const std::vector<std::string>& args) {
         std::vector<char*> argv{const_cast<char*>(CHARPIC_CLI)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -131,11 +125,7 @@ protected:
         ran.out = replaceAll(ran.out, "\r\n", "\n");
         return ran;
     }
-
-    static fs::path s_dir;
 };
-
-fs::path BannerTest::s_dir;
 
 TEST_F(BannerTest, EveryLineFitsTheWidthAndLinesOfAPictureAreEquallyWide) {
     struct Row {

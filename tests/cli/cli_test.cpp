@@ -20,6 +20,7 @@
 #include "convert/limits.h"
 #include "golden.h"
 #include "process.h"
+#include "suitefolder.h"
 #include "text/codepage.h"
 
 using ::testing::HasSubstr;
@@ -47,26 +48,15 @@ std::string asUtf8(const std::string& window) {
     return text::fromCp936(text::Text(withoutSeparator(window)));
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public SuiteFolder<CliTest> {
 protected:
-    static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
-
     // Runs charpic-cli with these arguments and standard input, its glyph cache in `cacheHome`
     // (by default one folder for the whole suite).
     static Ran run(const std::vector<std::string>& args, const std::string& input = {},
                    const std::string& cacheHome = (s_dir / "cache").string()) {
         return clitest::run(CHARPIC_CLI, args, input, s_dir, {{"XDG_CACHE_HOME", cacheHome}});
     }
-
-    static fs::path s_dir;
 };
-
-fs::path CliTest::s_dir;
 
 std::vector<std::string> exactArgs(const golden::Case& c) {
     std::vector<std::string> args{"--exact", "-c", c.charsUtf8};

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "process.h"
+#include "suitefolder.h"
 #include "text/utf8.h"
 
 using ::testing::HasSubstr;
@@ -77,16 +78,14 @@ std::string utf8(const std::u32string& s) {
     return out;
 }
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public SuiteFolder<DesktopTest> {
 protected:
     static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-desktop-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
+        SuiteFolder::SetUpTestSuite();
+        if (HasFatalFailure()) return;
         // The oracle is there, or every comparison below would be empty.
         ASSERT_GT(hexGlyphs().size(), 50000u) << CHARPIC_UNIFONT_HEX;
     }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
 
     static Ran run(const std::vector<std::string>& args, const std::string& input = {}) {
         return clitest::run(CHARPIC_CLI, args, input, s_dir,
@@ -104,11 +103,7 @@ protected:
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out;
     }
-
-    static fs::path s_dir;
 };
-
-fs::path DesktopTest::s_dir;
 
 const std::vector<std::string> kUnifont{"--font", "Unifont", "--size", "16"};
 

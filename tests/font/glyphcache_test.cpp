@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    bool cacheTaken() const { return PanelFont(m_single, m_double, m_cache).cellsFromCache(); }
+    bool cacheTaken() const { return PanelFont(m_single, m_double, m_cache).glyphsFromCache(); }
 
     fs::path m_dir;
     std::string m_single, m_double, m_cache;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(GlyphCacheTest, CachedCellsAreTheCellsFreeTypePlaces) {
     const PanelFont fresh(m_single, m_double, m_cache);
-    EXPECT_FALSE(fresh.cellsFromCache()) << "no file yet";
+    EXPECT_FALSE(fresh.glyphsFromCache()) << "no file yet";
     ASSERT_TRUE(fresh.writeCache(m_cache));
     // The temporary file was renamed, not left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(m_cache).parent_path()),
@@ -72,7 +72,7 @@ TEST_F(GlyphCacheTest, CachedCellsAreTheCellsFreeTypePlaces) {
               1);
 
     const PanelFont cached(m_single, m_double, m_cache);
-    ASSERT_TRUE(cached.cellsFromCache());
+    ASSERT_TRUE(cached.glyphsFromCache());
     const PanelFont freeType(m_single, m_double);
     int found = 0, differing = 0;
     forEachCharacter([&](const std::string& c) {
@@ -139,7 +139,7 @@ TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove(m_cache);
-        ASSERT_TRUE(PanelFont::installed(m_cache)->cellsFromCache() == false);
+        ASSERT_TRUE(PanelFont::installed(m_cache)->glyphsFromCache() == false);
         const auto size = fs::file_size(m_cache);
         const std::size_t index = row.character.size() == 1
                                       ? 0x41
@@ -151,7 +151,7 @@ TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
         }
         const std::string damaged = contentsOf(m_cache);
         const auto font = PanelFont::installed(m_cache);
-        EXPECT_EQ(font->cellsFromCache(), row.openedFromCache);
+        EXPECT_EQ(font->glyphsFromCache(), row.openedFromCache);
         EXPECT_TRUE(sameCell(font->glyph(row.character), freeType.glyph(row.character)));
         EXPECT_TRUE(sameCell(font->glyph("B"), freeType.glyph("B")));
         // A damage found only when a glyph is needed is mended when the run's drawing is done.
@@ -159,7 +159,7 @@ TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
         // (Its contents, not its time: a file made anew within the clock's tick keeps it.)
         EXPECT_NE(contentsOf(m_cache), damaged) << "not made anew";
         const auto again = PanelFont::installed(m_cache);
-        EXPECT_TRUE(again->cellsFromCache());
+        EXPECT_TRUE(again->glyphsFromCache());
         EXPECT_TRUE(sameCell(again->glyph(row.character), freeType.glyph(row.character)));
     }
 }
@@ -169,18 +169,18 @@ TEST_F(GlyphCacheTest, ADamagedRecordGivesFreeTypesCellAndTheFileIsMadeAnew) {
 TEST_F(GlyphCacheTest, FoundFilesAndPathsMakeOneKey) {
     const font::FoundFonts found{font::fontFileAt(m_single), font::fontFileAt(m_double)};
     ASSERT_TRUE(found.missing().empty());
-    EXPECT_FALSE(PanelFont::installed(found, m_cache)->cellsFromCache());
+    EXPECT_FALSE(PanelFont::installed(found, m_cache)->glyphsFromCache());
     EXPECT_TRUE(cacheTaken());
     fs::remove(m_cache);
     ASSERT_TRUE(PanelFont(m_single, m_double).writeCache(m_cache));
-    EXPECT_TRUE(PanelFont::installed(found, m_cache)->cellsFromCache());
+    EXPECT_TRUE(PanelFont::installed(found, m_cache)->glyphsFromCache());
 }
 
 TEST_F(GlyphCacheTest, AFolderThatCannotBeMadeLeavesTheCacheOut) {
     std::ofstream(m_dir / "file") << "in the way";
     const std::string blocked = (m_dir / "file" / "glyphs.bin").string();
     const PanelFont font(m_single, m_double, blocked);
-    EXPECT_FALSE(font.cellsFromCache());
+    EXPECT_FALSE(font.glyphsFromCache());
     EXPECT_FALSE(font.writeCache(blocked));
     EXPECT_TRUE(font.glyph("A").found) << "FreeType still draws";
 }

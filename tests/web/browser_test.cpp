@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "process.h"
+#include "suitefolder.h"
 
 namespace {
 
@@ -60,15 +61,8 @@ constexpr const char* kProbe = R"(<script>
 </script>
 )";
 
-class BrowserTest : public ::testing::Test {
+class BrowserTest : public SuiteFolder<BrowserTest> {
 protected:
-    static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-browser-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
-
     void SetUp() override {
         if (!fs::exists(CHARPIC_WEB_PAGE))
             GTEST_SKIP() << CHARPIC_WEB_PAGE << " was not built; scripts/web.sh builds it";
@@ -127,11 +121,7 @@ protected:
         EXPECT_EQ(ran.status, 0) << ran.err;
         return ran.out;
     }
-
-    static fs::path s_dir;
 };
-
-fs::path BrowserTest::s_dir;
 
 TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
     struct Row {

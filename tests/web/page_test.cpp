@@ -17,6 +17,7 @@
 #include "glyphdata.h"
 #include "page.h"
 #include "process.h"
+#include "suitefolder.h"
 
 namespace {
 
@@ -35,23 +36,13 @@ std::string fromCells(const web::Picture& picture, const std::string& chars) {
     return text;
 }
 
-class PageTest : public ::testing::Test {
+class PageTest : public SuiteFolder<PageTest> {
 protected:
-    static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-page-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
-
     static clitest::Ran cli(const std::vector<std::string>& args) {
         return clitest::run(CHARPIC_CLI, args, {}, s_dir,
                             {{"XDG_CACHE_HOME", (s_dir / "cache").string()}, {"COLUMNS", {}}});
     }
-    static fs::path s_dir;
 };
-
-fs::path PageTest::s_dir;
 
 TEST(PageCellsTest, TheCarriedCellsAreFreeTypes) {
     ASSERT_NE(font::PanelFont::fromCache(web::kGlyphCache), nullptr);
@@ -207,7 +198,7 @@ TEST_F(PageTest, FacesThatCannotDrawAndPicturesTooLargeAreTold) {
     EXPECT_NE(error.message.find("nope.ttf is no font"), std::string::npos) << error.message;
     EXPECT_EQ(font::DesktopFont::fromMemory({}, "empty.ttf", 16, error), nullptr);
     EXPECT_EQ(font::DesktopFont::fromMemory(bytesOf(kBitmap), "6x13.pcf.gz", 14, error), nullptr);
-    EXPECT_EQ(error.status, 2);
+    EXPECT_EQ(error.kind, font::OpenError::Kind::noSuchSize);
     EXPECT_NE(error.message.find("no strike of 14 px"), std::string::npos) << error.message;
 
     const auto face = font::DesktopFont::fromMemory(bytesOf(kBitmap), "6x13", 13, error);

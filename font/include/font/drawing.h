@@ -12,11 +12,11 @@ namespace font {
 inline constexpr int kLineHeight = kGlyphRows;
 inline constexpr int kLineGap = 2;
 
-/// Draws `text` with the top-left corner of its first cell at (x, y), glyph pixels in `ink`.
+/// Draws `text` with the top-left corner of its first box at (x, y), glyph pixels in `ink`.
 ///
-/// The pixel rule: text is drawn one character to a cell, never a whole run at once. The
-/// character that starts at byte k of a line has its cell at x + 6·(k−1), top y, 6 pixels wide
-/// per byte, 12 high; the next line starts 14 rows lower. A glyph lies wholly inside its cell
+/// The pixel rule: text is drawn one character to a box, never a whole run at once. The
+/// character that starts at byte k of a line has its box at x + 6·(k−1), top y, 6 pixels wide
+/// per byte, 12 high; the next line starts 14 rows lower. A glyph lies wholly inside its box
 /// (see PanelFont), and only glyph pixels change. Lines break at CR LF, CR or LF; a break at the
 /// very end adds no line.
 void drawText(raster::Raster& raster, int x, int y, const text::Text& text, const PanelFont& font,

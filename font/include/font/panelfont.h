@@ -1,6 +1,6 @@
 #pragma once
 
-// The panel's font: its two faces, their glyphs placed in cells, from FreeType or the cache.
+// The panel's font: its two faces, their glyphs placed in their boxes, from FreeType or the cache.
 
 #include <array>
 #include <cstdint>
@@ -34,7 +34,7 @@ struct PanelGlyph {
 
 /// A glyph cache folder or file that is there but is not used, because someone other than this
 /// user may have written it: it belongs to another user (neither this one nor root), or its
-/// group or others may write to it. Its cells could be anything, checksums and all.
+/// group or others may write to it. Its glyphs could be anything, checksums and all.
 struct UnsafeCache {
     std::string path;
     bool folder = false;
@@ -51,19 +51,19 @@ std::string unsafeCacheMessage(const UnsafeCache& unsafe, std::string_view path)
 
 /// The panel's font: the single-byte face ("Fixed" 6x12) and the double-byte face ("WenQuanYi
 /// Bitmap Song" 12 px), opened with FreeType when a glyph of theirs is first needed. Glyphs are
-/// placed in their cells once, on first use, and kept. For the GUI thread (or any one thread)
+/// placed in their boxes once, on first use, and kept. For the GUI thread (or any one thread)
 /// only.
 ///
-/// A short-lived process can take the placed cells from a glyph cache file instead, made by an
+/// A short-lived process can take the placed glyphs from a glyph cache file instead, made by an
 /// earlier run from the same font files: opening the 2 MB double-byte face costs milliseconds,
-/// mapping the cache microseconds. A cache cell is the very cell FreeType would give.
+/// mapping the cache microseconds. A cache glyph is the very glyph FreeType would give.
 class PanelFont {
 public:
     /// Opens the two faces from these files; a path that cannot be opened leaves that face out.
     PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath);
-    /// As above, with the cells read from `cacheFile` when that file was made from these same
-    /// font files (paths, sizes, modification times) by this build's cell placement. A missing,
-    /// stale or damaged file is passed over and the cells come from FreeType, and so is one
+    /// As above, with the glyphs read from `cacheFile` when that file was made from these same
+    /// font files (paths, sizes, modification times) by this build's glyph placement. A missing,
+    /// stale or damaged file is passed over and the glyphs come from FreeType, and so is one
     /// that is not this user's own (see unsafeCache).
     PanelFont(const std::string& singleBytePath, const std::string& doubleBytePath,
               const std::string& cacheFile);
@@ -75,13 +75,13 @@ public:
     /// face out; a program asks missingFontFiles() first and reports them.
     static const PanelFont& standard();
 
-    /// A font of no faces whose cells all come from `contents`, a glyph cache file that a
-    /// build made from the installed font files, for a program that carries the cells instead
+    /// A font of no faces whose glyphs all come from `contents`, a glyph cache file that a
+    /// build made from the installed font files, for a program that carries the glyphs instead
     /// of the files (the web page). The file is checked as any other, but against the key it
     /// names itself, as there are no font files to compare it with. Null when it is damaged.
     static std::unique_ptr<PanelFont> fromCache(std::string_view contents);
 
-    /// The installed font as standard() makes it, but with its cells from `cacheFile`; when that
+    /// The installed font as standard() makes it, but with its glyphs from `cacheFile`; when that
     /// file is missing, stale or not this user's own it is made anew (see writeCache), unless
     /// its folder is not this user's own. An empty name means no cache.
     static std::unique_ptr<PanelFont> installed(const std::string& cacheFile);
@@ -99,12 +99,12 @@ public:
     /// caller that drew text checks this before it trusts the picture.
     std::string failedFontFile(int* error = nullptr, bool* freeTypeMissing = nullptr) const;
 
-    /// The cell of the one character in `character` (1 or 2 code-page-936 bytes). Bytes that
-    /// form no character give an empty cell.
+    /// The glyph of the one character in `character` (1 or 2 code-page-936 bytes). Bytes that
+    /// form no character give an empty glyph.
     const PanelGlyph& glyph(std::string_view character) const;
 
-    /// Whether the cells come from a glyph cache file.
-    bool cellsFromCache() const { return m_cache != nullptr; }
+    /// Whether the glyphs come from a glyph cache file.
+    bool glyphsFromCache() const { return m_cache != nullptr; }
 
     /// The first cache folder or file found not to be this user's own, and so neither read nor
     /// written; unset when there was none.
@@ -114,7 +114,7 @@ public:
     /// double-byte part damaged; for when the run's drawing is done. Returns whether it wrote one.
     bool remakeDamagedCache();
 
-    /// Places every cell and writes them all to `cacheFile`, creating its folder: first to a
+    /// Places every glyph and writes them all to `cacheFile`, creating its folder: first to a
     /// temporary file beside it, then renamed over it, so that a reader never sees half a file.
     /// Returns whether the file was written; nothing is placed when the folder is not writable
     /// or not this user's own.
@@ -134,7 +134,7 @@ private:
     std::string m_fileKeys;
     mutable bool m_cacheDamaged = false;
     mutable std::optional<UnsafeCache> m_unsafeCache;
-    // Placed cells in pages of 256, made when first touched: making all 24,000 up front would
+    // Placed glyphs in pages of 256, made when first touched: making all 24,000 up front would
     // cost a short run more than it draws.
     mutable std::vector<std::unique_ptr<Page>> m_pages;
 };

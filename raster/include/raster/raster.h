@@ -75,11 +75,10 @@ public:
     /// Draws a cell as Raster::drawGlyph does, its ink as set bits.
     void drawGlyph(int left, int top, int cellWidth, GlyphRows rows);
 
-    /// The words of row y (0 ≤ y < height), and how many a row has.
+    /// The words of row y (0 ≤ y < height).
     const std::uint64_t* row(int y) const {
         return m_words.data() + static_cast<std::size_t>(y) * m_stride;
     }
-    std::size_t stride() const { return m_stride; }
 
 private:
     int m_width = 0;

@@ -131,8 +131,8 @@ public:
 class Window {
 public:
     /// Creates the window, hidden, with its controls each in its container, and keeps it among
-    /// the loaded windows until it is destroyed. Returns null when the definition has no window
-    /// item, a control of an unknown kind, or a container that does not exist.
+    /// the loaded windows until it is destroyed. Returns null when the definition does not hold
+    /// (checkDefinition), has a control of an unknown kind, or names a loaded window.
     static Window* create(const WindowDefinition& definition);
     /// Destroys the window at once. The window raises no events on the way.
     void destroy();

@@ -73,6 +73,12 @@ struct WindowDefinition {
     std::vector<ControlDefinition> items;
 };
 
+/// What is wrong with a window definition, or empty: it is named, item 0 is its only window
+/// item, the controls' names are unique, places and sizes within kGeometryLimit, every binding
+/// has a handler, every container is a group box of the window, and every label is for
+/// another control of it. A window is made of a definition only when it holds.
+std::string checkDefinition(const WindowDefinition& definition);
+
 /// The controls that take the focus with Tab, in Tab order: tab stops that are visible and
 /// enabled, by tab value from the smallest up, equal values in reverse definition order.
 /// Gives indices into `definition.items`.

@@ -51,13 +51,23 @@ struct ShapedLine {
     std::size_t invalid = 0;
 };
 
-/// Why a font could not be opened: the message, and the exit status it calls for (2 for a size
-/// the face cannot be drawn at, 1 otherwise). The message holds the pattern and the paths as
-/// given and the names that font files hold as they are: any bytes, control characters too,
-/// which whoever shows it escapes.
+/// Why a font could not be opened: the message, and what kind of failure it is. The message
+/// holds the pattern and the paths as given and the names that font files hold as they are:
+/// any bytes, control characters too, which whoever shows it escapes.
 struct OpenError {
+    enum class Kind {
+        /// No such file, or no face that the pattern finds.
+        notFound,
+        /// A file or face that cannot be drawn in: no font FreeType reads, a colour face, or
+        /// FreeType or fontconfig would not start.
+        refused,
+        /// The face has no strike of the size asked for, or cannot be drawn at it.
+        noSuchSize,
+        /// The pattern is no fontconfig pattern.
+        badPattern,
+    };
     std::string message;
-    int status = 1;
+    Kind kind = Kind::refused;
 };
 
 /// A face of the desktop at one pixel size, with the fallback faces fontconfig gives for the
