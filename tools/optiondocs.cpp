@@ -1,7 +1,8 @@
 // optiondocs: writes the manual page of charpic-cli and its bash, zsh and fish completions from
 // the option table, so that an option is described in one place. Run by the build:
 //   optiondocs MAN_TEMPLATE OUT_DIR
-// writes OUT_DIR/man/charpic-cli.1 (the template with its @OPTIONS@ line replaced) and
+// writes OUT_DIR/man/charpic-cli.1 (the template with its @OPTIONS@ line replaced, and its
+// names in braces by what optionText() makes of them) and
 // OUT_DIR/completion/{charpic-cli.bash,_charpic-cli,charpic-cli.fish}.
 
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/optiontable.h"
 
@@ -94,16 +96,44 @@ std::string manOptions() {
         if (!row.value.empty()) out += "=\\fI" + roff(row.value) + "\\fR";
         out += "\n" + roff(sentence(row.help)) + "\n";
         if (!row.details.empty()) out += roff(sentencePerLine(optionText(row.details))) + "\n";
+        for (const cli::OptionRefusal& refusal : cli::refusals(row)) {
+            const std::string who = refusal.as.empty() ? "It" : refusal.as;
+            out +=
+                roff(refusal.others.size() == 1
+                         ? who + " does not go with " + refusal.others[0] + "."
+                         : who + " goes with neither " + cli::listed(refusal.others, "nor") + ".") +
+                "\n";
+        }
     }
     out += ".TP\n\\fB\\-\\-\\fR\n" + roff(sentence(cli::kEndOfOptionsHelp)) + "\n";
     return out;
 }
 
+// The template's names in braces replaced by optionText(), as roff text; a name it does not
+// know stops the build.
+std::string expanded(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find('{', at);
+        out += text.substr(at, open - at);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = text.find('}', open);
+        if (close == std::string_view::npos)
+            throw std::runtime_error("a { without its } in the template");
+        const std::string_view name = text.substr(open, close + 1 - open);
+        const std::string value = optionText(name);
+        if (value == name) throw std::runtime_error("no value for " + std::string(name));
+        out += roff(value);
+        at = close + 1;
+    }
+    return out;
+}
+
 std::string manPage(const std::string& templateText) {
     const std::string marker = "@OPTIONS@\n";
-    const std::size_t at = templateText.find(marker);
+    std::string out = expanded(templateText);
+    const std::size_t at = out.find(marker);
     if (at == std::string::npos) throw std::runtime_error("the template has no @OPTIONS@ line");
-    std::string out = templateText;
     out.replace(at, marker.size(), manOptions());
     return out;
 }
@@ -222,7 +252,7 @@ std::string zshCompletion() {
                     (valued ? "=" : "") + "}";
         else
             names = longName(row) + (valued ? "=" : "");
-        std::string rest = "[" + zshDescription(row.summary) + "]";
+        std::string rest = "[" + zshDescription(optionText(row.summary)) + "]";
         if (valued) {
             std::string message(row.wanted);
             if (!row.example.empty()) message += ", e.g. " + optionText(row.example);
@@ -281,7 +311,7 @@ std::string fishCompletion() {
                    fishQuoted("(" + std::string(row.choicesFrom) +
                               (row.orFile ? "; __fish_complete_path (commandline -ct)" : "") + ")");
         }
-        out += " -d " + fishQuoted(row.summary) + "\n";
+        out += " -d " + fishQuoted(optionText(row.summary)) + "\n";
     }
     return out;
 }

@@ -186,6 +186,11 @@ TEST(OptionsTest, HelpListsTheTable) {
          })
         EXPECT_THAT(help, HasSubstr(line)) << line;
     EXPECT_THAT(help, Not(HasSubstr("{"))) << "a {name} left in the help";
+    // The options that --exact refuses, as the table's clashes have them.
+    std::string flowing = help;
+    std::replace(flowing.begin(), flowing.end(), '\n', ' ');
+    EXPECT_THAT(flowing, HasSubstr("they refuse -w N other than 0, -t, --blank, --format=html, "
+                                   "--fragment, --trim, --font, --size and --preview."));
     for (const cli::OptionRow& row : cli::kOptionTable) {
         SCOPED_TRACE(row.longName);
         const std::string names =
@@ -199,8 +204,83 @@ TEST(OptionsTest, EveryRowOfTheTableIsApplied) {
         SCOPED_TRACE(row.longName);
         const std::string option =
             std::string("--") + row.longName + (row.value.empty() ? "" : "=1");
-        EXPECT_THAT(parse({option, "x"}).error, Not(HasSubstr("has no case")));
+        EXPECT_THAT(parse({option, "x"}).error, Not(HasSubstr("has no apply")));
     }
+}
+
+// The arguments that put an option in force under `name`, as its row's inForce names it.
+std::vector<std::string> argumentsFor(std::string_view name) {
+    const cli::OptionRow* row = cli::rowNamed(name);
+    if (name.find('=') != std::string_view::npos || row->value.empty()) return {std::string(name)};
+    const std::pair<std::string_view, std::string_view> values[] = {{"width", "5"},
+                                                                    {"blank", "    "},
+                                                                    {"panel-width", "5"},
+                                                                    {"font", "Unifont"},
+                                                                    {"size", "16"}};
+    for (const auto& [option, value] : values)
+        if (option == row->longName) return {std::string(name) + "=" + std::string(value)};
+    ADD_FAILURE() << "no value to give " << name;
+    return {};
+}
+
+// Every clash of the table refuses its two options, whichever comes first, with its message;
+// each of them alone is taken.
+TEST(OptionsTest, EveryClashOfTheTableIsRefused) {
+    int clashes = 0;
+    for (const cli::OptionRow& row : cli::kOptionTable) {
+        for (const cli::OptionClash& clash : row.clashes) {
+            const std::string self =
+                clash.as.empty() ? std::string("--") + row.longName : std::string(clash.as);
+            for (const std::string_view with : clash.with) {
+                SCOPED_TRACE(self + " " + std::string(with));
+                ASSERT_NE(cli::rowNamed(with), nullptr) << "a clash with no option";
+                ASSERT_TRUE(row.inForce && cli::rowNamed(with)->inForce) << "no inForce";
+                std::string want(clash.why);
+                for (const auto& [field, text] :
+                     {std::pair<std::string, std::string>{"{this}", self},
+                      {"{other}", std::string(with)}})
+                    for (std::size_t at; (at = want.find(field)) != std::string::npos;)
+                        want.replace(at, field.size(), text);
+                const std::vector<std::string> a = argumentsFor(self), b = argumentsFor(with);
+                for (const auto& [first, second] : {std::pair{a, b}, std::pair{b, a}}) {
+                    std::vector<std::string_view> args(first.begin(), first.end());
+                    args.insert(args.end(), second.begin(), second.end());
+                    args.push_back("x");
+                    EXPECT_EQ(parse(args).error, want);
+                }
+                for (const auto& alone : {a, b}) {
+                    std::vector<std::string_view> args(alone.begin(), alone.end());
+                    args.push_back("x");
+                    EXPECT_EQ(parse(args).error, "") << alone.front();
+                }
+                ++clashes;
+            }
+        }
+    }
+    EXPECT_GE(clashes, 20) << "the table's clashes were not found";
+}
+
+// What the sentences of clashes say, from the rows: both sides of a clash, and one value of an
+// option apart from the option.
+TEST(OptionsTest, RefusalsNameBothSidesOfAClash) {
+    const auto of = [](std::string_view name) { return cli::refusals(*cli::rowNamed(name)); };
+    using Refusals = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    const auto plain = [](const std::vector<cli::OptionRefusal>& refusals) {
+        Refusals out;
+        for (const auto& r : refusals) out.emplace_back(r.as, r.others);
+        return out;
+    };
+    EXPECT_EQ(plain(of("exact")),
+              (Refusals{{"",
+                         {"-w N other than 0", "-t", "--blank", "--format=html", "--fragment",
+                          "--trim", "--font", "--size", "--preview"}}}));
+    EXPECT_EQ(plain(of("format")),
+              (Refusals{{"--format=text", {"--fragment"}},
+                        {"--format=html", {"--preview", "--exact", "--gbk"}}}));
+    EXPECT_EQ(plain(of("panel-width")), (Refusals{{"", {"--font", "--size", "--preview"}}}));
+    EXPECT_EQ(plain(of("vertical")), Refusals{});
+    EXPECT_EQ(cli::optionText("they refuse {refused-by:panel-width}."),
+              "they refuse --font, --size and --preview.");
 }
 
 // The README's list of options, its `-c/--chars D` items after "in `--help`:", names every
