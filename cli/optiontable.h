@@ -336,7 +336,12 @@ inline constexpr OptionRow kOptionTable[] = {
              "standard error; a colour face is refused",
      .details = "A character that no installed face has is drawn as the face's missing-glyph "
                 "box, with one warning for the run. A file that is no font is refused with exit "
-                "status 1, naming the file.",
+                "status 1, naming the file; so is a path that is no regular file (a FIFO, a "
+                "folder), and a face whose metrics are broken. Of a run of combining marks, at "
+                "most 30 in a row are shaped, Unicode's stream-safe limit; the rest draw "
+                "nothing. A line cut to a width is shaped 32 KiB at a time, so that memory "
+                "stays flat however long it is; where a face's advances are fractional, a "
+                "longer line may be cut a pixel differently at the end of such a window.",
      .summary = "Draw in a font of the desktop (family or file)",
      .wanted = "a font family or a font file",
      .example = "--font 'Noto Sans CJK SC' or --font Unifont",

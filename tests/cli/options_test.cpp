@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -283,38 +284,61 @@ TEST(OptionsTest, RefusalsNameBothSidesOfAClash) {
               "they refuse --font, --size and --preview.");
 }
 
-// The README's list of options, its `-c/--chars D` items after "in `--help`:", names every
-// row of the table with its short name, and no option that the table lacks.
-TEST(OptionsTest, ReadmeListsTheTable) {
-    std::ifstream file(CHARPIC_README);
-    std::stringstream readme;
-    readme << file.rdbuf();
-    const std::string text = readme.str();
-    const std::size_t bullet = text.find("\n- Options (");
-    ASSERT_NE(bullet, std::string::npos) << "no list of options in " << CHARPIC_README;
-    const std::size_t start = text.find("in `--help`:", bullet);
-    const std::size_t end = text.find("\n- ", bullet + 1);
-    ASSERT_LT(start, end);
-    std::vector<std::string> listed;
-    for (std::size_t at = text.find('`', start + 12); at < end; at = text.find('`', at + 1)) {
-        const std::size_t close = text.find('`', at + 1);
-        const std::string item = text.substr(at + 1, close - at - 1);
-        listed.push_back(item.substr(0, item.find(' ')));
-        at = close;
+std::string fileText(const char* path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_TRUE(file) << "cannot read " << path;
+    return text.str();
+}
+
+// The README's section on charpic-cli points to the manual page instead of restating it, and
+// every option its examples use is one of the table's.
+TEST(OptionsTest, ReadmeShowsOptionsOfTheTable) {
+    const std::string text = fileText(CHARPIC_README);
+    const std::size_t start = text.find("\n## charpic-cli\n");
+    ASSERT_NE(start, std::string::npos) << "no section on charpic-cli in " << CHARPIC_README;
+    const std::string section = text.substr(start, text.find("\n## ", start + 1) - start);
+    EXPECT_THAT(section, HasSubstr("`man charpic-cli`"));
+    std::vector<std::string> used;
+    for (std::size_t at = 0; (at = section.find('-', at)) != std::string::npos; ++at) {
+        // An option begins a word: "-c", "--trim", "--format=html".
+        if (at && section[at - 1] != ' ' && section[at - 1] != '`') continue;
+        std::size_t end = at + 1;
+        if (end < section.size() && section[end] == '-') ++end;
+        while (end < section.size() && (std::islower(static_cast<unsigned char>(section[end])) ||
+                                        (section[end] == '-' && end > at + 2)))
+            ++end;
+        const std::string name = section.substr(at, end - at);
+        const bool longName = name.starts_with("--");
+        if (name.size() < (longName ? 3u : 2u) || (!longName && name.size() != 2)) continue;
+        used.push_back(name);
+        at = end;
     }
-    for (const cli::OptionRow& row : cli::kOptionTable) {
-        const std::string names =
-            (row.shortName ? std::string("-") + row.shortName + "/" : "") + "--" + row.longName;
-        EXPECT_NE(std::find(listed.begin(), listed.end(), names), listed.end())
-            << "the README does not list " << names;
-    }
-    for (const std::string& names : listed) {
+    EXPECT_THAT(used, ::testing::Contains("--font")) << "the examples were not found";
+    for (const std::string& name : used) {
         const bool known = std::any_of(
             std::begin(cli::kOptionTable), std::end(cli::kOptionTable), [&](const auto& row) {
-                return names == (row.shortName ? std::string("-") + row.shortName + "/" : "") +
-                                    "--" + row.longName;
+                return name == std::string("--") + row.longName ||
+                       (row.shortName && name == std::string("-") + row.shortName);
             });
-        EXPECT_TRUE(known) << "the README lists " << names << ", which is no option";
+        EXPECT_TRUE(known) << "the README shows " << name << ", which is no option";
+    }
+}
+
+// The prose of --help and of the manual page takes what the program's constants say from them
+// (optionText), so that it cannot tell another number than the program keeps to.
+TEST(OptionsTest, ProseWritesNoConstantOut) {
+    for (const char* path : {CHARPIC_MAN_TEMPLATE, CHARPIC_OPTIONS_SOURCE, CHARPIC_OPTION_TABLE}) {
+        const std::string text = fileText(path);
+        for (const std::string& value :
+             {std::to_string(convert::kPanelClientWidth),
+              std::to_string(convert::kPictureSizeLimit >> 20) + " MiB",
+              std::string(convert::kDefaultChars), std::string(font::kSingleByteFont.fileName),
+              std::string(font::kSingleByteFont.package),
+              std::string(font::kDoubleByteFont.fileName),
+              std::string(font::kDoubleByteFont.package)})
+            EXPECT_THAT(text, Not(HasSubstr(value))) << path << " writes out " << value;
     }
 }
 
