@@ -14,6 +14,7 @@
 #include "convert/picture.h"
 #include "display.h"
 #include "font/sizes.h"
+#include "helpsections.h"
 #include "optiontable.h"
 #include "shown.h"
 
@@ -235,17 +236,20 @@ Parsed parseArguments(std::span<const std::string_view> args) {
     return p;
 }
 
-// `text` with its line breaks made spaces, broken again into lines of at most `columns` bytes.
-std::string wrapped(std::string_view text, std::size_t columns) {
-    std::string out;
+// `text` with its line breaks made spaces, broken again into lines of at most `columns` bytes,
+// each after `indent` spaces.
+std::string wrapped(std::string_view text, std::size_t columns, std::size_t indent = 0) {
+    std::string out(indent, ' ');
     std::size_t lineStart = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
         const std::string_view word = text.substr(at, end - at);
-        if (out.size() > lineStart && out.size() - lineStart + 1 + word.size() > columns) {
+        const std::size_t used = out.size() - lineStart;
+        if (used > indent && used + 1 + word.size() > columns) {
             out += '\n';
             lineStart = out.size();
-        } else if (out.size() > lineStart) {
+            out.append(indent, ' ');
+        } else if (used > indent) {
             out += ' ';
         }
         out += word;
@@ -256,6 +260,33 @@ std::string wrapped(std::string_view text, std::size_t columns) {
 
 // The column that --help's paragraphs stay within.
 constexpr std::size_t kHelpColumns = 95;
+
+// The sections after the options, as the manual page has them too.
+std::string sections() {
+    std::string out = "\nExit status:\n";
+    for (const HelpEntry& status : kExitStatuses) {
+        const std::string text = wrapped(optionText(status.text), kHelpColumns, 5);
+        out += "  " + std::string(status.term) + text.substr(3);
+    }
+    out += "\nFiles:\n";
+    for (const HelpEntry& file : kFiles) {
+        if (!file.term.empty()) out += "  " + optionText(file.term) + "\n";
+        out += wrapped(optionText(file.text), kHelpColumns, file.term.empty() ? 2 : 9);
+    }
+    out += "\nExamples (trailing spaces cut here; the program writes them):\n";
+    for (const HelpExample& example : kExamples) {
+        out += "  " + optionText(example.command) + "\n";
+        out += wrapped(optionText(example.about), kHelpColumns, 9);
+        const std::string output(example.output);
+        for (std::size_t at = 0; !output.empty() && at <= output.size();) {
+            const std::size_t end = std::min(output.find('\n', at), output.size());
+            const std::string_view line = std::string_view(output).substr(at, end - at);
+            out += line.empty() ? "\n" : "         " + std::string(line) + "\n";
+            at = end + 1;
+        }
+    }
+    return out;
+}
 
 std::string helpText() {
     return optionText(R"(Usage: charpic-cli [OPTION]... [TEXT]...
@@ -293,93 +324,7 @@ Characters:
   it needs no code page but with --exact and --gbk, where it is code page 936 too. A cell
   is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
   combining ones 0, others 1).
-
-Exit status:
-  0  every picture was made (warnings aside)
-  1  a picture would have been larger than {size-limit-mib} MiB and was left out whole, while the other
-     lines were made; or the output could not be written; or the --font is
-     no font, or cannot be opened
-  2  the command line is wrong, and nothing was drawn (also a --size that a
-     bitmap face has no strike of)
-
-Files:
-  $XDG_CACHE_HOME/charpic/glyphs.bin, by default ~/.cache/charpic/glyphs.bin
-         the glyphs of the two font files as placed in their cells, so that a run need not open
-         the fonts; made on the first run and again whenever a font file changes, and safe to
-         delete.
-  The fonts: {single-byte-font} (Debian package {single-byte-package}) and {double-byte-font} ({double-byte-package}), in
-  the X11 font folder or a fonts folder of $XDG_DATA_HOME or $XDG_DATA_DIRS.
-
-Examples (trailing spaces cut here; the program writes them):
-  charpic-cli 你好
-         a horizontal picture of "你好" made of "{default-chars}", {glyph-rows} lines of 96 columns
-  charpic-cli -c '#' --trim Hi
-         #   #   #
-         #   #
-         #   #  ##
-         #####   #
-         #   #   #
-         #   #   #
-         #   #  ###
-  charpic-cli -c '#' --trim -w 24 'Hi you'
-         "Hi" and "you" as two pictures, each at most 24 columns wide:
-         #   #   #
-         ...
-         #   #  ###
-
-         #   #  ###  #   #
-         #   # #   # #   #
-         #   # #   # #   #
-          # #  #   # #  ##
-           #    ###   ## #
-          #
-         #
-  charpic-cli -t -c '#' 'a long line of text'
-         the same, cut to the terminal's width (as without -t on a terminal)
-  charpic-cli -v -c '#' --trim ab
-         one block per character, trimmed as a whole:
-          ###
-             #
-          ####
-         #   #
-          ####
-         (five blank lines)
-         #
-         #
-         ####
-         #   #
-         #   #
-         #   #
-         ####
-  charpic-cli -c 田 --blank '　' --trim 田
-         田田田田田田田田田
-         田　　　田　　　田
-         田　　　田　　　田
-         ... (full-width spaces, so the columns hold in a proportional font)
-  charpic-cli --format=html -c 田 中文 > picture.html
-         a page: <!DOCTYPE html> ... <pre class="charpic"><span><span>  </span><span>田</span>
-  charpic-cli --fragment -c '#' --trim I
-         <pre style="font-family:monospace;line-height:1.2;"><span><span style="display:
-         inline-block;...;width:1ch;">#</span>...</pre>
-  charpic-cli -c '#' --trim --panel-width=8 AB
-         "A" and, from column 8 on, ink, as past the window panel's edge
-  printf 'line one\n第二行\n' | charpic-cli -c '#'
-         two pictures made of "#", one per line
-  charpic-cli --exact -c {default-chars} A > a.txt
-         the 320 bytes that the window appends for "A"
-  charpic-cli --font 'WenQuanYi Zen Hei' --size 24 -c 田 --trim 字符图
-         a Chinese banner at 24 pixels, in a scalable face of the desktop
-  charpic-cli --font Unifont -c '#' こんにちは
-         Japanese in GNU Unifont at its 16 pixels, which code page 936 could not hold whole
-  charpic-cli --font 'DejaVu Sans' --size 20 -c '#' --trim 'مرحبا'
-         Arabic, its letters joined and right to left
-  charpic-cli --list-fonts :lang=ko
-         the families that draw Korean, one a line
-  charpic-cli --preview --font :spacing=mono -c '#' --trim Hi
-         "Hi" in every monospaced family, each after a line naming it
-  charpic-cli --gbk -c 田 中 > zh.txt
-         the picture in code page 936, as the window makes it but with LF line ends
-)");
+)") + sections();
 }
 
 std::string versionText() { return "charpic-cli " CHARPIC_VERSION "\n"; }

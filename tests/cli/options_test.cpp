@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "helpsections.h"
 #include "options.h"
 #include "optiontable.h"
 
@@ -198,6 +199,29 @@ TEST(OptionsTest, HelpListsTheTable) {
             row.shortName ? std::string("  -") + row.shortName + ", --" : std::string("      --");
         EXPECT_THAT(help, HasSubstr("\n" + names + row.longName));
     }
+}
+
+// --help shows the sections that the manual page shows too, every entry of them.
+TEST(OptionsTest, HelpShowsTheSections) {
+    const std::string help = cli::helpText();
+    for (const cli::HelpEntry& status : cli::kExitStatuses)
+        EXPECT_THAT(help, HasSubstr("\n  " + std::string(status.term) + "  " +
+                                    cli::optionText(status.text).substr(0, 40)));
+    for (const cli::HelpEntry& file : cli::kFiles)
+        EXPECT_THAT(help, HasSubstr("\n  " + cli::optionText(file.term)));
+    for (const cli::HelpExample& example : cli::kExamples) {
+        std::string shown = "\n  " + cli::optionText(example.command) + "\n         " +
+                            cli::optionText(example.about).substr(0, 20);
+        EXPECT_THAT(help, HasSubstr(shown));
+        if (!example.output.empty()) {
+            EXPECT_THAT(
+                help,
+                HasSubstr("\n         " +
+                          std::string(example.output.substr(0, example.output.find('\n'))) + "\n"));
+        }
+    }
+    EXPECT_THAT(help, HasSubstr("\n  2  The command line is wrong (an unknown option, a wrong "
+                                "value, or options that do not go\n     together)"));
 }
 
 TEST(OptionsTest, EveryRowOfTheTableIsApplied) {
