@@ -1,13 +1,63 @@
 #pragma once
 
-// The sections of charpic-cli's --help and manual page beyond its options, written once: its
-// exit statuses, its files and its examples. options.cpp writes them into --help, and
-// tools/optiondocs into the manual page in place of the template's @EXIT-STATUS@, @FILES@ and
-// @EXAMPLES@ lines. Their texts are whole sentences and may hold the names of optionText().
+// The prose of charpic-cli's --help and manual page beyond its options, written once: what it
+// does, how options are given, its exit statuses, its files and its examples. options.cpp
+// writes them into --help, and tools/optiondocs into the manual page in place of the
+// template's @DESCRIPTION@, @OPTION-NOTES@, @EXIT-STATUS@, @FILES@ and @EXAMPLES@ lines. Their
+// texts are whole sentences and may hold the names of optionText().
 
 #include <string_view>
 
 namespace cli {
+
+/// What charpic-cli does: --help's text after its usage, the manual page's DESCRIPTION.
+inline constexpr std::string_view kDescription[] = {
+    "charpic-cli draws TEXT in a {glyph-rows}-pixel bitmap font and writes the drawing to "
+    "standard output as text: every inked pixel becomes the display characters "
+    "(\"{default-chars}\" unless -c says otherwise) and every white pixel as many spaces as the "
+    "display characters are wide on the screen. So Latin and Chinese text make pictures alike, "
+    "and display characters such as \"#\", \"田\" or an emoji keep their columns in a terminal. "
+    "It makes the same pictures as the window program charpic(1), with the same font, raster "
+    "and picture code, but needs no display and no Qt.",
+    "TEXT is the arguments joined by single spaces. Without TEXT, every line of standard input "
+    "makes its pictures; the lines are converted and written one by one, so a long input needs "
+    "no more memory than its longest line. Input is UTF-8, and every line break (LF, CR LF or "
+    "CR) starts a new picture.",
+    "A horizontal picture (the default) is one banner of {glyph-rows} lines, 6 cells wide for "
+    "every byte of the line in code page 936 (GBK): a Latin letter takes one byte, a Chinese "
+    "character two. On a terminal a line too wide for it is cut into several pictures (see -w). "
+    "A vertical picture (-v) stacks one block of {glyph-rows} lines per character, top to "
+    "bottom, with an empty line after each full-width character.",
+    "Without --exact, the output is UTF-8 (code page 936 with --gbk) with LF line ends, and one "
+    "empty line stands between two pictures (--format=html makes an HTML page instead). White "
+    "cells are written as spaces (or as --blank says) and are not trimmed (unless --trim), so "
+    "the columns stay aligned. An empty line of input makes {glyph-rows} empty lines, or nothing "
+    "in the vertical layout, as in the window.",
+    "A character of TEXT that code page 936 lacks, and each byte of the input that is not "
+    "UTF-8, is drawn as \"?\", as the window does; one warning on standard error says how many "
+    "there were, names the first of those characters, on which line the first was, and that "
+    "--font draws them (--list-fonts lists the fonts it takes). With --font or --size any "
+    "character is drawn; one that no installed face has is drawn as the face's missing-glyph "
+    "box, with one warning at the end. The display characters are never drawn, so they need no "
+    "code page but with --exact and --gbk, where they are code page 936 too.",
+    "A picture that would take more than {size-limit-mib} MiB is not made: it is left out "
+    "whole, with a message naming its line, and the other pictures are made. Its size is that "
+    "of the window's picture in code page 936, or that of the output when this is larger "
+    "(display characters of more bytes in UTF-8, or HTML), and it is reckoned before anything "
+    "is drawn.",
+};
+
+/// How options are given and what goes together: after --help's options, and before the
+/// manual page's.
+inline constexpr std::string_view kOptionNotes[] = {
+    "Long options may be shortened as long as they stay unambiguous (--vert, "
+    "--panel={panel-width}). A long option's value follows it as the next argument or after "
+    "\"=\"; a short option's value may also be joined to it (-c#, -w80). Short options without "
+    "a value may be bundled (-vc#).",
+    "--exact and --gbk keep the window's bytes, the display characters in code page 936 with "
+    "one space a byte for a white cell: they refuse {refused-by:exact} (exit status 2). The "
+    "manual page says, at each option, what it does not go with.",
+};
 
 /// A term and what it means: an exit status, or a file.
 struct HelpEntry {

@@ -289,42 +289,16 @@ std::string sections() {
 }
 
 std::string helpText() {
-    return optionText(R"(Usage: charpic-cli [OPTION]... [TEXT]...
-  or:  charpic-cli --list-fonts [PATTERN]
-  or:  charpic-cli --preview [OPTION]... [--font PATTERN] [TEXT]...
-Make a character picture of TEXT: the text is drawn in a {glyph-rows}-pixel bitmap font, every inked
-pixel becomes the display characters and every white pixel as many spaces as those are wide on
-the screen, so that Chinese and Latin text line up alike.
-
-TEXT is the arguments joined by single spaces. Without TEXT, every line of standard input makes
-its pictures, line by line, so a long input needs no more memory than its longest line. Input
-is UTF-8; every line break (LF, CR LF or CR) starts a new picture.
-
-)") + optionsHelp() +
-           "\n" +
-           wrapped(optionText("Short options may be bundled (-vc#); long options may be shortened "
-                              "as long as they stay unambiguous (--vert, --panel={panel-width}). "
-                              "--exact and --gbk keep the window's bytes: D in code page 936 with "
-                              "one space a byte for a white cell, and they refuse "
-                              "{refused-by:exact}."),
-                   kHelpColumns) +
-           optionText(R"(
-Output:
-  Without --exact: UTF-8 (code page 936 with --gbk), LF line ends, and one empty line between
-  two pictures. A horizontal picture has {glyph-rows} lines of 6 cells for every byte of the line in code
-  page 936; white cells are not trimmed (but with --trim), so the columns stay aligned. An
-  empty line makes {glyph-rows} empty lines, or nothing in the vertical layout, as in the window.
-
-Characters:
-  With --font or --size, any character is drawn; one that no installed face has is drawn
-  as the face's missing-glyph box, with one warning at the end. Without them, a character
-  of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as "?", as
-  the window does; one warning on standard error says how many there were, names the first
-  of them and that --font draws them (--list-fonts lists the fonts). D is never drawn, so
-  it needs no code page but with --exact and --gbk, where it is code page 936 too. A cell
-  is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
-  combining ones 0, others 1).
-)") + sections();
+    std::string out =
+        "Usage: charpic-cli [OPTION]... [TEXT]...\n"
+        "  or:  charpic-cli --list-fonts [PATTERN]\n"
+        "  or:  charpic-cli --preview [OPTION]... [--font PATTERN] [TEXT]...\n";
+    for (const std::string_view paragraph : kDescription)
+        out += "\n" + wrapped(optionText(paragraph), kHelpColumns);
+    out += "\n" + optionsHelp();
+    for (const std::string_view paragraph : kOptionNotes)
+        out += "\n" + wrapped(optionText(paragraph), kHelpColumns);
+    return out + sections();
 }
 
 std::string versionText() { return "charpic-cli " CHARPIC_VERSION "\n"; }

@@ -2,14 +2,16 @@
 // the option table and the help's sections, so that each is written in one place. Run by the
 // build:
 //   optiondocs MAN_TEMPLATE OUT_DIR
-// writes OUT_DIR/man/charpic-cli.1 (the template with its @OPTIONS@, @EXIT-STATUS@, @FILES@ and
-// @EXAMPLES@ lines replaced, and its names in braces by what optionText() makes of them) and
+// writes OUT_DIR/man/charpic-cli.1 (the template with its @DESCRIPTION@, @OPTION-NOTES@,
+// @OPTIONS@, @EXIT-STATUS@, @FILES@ and @EXAMPLES@ lines replaced, and its names in braces by what
+// optionText() makes of them) and
 // OUT_DIR/completion/{charpic-cli.bash,_charpic-cli,charpic-cli.fish}.
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -161,6 +163,13 @@ std::string manText(std::string_view text) {
     return replaced(replaced(roff(marked), '\x01', "\\fB"), '\x02', "\\fR") + "\n";
 }
 
+std::string manParagraphs(std::span<const std::string_view> paragraphs) {
+    std::string out;
+    for (const std::string_view paragraph : paragraphs)
+        out += (out.empty() ? "" : ".PP\n") + manText(paragraph);
+    return out;
+}
+
 std::string manExitStatuses() {
     std::string out;
     for (const cli::HelpEntry& status : cli::kExitStatuses)
@@ -221,6 +230,8 @@ std::string withLine(std::string text, const std::string& marker, const std::str
 
 std::string manPage(const std::string& templateText) {
     std::string out = withLine(expanded(templateText), "@OPTIONS@", manOptions());
+    out = withLine(std::move(out), "@DESCRIPTION@", manParagraphs(cli::kDescription));
+    out = withLine(std::move(out), "@OPTION-NOTES@", manParagraphs(cli::kOptionNotes));
     out = withLine(std::move(out), "@EXIT-STATUS@", manExitStatuses());
     out = withLine(std::move(out), "@FILES@", manFiles());
     return withLine(std::move(out), "@EXAMPLES@", manExamples());

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,8 +192,9 @@ TEST(OptionsTest, HelpListsTheTable) {
     // The options that --exact refuses, as the table's clashes have them.
     std::string flowing = help;
     std::replace(flowing.begin(), flowing.end(), '\n', ' ');
-    EXPECT_THAT(flowing, HasSubstr("they refuse -w N other than 0, -t, --blank, --format=html, "
-                                   "--fragment, --trim, --font, --size and --preview."));
+    EXPECT_THAT(flowing,
+                HasSubstr("they refuse -w N other than 0, -t, --blank, --format=html, "
+                          "--fragment, --trim, --font, --size and --preview (exit status 2)."));
     for (const cli::OptionRow& row : cli::kOptionTable) {
         SCOPED_TRACE(row.longName);
         const std::string names =
@@ -204,6 +206,10 @@ TEST(OptionsTest, HelpListsTheTable) {
 // --help shows the sections that the manual page shows too, every entry of them.
 TEST(OptionsTest, HelpShowsTheSections) {
     const std::string help = cli::helpText();
+    for (const auto& paragraphs : {std::span<const std::string_view>(cli::kDescription),
+                                   std::span<const std::string_view>(cli::kOptionNotes)})
+        for (const std::string_view paragraph : paragraphs)
+            EXPECT_THAT(help, HasSubstr("\n\n" + cli::optionText(paragraph).substr(0, 30)));
     for (const cli::HelpEntry& status : cli::kExitStatuses)
         EXPECT_THAT(help, HasSubstr("\n  " + std::string(status.term) + "  " +
                                     cli::optionText(status.text).substr(0, 40)));
