@@ -1,14 +1,22 @@
 #pragma once
 
 // The prose of charpic-cli's --help and manual page beyond its options, written once: what it
-// does, how options are given, its exit statuses, its files and its examples. options.cpp
-// writes them into --help, and tools/optiondocs into the manual page in place of the
-// template's @DESCRIPTION@, @OPTION-NOTES@, @EXIT-STATUS@, @FILES@ and @EXAMPLES@ lines. Their
-// texts are whole sentences and may hold the names of optionText().
+// does, the forms of the command, how options are given, its exit statuses, its files and its
+// examples. options.cpp writes them into --help, and tools/optiondocs into the manual page in
+// place of the template's @SYNOPSIS@, @DESCRIPTION@, @OPTION-NOTES@, @EXIT-STATUS@, @FILES@
+// and @EXAMPLES@ lines. Their texts are whole sentences and may hold the names of
+// optionText().
 
 #include <string_view>
 
 namespace cli {
+
+/// The forms of the command, after its name: --help's usage, the manual page's SYNOPSIS.
+inline constexpr std::string_view kUsages[] = {
+    "[OPTION]... [--] [TEXT]...",
+    "--list-fonts [PATTERN]",
+    "--preview [OPTION]... [--font PATTERN] [TEXT]...",
+};
 
 /// What charpic-cli does: --help's text after its usage, the manual page's DESCRIPTION.
 inline constexpr std::string_view kDescription[] = {

@@ -289,10 +289,10 @@ std::string sections() {
 }
 
 std::string helpText() {
-    std::string out =
-        "Usage: charpic-cli [OPTION]... [TEXT]...\n"
-        "  or:  charpic-cli --list-fonts [PATTERN]\n"
-        "  or:  charpic-cli --preview [OPTION]... [--font PATTERN] [TEXT]...\n";
+    std::string out;
+    for (const std::string_view usage : kUsages)
+        out += (out.empty() ? "Usage: " : "  or:  ") + std::string(kProgram) + " " +
+               std::string(usage) + "\n";
     for (const std::string_view paragraph : kDescription)
         out += "\n" + wrapped(optionText(paragraph), kHelpColumns);
     out += "\n" + optionsHelp();

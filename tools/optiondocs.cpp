@@ -2,9 +2,9 @@
 // the option table and the help's sections, so that each is written in one place. Run by the
 // build:
 //   optiondocs MAN_TEMPLATE OUT_DIR
-// writes OUT_DIR/man/charpic-cli.1 (the template with its @DESCRIPTION@, @OPTION-NOTES@,
-// @OPTIONS@, @EXIT-STATUS@, @FILES@ and @EXAMPLES@ lines replaced, and its names in braces by what
-// optionText() makes of them) and
+// writes OUT_DIR/man/charpic-cli.1 (the template with its @SYNOPSIS@, @DESCRIPTION@,
+// @OPTION-NOTES@, @OPTIONS@, @EXIT-STATUS@, @FILES@ and @EXAMPLES@ lines replaced, and its names in
+// braces by what optionText() makes of them) and
 // OUT_DIR/completion/{charpic-cli.bash,_charpic-cli,charpic-cli.fish}.
 
 #include <cctype>
@@ -140,8 +140,8 @@ std::string manText(std::string_view text) {
     // The options marked first, as roff() escapes their hyphens.
     std::string marked;
     for (std::size_t at = 0; at < plain.size();) {
-        const bool wordStart =
-            at == 0 || plain[at - 1] == ' ' || plain[at - 1] == '(' || plain[at - 1] == '\n';
+        const bool wordStart = at == 0 || plain[at - 1] == ' ' || plain[at - 1] == '(' ||
+                               plain[at - 1] == '[' || plain[at - 1] == '\n';
         std::size_t end = at;
         if (wordStart && plain[at] == '-') {
             end = at + (at + 1 < plain.size() && plain[at + 1] == '-' ? 2 : 1);
@@ -167,6 +167,13 @@ std::string manParagraphs(std::span<const std::string_view> paragraphs) {
     std::string out;
     for (const std::string_view paragraph : paragraphs)
         out += (out.empty() ? "" : ".PP\n") + manText(paragraph);
+    return out;
+}
+
+std::string manSynopsis() {
+    std::string out;
+    for (const std::string_view usage : cli::kUsages)
+        out += ".SY charpic\\-cli\n" + manText(usage) + ".YS\n";
     return out;
 }
 
@@ -230,6 +237,7 @@ std::string withLine(std::string text, const std::string& marker, const std::str
 
 std::string manPage(const std::string& templateText) {
     std::string out = withLine(expanded(templateText), "@OPTIONS@", manOptions());
+    out = withLine(std::move(out), "@SYNOPSIS@", manSynopsis());
     out = withLine(std::move(out), "@DESCRIPTION@", manParagraphs(cli::kDescription));
     out = withLine(std::move(out), "@OPTION-NOTES@", manParagraphs(cli::kOptionNotes));
     out = withLine(std::move(out), "@EXIT-STATUS@", manExitStatuses());
