@@ -15,9 +15,10 @@
 //    },
 //    .inForce = [](const Options& o) -> std::string_view { return o.ink ? "--ink" : ""; },
 //    .clashes = kChangesTheBytes},                   // what it cannot go with, and why
-// checkTogether() in options.cpp refuses every clash of the table; --help and the manual page
+// checkTogether() in options.cpp refuses the first clash of the rows in force, in table order
+// and, within a row, in the order of its clashes and their options; --help and the manual page
 // say them ({refused-by:exact} lists what --exact refuses, and each option's entry in the
-// manual page what it does not go with).
+// manual page what it does not go with). A clash is written in one of its two rows only.
 
 #include <algorithm>
 #include <array>
