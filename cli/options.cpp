@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "convert/picture.h"
 #include "display.h"
 #include "font/sizes.h"
+#include "helpsections.h"
 #include "optiontable.h"
 #include "shown.h"
 
@@ -94,146 +93,53 @@ std::string valueHint(int id) {
     return hint;
 }
 
-// A whole number from 0 to INT_MAX, digits only.
-std::optional<int> wholeNumber(std::string_view value) {
-    long long n = -1;
-    const char* end = value.data() + value.size();
-    const auto [at, ec] = std::from_chars(value.data(), end, n);
-    const bool digitsOnly = !value.empty() && value.front() != '-' && value.front() != '+';
-    if (!digitsOnly || ec != std::errc() || at != end || n > INT_MAX) return std::nullopt;
-    return static_cast<int>(n);
+// Applies one option of the table with its value; returns an error, or an empty string.
+std::string apply(Options& o, int option, std::string_view value) {
+    const OptionRow* row = optionRow(option);
+    // A row without its apply: the option must not be dropped unseen.
+    if (!row->apply) return std::string("--") + row->longName + " has no apply in its row";
+    std::string error = row->apply(o, value);
+    if (const std::size_t at = error.find("{value}"); at != std::string::npos)
+        error.replace(at, 7, quoted(value));
+    return error;
 }
 
-// Applies one option of the table with its value; returns an error, or an empty string.
-std::string apply(Options& o, int option, std::string_view value, bool& formatGiven) {
-    switch (option) {
-        case optionId("chars"):
-            o.chars = value;
-            break;
-        case optionId("vertical"):
-            o.vertical = true;
-            break;
-        case optionId("terminal"):
-            o.width = Width{.terminal = true};
-            break;
-        case optionId("width"):
-            if (const auto n = wholeNumber(value))
-                o.width = Width{.columns = *n};
-            else
-                return "--width wants a whole number of terminal columns from 0 to " +
-                       std::to_string(INT_MAX) + ", not " + quoted(value) +
-                       "; e.g. -w 80, or -w 0 for no limit";
-            break;
-        case optionId("blank"):
-            o.blank = std::string(value);
-            break;
-        case optionId("format"):
-            if (value == "text")
-                o.format = Format::Text;
-            else if (value == "html")
-                o.format = Format::Html;
-            else
-                return "--format is text or html, not " + quoted(value);
-            formatGiven = true;
-            break;
-        case optionId("fragment"):
-            o.fragment = true;
-            break;
-        case optionId("trim"):
-            o.trim = true;
-            break;
-        case optionId("exact"):
-            o.exact = true;
-            break;
-        case optionId("gbk"):
-            o.gbk = true;
-            break;
-        case optionId("help"):
-            o.help = true;
-            break;
-        case optionId("version"):
-            o.version = true;
-            break;
-        case optionId("font"):
-            if (value.empty())
-                return "--font wants a font family or a font file, e.g. --font Unifont";
-            o.font = std::string(value);
-            break;
-        case optionId("size"):
-            if (const auto n = wholeNumber(value);
-                n && *n >= font::kMinSize && *n <= font::kMaxSize)
-                o.size = *n;
-            else
-                return "--size wants the em in whole pixels from " +
-                       std::to_string(font::kMinSize) + " to " + std::to_string(font::kMaxSize) +
-                       ", not " + quoted(value) + "; e.g. --size 24";
-            break;
-        case optionId("list-fonts"):
-            o.fonts = FontsAction::List;
-            break;
-        case optionId("preview"):
-            o.fonts = FontsAction::Preview;
-            break;
-        case optionId("panel-width"):
-            if (const auto n = wholeNumber(value))
-                o.panelWidth = *n;
-            else
-                return "--panel-width wants a whole number of pixels from 0 to " +
-                       std::to_string(INT_MAX) + ", not " + quoted(value) +
-                       "; e.g. --panel-width=" + std::to_string(convert::kPanelClientWidth) +
-                       " for the window's panel";
-            break;
-        default:
-            // A row of the table without its case here: the option must not be dropped unseen.
-            return std::string("--") + optionRow(option)->longName + " has no case in apply()";
+// The first clash of the options in force, in the order of the table, as its message; or an
+// empty string.
+std::string clashOf(const Options& o) {
+    for (const OptionRow& row : kOptionTable) {
+        const std::string_view name = row.inForce ? row.inForce(o) : "";
+        if (name.empty()) continue;
+        for (const OptionClash& clash : row.clashes) {
+            if (!clash.as.empty() && clash.as != name) continue;
+            for (const std::string_view with : clash.with) {
+                const OptionRow* other = rowNamed(with);
+                if (!other || !other->inForce || other->inForce(o) != with) continue;
+                std::string message(clash.why);
+                for (const auto& [field, text] : {std::pair{"{this}", name}, {"{other}", with}})
+                    for (std::size_t at; (at = message.find(field)) != std::string::npos;)
+                        message.replace(at, std::string_view(field).size(), text);
+                return message;
+            }
+        }
     }
     return {};
 }
 
 // What is wrong with options that each are right, or an empty string.
-std::string checkTogether(Options& o, bool formatGiven) {
+std::string checkTogether(Options& o) {
     if (o.help || o.version) return {};
     if (o.fonts == FontsAction::List) return {};
     if (o.chars.empty() && !o.exact)
         return "the display characters are empty, so every pixel would be blank; give at least "
                "one character, e.g. -c '#' (only --exact takes an empty -c, as the window does)";
-    if (o.fragment) {
-        if (formatGiven && o.format != Format::Html)
-            return "--fragment is a part of an HTML page; it goes with --format=html";
-        o.format = Format::Html;
-    }
-    if (o.fonts == FontsAction::Preview && o.format == Format::Html)
-        return std::string(o.fragment ? "--fragment" : "--format=html") +
-               " is not for --preview, whose family names stand between the pictures as plain "
-               "text; leave it out";
     if (o.gbk && !o.exact && holdsControlCharacter(o.chars))
         return "the display characters " + quoted(o.chars) +
                " hold a control character; give characters that a terminal shows, e.g. -c '#' "
                "or -c 田";
-    if (o.codePage936()) {
-        // These would change the window's bytes, which --exact and --gbk are for.
-        const char* mode = o.exact ? "--exact" : "--gbk";
-        const char* clash = nullptr;
-        if (o.width && (o.width->terminal || o.width->columns > 0))
-            clash = o.width->terminal ? "--terminal" : "--width";
-        else if (o.blank)
-            clash = "--blank";
-        else if (o.format == Format::Html)
-            clash = o.fragment ? "--fragment" : "--format=html";
-        else if (o.trim)
-            clash = "--trim";
-        else if (o.desktopFont())
-            clash = o.fonts == FontsAction::Preview ? "--preview" : o.font ? "--font" : "--size";
-        if (clash)
-            return std::string(clash) + " would change the picture, and " + mode +
-                   " keeps to the window's bytes in code page 936; leave out one of them";
-        return {};
-    }
-    if (o.desktopFont() && o.panelWidth)
-        return std::string(
-                   "--panel-width is the width of the window's panel, which a desktop "
-                   "font is not drawn on; leave out --panel-width, or ") +
-               (o.fonts == FontsAction::Preview ? "--preview" : "--font and --size");
+    if (std::string clash = clashOf(o); !clash.empty()) return clash;
+    if (o.fragment) o.format = Format::Html;
+    if (o.codePage936()) return {};
     const std::optional<int> width = displayWidth(o.chars);
     if (!width || *width == 0)
         return "the display characters " + quoted(o.chars) + " " +
@@ -293,7 +199,6 @@ Parsed parseArguments(std::span<const std::string_view> args) {
     const int argc = static_cast<int>(strings.size());
 
     std::vector<std::string> operands;
-    bool formatGiven = false;
     {
         CaughtMessages messages;
         // 0, not 1: getopt_long starts afresh, for every call of this function.
@@ -310,7 +215,7 @@ Parsed parseArguments(std::span<const std::string_view> args) {
                     p.error += ": " + hint;
                 if (p.error.empty()) p.error = "wrong option";
             } else {
-                p.error = apply(p.options, c, optarg ? optarg : "", formatGiven);
+                p.error = apply(p.options, c, optarg ? optarg : "");
             }
         }
         // The arguments after "--".
@@ -318,7 +223,7 @@ Parsed parseArguments(std::span<const std::string_view> args) {
             for (int k = optind; k < argc; ++k) operands.emplace_back(argv[k]);
     }
     if (!p.error.empty()) return p;
-    p.error = checkTogether(p.options, formatGiven);
+    p.error = checkTogether(p.options);
     if (!p.error.empty()) return p;
     if (!operands.empty()) {
         std::string text;
@@ -331,129 +236,69 @@ Parsed parseArguments(std::span<const std::string_view> args) {
     return p;
 }
 
+// `text` with its line breaks made spaces, broken again into lines of at most `columns` bytes,
+// each after `indent` spaces.
+std::string wrapped(std::string_view text, std::size_t columns, std::size_t indent = 0) {
+    std::string out(indent, ' ');
+    std::size_t lineStart = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        const std::size_t used = out.size() - lineStart;
+        if (used > indent && used + 1 + word.size() > columns) {
+            out += '\n';
+            lineStart = out.size();
+            out.append(indent, ' ');
+        } else if (used > indent) {
+            out += ' ';
+        }
+        out += word;
+        at = end + 1;
+    }
+    return out + '\n';
+}
+
+// The column that --help's paragraphs stay within.
+constexpr std::size_t kHelpColumns = 95;
+
+// The sections after the options, as the manual page has them too.
+std::string sections() {
+    std::string out = "\nExit status:\n";
+    for (const HelpEntry& status : kExitStatuses) {
+        const std::string text = wrapped(optionText(status.text), kHelpColumns, 5);
+        out += "  " + std::string(status.term) + text.substr(3);
+    }
+    out += "\nFiles:\n";
+    for (const HelpEntry& file : kFiles) {
+        if (!file.term.empty()) out += "  " + optionText(file.term) + "\n";
+        out += wrapped(optionText(file.text), kHelpColumns, file.term.empty() ? 2 : 9);
+    }
+    out += "\nExamples (trailing spaces cut here; the program writes them):\n";
+    for (const HelpExample& example : kExamples) {
+        out += "  " + optionText(example.command) + "\n";
+        out += wrapped(optionText(example.about), kHelpColumns, 9);
+        const std::string output(example.output);
+        for (std::size_t at = 0; !output.empty() && at <= output.size();) {
+            const std::size_t end = std::min(output.find('\n', at), output.size());
+            const std::string_view line = std::string_view(output).substr(at, end - at);
+            out += line.empty() ? "\n" : "         " + std::string(line) + "\n";
+            at = end + 1;
+        }
+    }
+    return out;
+}
+
 std::string helpText() {
-    const std::string limitMiB = std::to_string(convert::kPictureSizeLimit >> 20);
-    return R"(Usage: charpic-cli [OPTION]... [TEXT]...
-  or:  charpic-cli --list-fonts [PATTERN]
-  or:  charpic-cli --preview [OPTION]... [--font PATTERN] [TEXT]...
-Make a character picture of TEXT: the text is drawn in a 12-pixel bitmap font, every inked
-pixel becomes the display characters and every white pixel as many spaces as those are wide on
-the screen, so that Chinese and Latin text line up alike.
-
-TEXT is the arguments joined by single spaces. Without TEXT, every line of standard input makes
-its pictures, line by line, so a long input needs no more memory than its longest line. Input
-is UTF-8; every line break (LF, CR LF or CR) starts a new picture.
-
-)" + optionsHelp() +
-           R"(
-Short options may be bundled (-vc#); long options may be shortened as long as they stay
-unambiguous (--vert, --panel=498). --exact and --gbk keep the window's bytes: D in code page
-936 with one space a byte for a white cell, and they refuse -w N, -t, --blank, html, --trim,
---font and --size.
-
-Output:
-  Without --exact: UTF-8 (code page 936 with --gbk), LF line ends, and one empty line between
-  two pictures. A horizontal picture has 12 lines of 6 cells for every byte of the line in code
-  page 936; white cells are not trimmed (but with --trim), so the columns stay aligned. An
-  empty line makes 12 empty lines, or nothing in the vertical layout, as in the window.
-
-Characters:
-  With --font or --size, any character is drawn; one that no installed face has is drawn
-  as the face's missing-glyph box, with one warning at the end. Without them, a character
-  of TEXT that code page 936 lacks, and each byte that is not UTF-8, is drawn as "?", as
-  the window does; one warning on standard error says how many there were, names the first
-  of them and that --font draws them (--list-fonts lists the fonts). D is never drawn, so
-  it needs no code page but with --exact and --gbk, where it is code page 936 too. A cell
-  is as wide as D on the screen (East Asian Width: wide and full-width characters 2,
-  combining ones 0, others 1).
-
-Exit status:
-  0  every picture was made (warnings aside)
-  1  a picture would have been larger than )" +
-           limitMiB + R"( MiB and was left out whole, while the other
-     lines were made; or the output could not be written; or the --font is
-     no font, or cannot be opened
-  2  the command line is wrong, and nothing was drawn (also a --size that a
-     bitmap face has no strike of)
-
-Files:
-  $XDG_CACHE_HOME/charpic/glyphs.bin, by default ~/.cache/charpic/glyphs.bin
-         the glyphs of the two font files as placed in their cells, so that a run need not open
-         the fonts; made on the first run and again whenever a font file changes, and safe to
-         delete.
-  The fonts: 6x12.pcf.gz (Debian package xfonts-base) and wenquanyi_9pt.pcf (xfonts-wqy), in
-  the X11 font folder or a fonts folder of $XDG_DATA_HOME or $XDG_DATA_DIRS.
-
-Examples (trailing spaces cut here; the program writes them):
-  charpic-cli 你好
-         a horizontal picture of "你好" made of "Ruvo", 12 lines of 192 columns
-  charpic-cli -c '#' --trim Hi
-         #   #   #
-         #   #
-         #   #  ##
-         #####   #
-         #   #   #
-         #   #   #
-         #   #  ###
-  charpic-cli -c '#' --trim -w 24 'Hi you'
-         "Hi" and "you" as two pictures, each at most 24 columns wide:
-         #   #   #
-         ...
-         #   #  ###
-
-         #   #  ###  #   #
-         #   # #   # #   #
-         #   # #   # #   #
-          # #  #   # #  ##
-           #    ###   ## #
-          #
-         #
-  charpic-cli -t -c '#' 'a long line of text'
-         the same, cut to the terminal's width (as without -t on a terminal)
-  charpic-cli -v -c '#' --trim ab
-         one block per character, trimmed as a whole:
-          ###
-             #
-          ####
-         #   #
-          ####
-         (five blank lines)
-         #
-         #
-         ####
-         #   #
-         #   #
-         #   #
-         ####
-  charpic-cli -c 田 --blank '　' --trim 田
-         田田田田田田田田田
-         田　　　田　　　田
-         田　　　田　　　田
-         ... (full-width spaces, so the columns hold in a proportional font)
-  charpic-cli --format=html -c 田 中文 > picture.html
-         a page: <!DOCTYPE html> ... <pre class="charpic"><span><span>  </span><span>田</span>
-  charpic-cli --fragment -c '#' --trim I
-         <pre style="font-family:monospace;line-height:1.2;"><span><span style="display:
-         inline-block;...;width:1ch;">#</span>...</pre>
-  charpic-cli -c '#' --trim --panel-width=8 AB
-         "A" and, from column 8 on, ink, as past the window panel's edge
-  printf 'line one\n第二行\n' | charpic-cli -c '#'
-         two pictures made of "#", one per line
-  charpic-cli --exact -c Ruvo A > a.txt
-         the 320 bytes that the window appends for "A"
-  charpic-cli --font 'WenQuanYi Zen Hei' --size 24 -c 田 --trim 字符图
-         a Chinese banner at 24 pixels, in a scalable face of the desktop
-  charpic-cli --font Unifont -c '#' こんにちは
-         Japanese in GNU Unifont at its 16 pixels, which code page 936 could not hold whole
-  charpic-cli --font 'DejaVu Sans' --size 20 -c '#' --trim 'مرحبا'
-         Arabic, its letters joined and right to left
-  charpic-cli --list-fonts :lang=ko
-         the families that draw Korean, one a line
-  charpic-cli --preview --font :spacing=mono -c '#' --trim Hi
-         "Hi" in every monospaced family, each after a line naming it
-  charpic-cli --gbk -c 田 中 > zh.txt
-         the picture in code page 936, as the window makes it but with LF line ends
-)";
+    std::string out;
+    for (const std::string_view usage : kUsages)
+        out += (out.empty() ? "Usage: " : "  or:  ") + std::string(kProgram) + " " +
+               std::string(usage) + "\n";
+    for (const std::string_view paragraph : kDescription)
+        out += "\n" + wrapped(optionText(paragraph), kHelpColumns);
+    out += "\n" + optionsHelp();
+    for (const std::string_view paragraph : kOptionNotes)
+        out += "\n" + wrapped(optionText(paragraph), kHelpColumns);
+    return out + sections();
 }
 
 std::string versionText() { return "charpic-cli " CHARPIC_VERSION "\n"; }

@@ -50,6 +50,8 @@ struct Options {
     /// What a white cell is; unset means as many spaces as D is wide.
     std::optional<std::string> blank;
     Format format = Format::Text;
+    /// Whether --format was given: --fragment makes HTML of none, and refuses --format=text.
+    bool formatGiven = false;
     /// HTML: only the <pre> element, not a whole page.
     bool fragment = false;
     /// Leave out the blank margins of every picture.

@@ -1,19 +1,42 @@
 #pragma once
 
-// The options of charpic-cli, one row each: getopt_long's tables, the Options of --help, the
-// manual page's OPTIONS and the bash, zsh and fish completions are all made from this table
-// (the last two at build time by tools/optiondocs). A new option is a row here and its case
-// in apply() in options.cpp.
+// The options of charpic-cli, one row each: getopt_long's tables, how each option is read and
+// what it cannot go with, the Options of --help, the manual page's OPTIONS and the bash, zsh
+// and fish completions are all made from this table (the last two at build time by
+// tools/optiondocs).
+//
+// A new option is one row of kOptionTable, in the order of --help:
+//   {.longName = "ink", .value = "COLOUR",          // "--ink=COLOUR"; .shortName = 'i' for -i
+//    .help = "...", .details = "...",                // --help, and the manual page
+//    .summary = "...", .wanted = "...", .example = "...", .choices = ...,  // completions, hints
+//    .apply = [](Options& o, std::string_view value) -> std::string {
+//        o.ink = std::string(value);                 // reads the value into Options, or
+//        return {};                                  // returns what is wrong ({value}: as given)
+//    },
+//    .inForce = [](const Options& o) -> std::string_view { return o.ink ? "--ink" : ""; },
+//    .clashes = kChangesTheBytes},                   // what it cannot go with, and why
+// checkTogether() in options.cpp refuses the first clash of the rows in force, in table order
+// and, within a row, in the order of its clashes and their options; --help and the manual page
+// say them ({refused-by:exact} lists what --exact refuses, and each option's entry in the
+// manual page what it does not go with). A clash is written in one of its two rows only.
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "convert/limits.h"
 #include "convert/picture.h"
+#include "convert/start.h"
+#include "font/fontfiles.h"
+#include "font/panelfont.h"
 #include "font/sizes.h"
 #include "options.h"
 
@@ -25,8 +48,29 @@ struct OptionChoice {
     std::string_view about;
 };
 
-/// One option. Its texts may hold {panel-width}, {panel-height}, {vertical-limit}, {min-size},
-/// {max-size}, {default-size} and {default-font}, which optionText() replaces by their values.
+/// Options that an option cannot go with, and why.
+struct OptionClash {
+    /// The other options, as their rows' inForce names them ("--exact", "--format=text"), in
+    /// the order they are looked for.
+    std::span<const std::string_view> with;
+    /// The message of the clash: {this} is the option of the row and {other} the other one, as
+    /// inForce names them.
+    std::string_view why;
+    /// The option of the row as inForce names it, when only that value of it clashes
+    /// ("--format=html"); empty: any.
+    std::string_view as = {};
+};
+
+/// Reads an option's value into the options; returns what is wrong with it, {value} standing
+/// for the value as given, or an empty string.
+using OptionApply = std::string (*)(Options&, std::string_view value);
+
+/// An option's name once the command line is read, as a clash names it ("--width",
+/// "--format=html"), or an empty one when the option is not in force (not given, given a value
+/// that changes nothing, such as -w 0, or taken in by another option, as --font by --preview).
+using OptionInForce = std::string_view (*)(const Options&);
+
+/// One option. Its texts may hold the names of optionText(), which it replaces by their values.
 struct OptionRow {
     /// The short name, or 0 for an option with a long name only.
     char shortName = 0;
@@ -55,7 +99,60 @@ struct OptionRow {
     std::string_view group = {};
     /// The option only writes something and ends the run: nothing goes with it.
     bool alone = false;
+    /// How the option is read; every row has one.
+    OptionApply apply = nullptr;
+    /// How it stands once the command line is read, for its clashes and those of others; an
+    /// option without clashes and named in none may leave it out.
+    OptionInForce inForce = nullptr;
+    /// The options it cannot go with. A clash is one row's: the other option's entry in the
+    /// manual page lists it too.
+    std::span<const OptionClash> clashes = {};
+    /// How the sentences of clashes name it, when not as "-x" or "--name" ("-w N other than 0").
+    std::string_view clashName = {};
 };
+
+/// A whole number from 0 to INT_MAX, digits only.
+inline std::optional<int> wholeNumber(std::string_view value) {
+    long long n = -1;
+    const char* end = value.data() + value.size();
+    const auto [at, ec] = std::from_chars(value.data(), end, n);
+    const bool digitsOnly = !value.empty() && value.front() != '-' && value.front() != '+';
+    if (!digitsOnly || ec != std::errc() || at != end || n > INT_MAX) return std::nullopt;
+    return static_cast<int>(n);
+}
+
+// The clashes of the table.
+inline constexpr std::string_view kCodePage936Modes[] = {"--exact", "--gbk"};
+inline constexpr std::string_view kPanelWidthOption[] = {"--panel-width"};
+inline constexpr std::string_view kPreviewOption[] = {"--preview"};
+inline constexpr std::string_view kTextFormat[] = {"--format=text"};
+/// An option that would change the bytes that --exact and --gbk keep to.
+inline constexpr OptionClash kWindowBytes{
+    kCodePage936Modes,
+    "{this} would change the picture, and {other} keeps to the window's bytes in code page 936; "
+    "leave out one of them"};
+/// A desktop font, which the window's panel is not.
+inline constexpr OptionClash kNotOnThePanel{
+    kPanelWidthOption,
+    "{other} is the width of the window's panel, which a desktop font is not drawn on; leave "
+    "out {other}, or --font and --size"};
+inline constexpr OptionClash kPreviewNotOnThePanel{
+    kPanelWidthOption,
+    "{other} is the width of the window's panel, which a desktop font is not drawn on; leave "
+    "out {other}, or {this}"};
+inline constexpr OptionClash kNotForPreview{
+    kPreviewOption,
+    "{this} is not for {other}, whose family names stand between the pictures as plain text; "
+    "leave it out"};
+inline constexpr OptionClash kNotText{
+    kTextFormat, "{this} is a part of an HTML page; it goes with --format=html"};
+inline constexpr OptionClash kChangesTheBytes[] = {kWindowBytes};
+inline constexpr OptionClash kHtmlClashes[] = {
+    {kNotForPreview.with, kNotForPreview.why, "--format=html"},
+    {kWindowBytes.with, kWindowBytes.why, "--format=html"}};
+inline constexpr OptionClash kFragmentClashes[] = {kNotText, kNotForPreview, kWindowBytes};
+inline constexpr OptionClash kDesktopFontClashes[] = {kWindowBytes, kNotOnThePanel};
+inline constexpr OptionClash kPreviewClashes[] = {kWindowBytes, kPreviewNotOnThePanel};
 
 inline constexpr OptionChoice kWidthChoices[] = {{"0", "no limit"}, {"80", "columns"}};
 inline constexpr OptionChoice kSizeChoices[] = {
@@ -68,7 +165,7 @@ inline constexpr OptionRow kOptionTable[] = {
     {.shortName = 'c',
      .longName = "chars",
      .value = "D",
-     .help = "the display characters of an inked pixel (default \"Ruvo\"); any UTF-8\n"
+     .help = "the display characters of an inked pixel (default \"{default-chars}\"); any UTF-8\n"
              "text a terminal shows, emoji too, written as given",
      .details = "A white cell is as many spaces as D is wide on the screen (East Asian Width: "
                 "wide and full-width characters 2, combining ones 0, others 1; a cluster of "
@@ -78,14 +175,22 @@ inline constexpr OptionRow kOptionTable[] = {
                 "written in code page 936 (a character it lacks becomes \"?\", with a warning) "
                 "and a white cell is one space a byte. An empty D is refused, since every "
                 "pixel would be blank, except with --exact.",
-     .summary = "Display characters of an inked pixel (default Ruvo)",
+     .summary = "Display characters of an inked pixel (default {default-chars})",
      .wanted = "the display characters",
-     .example = "-c '#'"},
+     .example = "-c '#'",
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         o.chars = value;
+         return {};
+     }},
     {.shortName = 'v',
      .longName = "vertical",
-     .help = "the vertical picture: one block of 12 lines per character, stacked top\n"
+     .help = "the vertical picture: one block of {glyph-rows} lines per character, stacked top\n"
              "to bottom, with an empty line after each full-width character",
-     .summary = "Vertical picture: one 12-line block per character"},
+     .summary = "Vertical picture: one {glyph-rows}-line block per character",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.vertical = true;
+         return {};
+     }},
     {.shortName = 'w',
      .longName = "width",
      .value = "N",
@@ -104,13 +209,34 @@ inline constexpr OptionRow kOptionTable[] = {
      .wanted = "a width in terminal columns",
      .example = "-w 80 (0: no limit)",
      .choices = kWidthChoices,
-     .group = "width"},
+     .group = "width",
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         if (const auto n = wholeNumber(value)) {
+             o.width = Width{.columns = *n};
+             return {};
+         }
+         return "--width wants a whole number of terminal columns from 0 to " +
+                std::to_string(INT_MAX) + ", not {value}; e.g. -w 80, or -w 0 for no limit";
+     },
+     .inForce = [](const Options& o) -> std::string_view {
+         return o.width && !o.width->terminal && o.width->columns > 0 ? "--width" : "";
+     },
+     .clashes = kChangesTheBytes,
+     .clashName = "-w N other than 0"},
     {.shortName = 't',
      .longName = "terminal",
      .help = "N is the terminal's width (of standard output, else $COLUMNS, else 80)",
      .details = "The width of standard output is its terminal's window size (TIOCGWINSZ).",
      .summary = "No output line wider than the terminal",
-     .group = "width"},
+     .group = "width",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.width = Width{.terminal = true};
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view {
+         return o.width && o.width->terminal ? "--terminal" : "";
+     },
+     .clashes = kChangesTheBytes},
     {.longName = "blank",
      .value = "STR",
      .help = "a white cell is STR instead of spaces; STR must be as wide on the\n"
@@ -118,7 +244,13 @@ inline constexpr OptionRow kOptionTable[] = {
              "windows with proportional fonts",
      .summary = "A white cell, as wide as the display characters",
      .wanted = "what a white cell is",
-     .example = "--blank='　' with -c 田"},
+     .example = "--blank='　' with -c 田",
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         o.blank = std::string(value);
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view { return o.blank ? "--blank" : ""; },
+     .clashes = kChangesTheBytes},
     {.longName = "format",
      .value = "FORMAT",
      .help = "text (default) or html: one UTF-8 page with each picture in a <pre>\n"
@@ -128,19 +260,46 @@ inline constexpr OptionRow kOptionTable[] = {
                 "terminal's width; give -w or -t for that.",
      .summary = "Write text or an HTML page",
      .wanted = "text or html",
-     .choices = kFormatChoices},
+     .choices = kFormatChoices,
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         if (value == "text")
+             o.format = Format::Text;
+         else if (value == "html")
+             o.format = Format::Html;
+         else
+             return "--format is text or html, not {value}";
+         o.formatGiven = true;
+         return {};
+     },
+     // --fragment names the HTML it makes itself.
+     .inForce = [](const Options& o) -> std::string_view {
+         if (o.format == Format::Html) return o.fragment ? "" : "--format=html";
+         return o.formatGiven ? "--format=text" : "";
+     },
+     .clashes = kHtmlClashes},
     {.longName = "fragment",
      .help = "with html, only the <pre> elements, styled inline, for pasting into a\n"
              "page or a rich-text editor (implies --format=html)",
-     .details = "It is refused with --format=text.",
-     .summary = "Write HTML <pre> elements only, to paste into a page"},
+     .summary = "Write HTML <pre> elements only, to paste into a page",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.fragment = true;
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view { return o.fragment ? "--fragment" : ""; },
+     .clashes = kFragmentClashes},
     {.longName = "trim",
      .help = "leave out the rows above and below the ink and the columns left and\n"
              "right of it; a vertical picture is trimmed as a whole, its blocks\n"
              "staying left-aligned",
      .details = "The blank rows between the blocks stay. A picture without ink (of an empty "
                 "line, or of spaces) has no lines left.",
-     .summary = "Leave out the blank margins of every picture"},
+     .summary = "Leave out the blank margins of every picture",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.trim = true;
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view { return o.trim ? "--trim" : ""; },
+     .clashes = kChangesTheBytes},
     {.longName = "panel-width",
      .value = "N",
      .help = "draw on a raster N pixels wide; the columns from N on read as ink, as\n"
@@ -149,7 +308,20 @@ inline constexpr OptionRow kOptionTable[] = {
      .details = "N is a whole number from 0 on.",
      .summary = "Draw on a raster this many pixels wide",
      .wanted = "a width in pixels",
-     .example = "--panel-width={panel-width}"},
+     .example = "--panel-width={panel-width}",
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         if (const auto n = wholeNumber(value)) {
+             o.panelWidth = *n;
+             return {};
+         }
+         return "--panel-width wants a whole number of pixels from 0 to " +
+                std::to_string(INT_MAX) +
+                ", not {value}; e.g. --panel-width=" + std::to_string(convert::kPanelClientWidth) +
+                " for the window's panel";
+     },
+     .inForce = [](const Options& o) -> std::string_view {
+         return o.panelWidth ? "--panel-width" : "";
+     }},
     {.longName = "font",
      .value = "PATTERN",
      .help = "draw in a font of the desktop instead of the 12-pixel panel font:\n"
@@ -165,13 +337,29 @@ inline constexpr OptionRow kOptionTable[] = {
              "standard error; a colour face is refused",
      .details = "A character that no installed face has is drawn as the face's missing-glyph "
                 "box, with one warning for the run. A file that is no font is refused with exit "
-                "status 1, naming the file. --font goes with neither --exact, --gbk nor "
-                "--panel-width.",
+                "status 1, naming the file; so is a path that is no regular file (a FIFO, a "
+                "folder), and a face whose metrics are broken. Of a run of combining marks, at "
+                "most 30 in a row are shaped, Unicode's stream-safe limit; the rest draw "
+                "nothing. A line cut to a width is cut between clusters and each piece is "
+                "shaped alone; one that its own shaping makes wider (a cut Arabic word takes "
+                "other joining forms) is cut again. It is shaped 32 KiB at a time, so that memory "
+                "stays flat however long it is; where a face's advances are fractional, a "
+                "longer line may be cut a pixel differently at the end of such a window.",
      .summary = "Draw in a font of the desktop (family or file)",
      .wanted = "a font family or a font file",
      .example = "--font 'Noto Sans CJK SC' or --font Unifont",
      .choicesFrom = "charpic-cli --list-fonts 2>/dev/null | cut -f1",
-     .orFile = true},
+     .orFile = true,
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         if (value.empty()) return "--font wants a font family or a font file, e.g. --font Unifont";
+         o.font = std::string(value);
+         return {};
+     },
+     // --preview names the families it draws itself.
+     .inForce = [](const Options& o) -> std::string_view {
+         return o.font && o.fonts != FontsAction::Preview ? "--font" : "";
+     },
+     .clashes = kDesktopFontClashes},
     {.longName = "size",
      .value = "PX",
      .help = "the em of the desktop font in pixels, {min-size} to {max-size} (default: a bitmap "
@@ -183,7 +371,20 @@ inline constexpr OptionRow kOptionTable[] = {
      .summary = "The desktop font's em in pixels",
      .wanted = "the em in pixels",
      .example = "--size 24",
-     .choices = kSizeChoices},
+     .choices = kSizeChoices,
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         if (const auto n = wholeNumber(value); n && *n >= font::kMinSize && *n <= font::kMaxSize) {
+             o.size = *n;
+             return {};
+         }
+         return "--size wants the em in whole pixels from " + std::to_string(font::kMinSize) +
+                " to " + std::to_string(font::kMaxSize) + ", not {value}; e.g. --size 24";
+     },
+     // The size of --font's face, or of --preview's.
+     .inForce = [](const Options& o) -> std::string_view {
+         return o.size && !o.font && o.fonts != FontsAction::Preview ? "--size" : "";
+     },
+     .clashes = kDesktopFontClashes},
     // The families of the desktop, listed and drawn.
     {.longName = "list-fonts",
      .help = "list the families that --font draws, one a line, sorted without\n"
@@ -200,7 +401,11 @@ inline constexpr OptionRow kOptionTable[] = {
                 "hides are not listed (Debian's hides most bitmap faces, such as Fixed); --font "
                 "takes their files.",
      .summary = "List the font families that --font draws",
-     .group = "fonts"},
+     .group = "fonts",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.fonts = FontsAction::List;
+         return {};
+     }},
     {.longName = "preview",
      .help = "draw TEXT in every family that --list-fonts lists, or in those that\n"
              "--font PATTERN matches as fc-list matches it, each picture after a\n"
@@ -212,11 +417,18 @@ inline constexpr OptionRow kOptionTable[] = {
                 "family is drawn at its first size, or at --size, which a family without a "
                 "strike of it names with the sizes it has. An empty line stands between two "
                 "families. Each face is closed once its pictures are written, so the run holds "
-                "one face at a time however many there are. --preview goes with neither "
-                "--exact, --gbk, --panel-width nor --format=html. When no family matches, the "
-                "exit status is 1.",
+                "one face at a time however many there are. When no family matches, the exit "
+                "status is 1.",
      .summary = "Draw the text in every font family that --font draws",
-     .group = "fonts"},
+     .group = "fonts",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.fonts = FontsAction::Preview;
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view {
+         return o.fonts == FontsAction::Preview ? "--preview" : "";
+     },
+     .clashes = kPreviewClashes},
     {.longName = "exact",
      .help = "write the very bytes that the charpic window appends: code page\n"
              "936, CR LF line ends, four line breaks before every picture, the\n"
@@ -226,21 +438,39 @@ inline constexpr OptionRow kOptionTable[] = {
              "an empty -c is taken, as the window takes it",
      .details = "A text wider than the panel ends in a run of display characters, as in the "
                 "window, and an empty -c makes the window's picture of empty lines.",
-     .summary = "Write the bytes the window appends"},
+     .summary = "Write the bytes the window appends",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.exact = true;
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view { return o.exact ? "--exact" : ""; }},
     {.longName = "gbk",
      .help = "write code page 936 (GBK) instead of UTF-8",
      .details = "The display characters are written in it too.",
-     .summary = "Write code page 936 (GBK) instead of UTF-8"},
+     .summary = "Write code page 936 (GBK) instead of UTF-8",
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.gbk = true;
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view { return o.gbk ? "--gbk" : ""; }},
     {.shortName = 'h',
      .longName = "help",
      .help = "show this help and exit",
      .summary = "Show the help and exit",
-     .alone = true},
+     .alone = true,
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.help = true;
+         return {};
+     }},
     {.shortName = 'V',
      .longName = "version",
      .help = "show the version and exit",
      .summary = "Show the version and exit",
-     .alone = true},
+     .alone = true,
+     .apply = [](Options& o, std::string_view) -> std::string {
+         o.version = true;
+         return {};
+     }},
 };
 
 /// The "--" that ends the options, which --help and the manual page list after them.
@@ -255,14 +485,6 @@ constexpr int getoptValue(const OptionRow& row) {
                : 256 + static_cast<int>(&row - static_cast<const OptionRow*>(kOptionTable));
 }
 
-/// The value getopt_long gives for the option of this long name; a name that is not in the
-/// table does not compile.
-consteval int optionId(std::string_view longName) {
-    for (const OptionRow& row : kOptionTable)
-        if (longName == row.longName) return getoptValue(row);
-    throw "no option of this name in kOptionTable";
-}
-
 /// The row whose getopt_long value is `id`, or nullptr.
 constexpr const OptionRow* optionRow(int id) {
     for (const OptionRow& row : kOptionTable)
@@ -270,7 +492,67 @@ constexpr const OptionRow* optionRow(int id) {
     return nullptr;
 }
 
-/// `text` with its {…} names replaced by their numbers.
+/// The row of an option as inForce names it ("--format=html" is format's), or nullptr.
+constexpr const OptionRow* rowNamed(std::string_view name) {
+    if (name.starts_with("--")) name.remove_prefix(2);
+    name = name.substr(0, name.find('='));
+    for (const OptionRow& row : kOptionTable)
+        if (name == row.longName) return &row;
+    return nullptr;
+}
+
+/// How the sentences of clashes name `row`: "-t", "--blank".
+inline std::string clashName(const OptionRow& row) {
+    if (!row.clashName.empty()) return std::string(row.clashName);
+    return row.shortName ? std::string("-") + row.shortName : std::string("--") + row.longName;
+}
+
+/// What cannot go with an option, or with one value of it.
+struct OptionRefusal {
+    /// The option as inForce names it, when only that value clashes ("--format=text"); empty:
+    /// any.
+    std::string as;
+    /// The other options, in table order, as the sentences of clashes name them.
+    std::vector<std::string> others;
+};
+
+/// What cannot go with `row`: the options its clashes name, and those whose clashes name it.
+inline std::vector<OptionRefusal> refusals(const OptionRow& row) {
+    std::vector<OptionRefusal> out;
+    const auto add = [&out](std::string_view as, std::string other) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& r) { return r.as == as; });
+        if (it == out.end()) it = out.insert(out.end(), OptionRefusal{std::string(as), {}});
+        if (std::find(it->others.begin(), it->others.end(), other) == it->others.end())
+            it->others.push_back(std::move(other));
+    };
+    for (const OptionRow& other : kOptionTable) {
+        for (const OptionClash& clash : row.clashes)
+            for (const std::string_view with : clash.with)
+                if (rowNamed(with) == &other) add(clash.as, std::string(with));
+        for (const OptionClash& clash : other.clashes)
+            for (const std::string_view with : clash.with)
+                if (rowNamed(with) == &row)
+                    add(with.find('=') == std::string_view::npos ? "" : with,
+                        clash.as.empty() ? clashName(other) : std::string(clash.as));
+    }
+    return out;
+}
+
+/// "a", "a and b", "a, b and c", with `last` ("and", "nor") before the last.
+inline std::string listed(const std::vector<std::string>& names, std::string_view last) {
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k) out += k + 1 == names.size() ? " " + std::string(last) + " " : ", ";
+        out += names[k];
+    }
+    return out;
+}
+
+/// `text` with its names in braces replaced: {panel-width}, {panel-height}, {vertical-limit},
+/// {min-size}, {max-size}, {default-size}, {default-font}, {default-chars}, {glyph-rows},
+/// {size-limit-mib}, {single-byte-font}, {single-byte-package}, {double-byte-font},
+/// {double-byte-package} by their values, and {refused-by:NAME} by the options that cannot go
+/// with --NAME ("-t, --blank and --trim").
 inline std::string optionText(std::string_view text) {
     const std::pair<std::string_view, std::string> names[] = {
         {"{panel-width}", std::to_string(convert::kPanelClientWidth)},
@@ -280,16 +562,35 @@ inline std::string optionText(std::string_view text) {
         {"{max-size}", std::to_string(font::kMaxSize)},
         {"{default-size}", std::to_string(font::kDefaultSize)},
         {"{default-font}", std::string(kDefaultDesktopFont)},
+        {"{default-chars}", std::string(convert::kDefaultChars)},
+        {"{glyph-rows}", std::to_string(font::kGlyphRows)},
+        {"{size-limit-mib}", std::to_string(convert::kPictureSizeLimit >> 20)},
+        {"{single-byte-font}", font::kSingleByteFont.fileName},
+        {"{single-byte-package}", font::kSingleByteFont.package},
+        {"{double-byte-font}", font::kDoubleByteFont.fileName},
+        {"{double-byte-package}", font::kDoubleByteFont.package},
     };
+    constexpr std::string_view kRefusedBy = "{refused-by:";
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = text.substr(at);
         bool replaced = false;
         for (const auto& [name, number] : names) {
-            if (text.substr(at).starts_with(name)) {
+            if (rest.starts_with(name)) {
                 out += number;
                 at += name.size();
                 replaced = true;
                 break;
+            }
+        }
+        if (const std::size_t end = rest.find('}');
+            !replaced && rest.starts_with(kRefusedBy) && end != std::string_view::npos) {
+            const std::string_view name = rest.substr(kRefusedBy.size(), end - kRefusedBy.size());
+            if (const OptionRow* row = rowNamed(name)) {
+                for (const OptionRefusal& refusal : refusals(*row))
+                    if (refusal.as.empty()) out += listed(refusal.others, "and");
+                at += end + 1;
+                replaced = true;
             }
         }
         if (!replaced) out += text[at++];

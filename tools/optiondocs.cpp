@@ -1,18 +1,24 @@
 // optiondocs: writes the manual page of charpic-cli and its bash, zsh and fish completions from
-// the option table, so that an option is described in one place. Run by the build:
+// the option table and the help's sections, so that each is written in one place. Run by the
+// build:
 //   optiondocs MAN_TEMPLATE OUT_DIR
-// writes OUT_DIR/man/charpic-cli.1 (the template with its @OPTIONS@ line replaced) and
+// writes OUT_DIR/man/charpic-cli.1 (the template with its @SYNOPSIS@, @DESCRIPTION@,
+// @OPTION-NOTES@, @OPTIONS@, @EXIT-STATUS@, @FILES@ and @EXAMPLES@ lines replaced, and its names in
+// braces by what optionText() makes of them) and
 // OUT_DIR/completion/{charpic-cli.bash,_charpic-cli,charpic-cli.fish}.
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/helpsections.h"
 #include "cli/optiontable.h"
 
 namespace tools {
@@ -94,18 +100,149 @@ std::string manOptions() {
         if (!row.value.empty()) out += "=\\fI" + roff(row.value) + "\\fR";
         out += "\n" + roff(sentence(row.help)) + "\n";
         if (!row.details.empty()) out += roff(sentencePerLine(optionText(row.details))) + "\n";
+        for (const cli::OptionRefusal& refusal : cli::refusals(row)) {
+            const std::string who = refusal.as.empty() ? "It" : refusal.as;
+            out +=
+                roff(refusal.others.size() == 1
+                         ? who + " does not go with " + refusal.others[0] + "."
+                         : who + " goes with neither " + cli::listed(refusal.others, "nor") + ".") +
+                "\n";
+        }
     }
     out += ".TP\n\\fB\\-\\-\\fR\n" + roff(sentence(cli::kEndOfOptionsHelp)) + "\n";
     return out;
 }
 
-std::string manPage(const std::string& templateText) {
-    const std::string marker = "@OPTIONS@\n";
-    const std::size_t at = templateText.find(marker);
-    if (at == std::string::npos) throw std::runtime_error("the template has no @OPTIONS@ line");
-    std::string out = templateText;
-    out.replace(at, marker.size(), manOptions());
+// The template's names in braces replaced by optionText(), as roff text; a name it does not
+// know stops the build.
+std::string expanded(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find('{', at);
+        out += text.substr(at, open - at);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = text.find('}', open);
+        if (close == std::string_view::npos)
+            throw std::runtime_error("a { without its } in the template");
+        const std::string_view name = text.substr(open, close + 1 - open);
+        const std::string value = optionText(name);
+        if (value == name) throw std::runtime_error("no value for " + std::string(name));
+        out += roff(value);
+        at = close + 1;
+    }
     return out;
+}
+
+// A text of the help's sections as roff: its names replaced, a sentence a line, and the
+// options in it bold.
+std::string manText(std::string_view text) {
+    const std::string plain = sentencePerLine(optionText(text));
+    // The options marked first, as roff() escapes their hyphens.
+    std::string marked;
+    for (std::size_t at = 0; at < plain.size();) {
+        const bool wordStart = at == 0 || plain[at - 1] == ' ' || plain[at - 1] == '(' ||
+                               plain[at - 1] == '[' || plain[at - 1] == '\n';
+        std::size_t end = at;
+        if (wordStart && plain[at] == '-') {
+            end = at + (at + 1 < plain.size() && plain[at + 1] == '-' ? 2 : 1);
+            if (end < plain.size() && std::islower(static_cast<unsigned char>(plain[end])))
+                while (end < plain.size() &&
+                       (std::isalnum(static_cast<unsigned char>(plain[end])) || plain[end] == '-' ||
+                        plain[end] == '='))
+                    ++end;
+            else
+                end = at;
+        }
+        if (end > at) {
+            marked += '\x01' + plain.substr(at, end - at) + '\x02';
+            at = end;
+        } else {
+            marked += plain[at++];
+        }
+    }
+    return replaced(replaced(roff(marked), '\x01', "\\fB"), '\x02', "\\fR") + "\n";
+}
+
+std::string manParagraphs(std::span<const std::string_view> paragraphs) {
+    std::string out;
+    for (const std::string_view paragraph : paragraphs)
+        out += (out.empty() ? "" : ".PP\n") + manText(paragraph);
+    return out;
+}
+
+std::string manSynopsis() {
+    std::string out;
+    for (const std::string_view usage : cli::kUsages)
+        out += ".SY charpic\\-cli\n" + manText(usage) + ".YS\n";
+    return out;
+}
+
+std::string manExitStatuses() {
+    std::string out;
+    for (const cli::HelpEntry& status : cli::kExitStatuses)
+        out += ".TP\n.B " + std::string(status.term) + "\n" + manText(status.text);
+    return out;
+}
+
+std::string manFiles() {
+    std::string out;
+    for (const cli::HelpEntry& file : cli::kFiles) {
+        if (file.term.empty())
+            out += ".PP\n";
+        else
+            out += ".TP\n.I \"" + roff(optionText(file.term)) + "\"\n";
+        out += manText(file.text);
+    }
+    return out;
+}
+
+// Lines shown as typed: roff text in which an apostrophe stays one and an empty line is kept.
+std::string manExample(std::string_view lines) {
+    std::string out;
+    std::size_t at = 0;
+    const std::string text = optionText(lines);
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = roff(std::string_view(text).substr(at, end - at));
+        out += (line.empty() ? "\\&" : replaced(line, '\'', "\\(aq")) + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string manExamples() {
+    std::string out;
+    for (const cli::HelpExample& example : cli::kExamples) {
+        if (!out.empty()) out += ".PP\n";
+        out += manText(example.about) + ".PP\n.RS\n.EX\n";
+        if (example.output.empty()) {
+            out += manExample(example.command);
+        } else {
+            out += manExample("$ " + std::string(example.command));
+            out += manExample(example.output);
+        }
+        out += ".EE\n.RE\n";
+    }
+    return out;
+}
+
+// `text` with its line `marker` replaced by `with`.
+std::string withLine(std::string text, const std::string& marker, const std::string& with) {
+    const std::size_t at = text.find(marker + "\n");
+    if (at == std::string::npos)
+        throw std::runtime_error("the template has no " + marker + " line");
+    text.replace(at, marker.size() + 1, with);
+    return text;
+}
+
+std::string manPage(const std::string& templateText) {
+    std::string out = withLine(expanded(templateText), "@OPTIONS@", manOptions());
+    out = withLine(std::move(out), "@SYNOPSIS@", manSynopsis());
+    out = withLine(std::move(out), "@DESCRIPTION@", manParagraphs(cli::kDescription));
+    out = withLine(std::move(out), "@OPTION-NOTES@", manParagraphs(cli::kOptionNotes));
+    out = withLine(std::move(out), "@EXIT-STATUS@", manExitStatuses());
+    out = withLine(std::move(out), "@FILES@", manFiles());
+    return withLine(std::move(out), "@EXAMPLES@", manExamples());
 }
 
 std::string bashCompletion() {
@@ -222,7 +359,7 @@ std::string zshCompletion() {
                     (valued ? "=" : "") + "}";
         else
             names = longName(row) + (valued ? "=" : "");
-        std::string rest = "[" + zshDescription(row.summary) + "]";
+        std::string rest = "[" + zshDescription(optionText(row.summary)) + "]";
         if (valued) {
             std::string message(row.wanted);
             if (!row.example.empty()) message += ", e.g. " + optionText(row.example);
@@ -281,7 +418,7 @@ std::string fishCompletion() {
                    fishQuoted("(" + std::string(row.choicesFrom) +
                               (row.orFile ? "; __fish_complete_path (commandline -ct)" : "") + ")");
         }
-        out += " -d " + fishQuoted(row.summary) + "\n";
+        out += " -d " + fishQuoted(optionText(row.summary)) + "\n";
     }
     return out;
 }

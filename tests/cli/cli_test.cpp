@@ -260,7 +260,7 @@ TEST_F(CliTest, OptionsAndErrors) {
          std::nullopt,
          "",
          [](const std::string& out) {
-             EXPECT_EQ(out.rfind("Usage: charpic-cli [OPTION]... [TEXT]...\n", 0), 0u);
+             EXPECT_EQ(out.rfind("Usage: charpic-cli [OPTION]... [--] [TEXT]...\n", 0), 0u);
              EXPECT_THAT(out, HasSubstr("\nExit status:\n"));
          }},
         {"version",

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "helpsections.h"
 #include "options.h"
 #include "optiontable.h"
 
@@ -151,6 +154,19 @@ TEST(OptionsTest, ErrorsSayWhatIsWrong) {
         {"--exact and --blank", {"--exact", "--blank=x", "x"}, "--blank would change"},
         {"--gbk and html", {"--gbk", "--format=html", "x"}, "--format=html would change"},
         {"--exact and a fragment", {"--exact", "--fragment", "x"}, "--fragment would change"},
+        // an option that another takes in is named as that one
+        {"--gbk and --preview of a --font",
+         {"--gbk", "--preview", "--font=Unifont", "x"},
+         "--preview would change the picture, and --gbk"},
+        {"--exact and a fragment of html",
+         {"--format=html", "--fragment", "--exact", "x"},
+         "--fragment would change the picture"},
+        {"a panel width and --preview of a --font",
+         {"--panel-width=5", "--font=Unifont", "--preview", "x"},
+         "leave out --panel-width, or --preview"},
+        {"--exact and --gbk: --exact is named",
+         {"--gbk", "--exact", "-t", "x"},
+         "and --exact keeps"},
         {"--gbk and --trim",
          {"--gbk", "--trim", "x"},
          "--trim would change the picture, and --gbk"},
@@ -186,6 +202,12 @@ TEST(OptionsTest, HelpListsTheTable) {
          })
         EXPECT_THAT(help, HasSubstr(line)) << line;
     EXPECT_THAT(help, Not(HasSubstr("{"))) << "a {name} left in the help";
+    // The options that --exact refuses, as the table's clashes have them.
+    std::string flowing = help;
+    std::replace(flowing.begin(), flowing.end(), '\n', ' ');
+    EXPECT_THAT(flowing,
+                HasSubstr("they refuse -w N other than 0, -t, --blank, --format=html, "
+                          "--fragment, --trim, --font, --size and --preview (exit status 2)."));
     for (const cli::OptionRow& row : cli::kOptionTable) {
         SCOPED_TRACE(row.longName);
         const std::string names =
@@ -194,47 +216,172 @@ TEST(OptionsTest, HelpListsTheTable) {
     }
 }
 
+// --help shows the sections that the manual page shows too, every entry of them.
+TEST(OptionsTest, HelpShowsTheSections) {
+    const std::string help = cli::helpText();
+    for (const auto& paragraphs : {std::span<const std::string_view>(cli::kDescription),
+                                   std::span<const std::string_view>(cli::kOptionNotes)})
+        for (const std::string_view paragraph : paragraphs)
+            EXPECT_THAT(help, HasSubstr("\n\n" + cli::optionText(paragraph).substr(0, 30)));
+    for (const cli::HelpEntry& status : cli::kExitStatuses)
+        EXPECT_THAT(help, HasSubstr("\n  " + std::string(status.term) + "  " +
+                                    cli::optionText(status.text).substr(0, 40)));
+    for (const cli::HelpEntry& file : cli::kFiles)
+        EXPECT_THAT(help, HasSubstr("\n  " + cli::optionText(file.term)));
+    for (const cli::HelpExample& example : cli::kExamples) {
+        std::string shown = "\n  " + cli::optionText(example.command) + "\n         " +
+                            cli::optionText(example.about).substr(0, 20);
+        EXPECT_THAT(help, HasSubstr(shown));
+        if (!example.output.empty()) {
+            EXPECT_THAT(
+                help,
+                HasSubstr("\n         " +
+                          std::string(example.output.substr(0, example.output.find('\n'))) + "\n"));
+        }
+    }
+    EXPECT_THAT(help, HasSubstr("\n  2  The command line is wrong (an unknown option, a wrong "
+                                "value, or options that do not go\n     together)"));
+}
+
 TEST(OptionsTest, EveryRowOfTheTableIsApplied) {
     for (const cli::OptionRow& row : cli::kOptionTable) {
         SCOPED_TRACE(row.longName);
         const std::string option =
             std::string("--") + row.longName + (row.value.empty() ? "" : "=1");
-        EXPECT_THAT(parse({option, "x"}).error, Not(HasSubstr("has no case")));
+        EXPECT_THAT(parse({option, "x"}).error, Not(HasSubstr("has no apply")));
     }
 }
 
-// The README's list of options, its `-c/--chars D` items after "in `--help`:", names every
-// row of the table with its short name, and no option that the table lacks.
-TEST(OptionsTest, ReadmeListsTheTable) {
-    std::ifstream file(CHARPIC_README);
-    std::stringstream readme;
-    readme << file.rdbuf();
-    const std::string text = readme.str();
-    const std::size_t bullet = text.find("\n- Options (");
-    ASSERT_NE(bullet, std::string::npos) << "no list of options in " << CHARPIC_README;
-    const std::size_t start = text.find("in `--help`:", bullet);
-    const std::size_t end = text.find("\n- ", bullet + 1);
-    ASSERT_LT(start, end);
-    std::vector<std::string> listed;
-    for (std::size_t at = text.find('`', start + 12); at < end; at = text.find('`', at + 1)) {
-        const std::size_t close = text.find('`', at + 1);
-        const std::string item = text.substr(at + 1, close - at - 1);
-        listed.push_back(item.substr(0, item.find(' ')));
-        at = close;
-    }
+// The arguments that put an option in force under `name`, as its row's inForce names it.
+std::vector<std::string> argumentsFor(std::string_view name) {
+    const cli::OptionRow* row = cli::rowNamed(name);
+    if (name.find('=') != std::string_view::npos || row->value.empty()) return {std::string(name)};
+    const std::pair<std::string_view, std::string_view> values[] = {{"width", "5"},
+                                                                    {"blank", "    "},
+                                                                    {"panel-width", "5"},
+                                                                    {"font", "Unifont"},
+                                                                    {"size", "16"}};
+    for (const auto& [option, value] : values)
+        if (option == row->longName) return {std::string(name) + "=" + std::string(value)};
+    ADD_FAILURE() << "no value to give " << name;
+    return {};
+}
+
+// Every clash of the table refuses its two options, whichever comes first, with its message;
+// each of them alone is taken.
+TEST(OptionsTest, EveryClashOfTheTableIsRefused) {
+    int clashes = 0;
     for (const cli::OptionRow& row : cli::kOptionTable) {
-        const std::string names =
-            (row.shortName ? std::string("-") + row.shortName + "/" : "") + "--" + row.longName;
-        EXPECT_NE(std::find(listed.begin(), listed.end(), names), listed.end())
-            << "the README does not list " << names;
+        for (const cli::OptionClash& clash : row.clashes) {
+            const std::string self =
+                clash.as.empty() ? std::string("--") + row.longName : std::string(clash.as);
+            for (const std::string_view with : clash.with) {
+                SCOPED_TRACE(self + " " + std::string(with));
+                ASSERT_NE(cli::rowNamed(with), nullptr) << "a clash with no option";
+                ASSERT_TRUE(row.inForce && cli::rowNamed(with)->inForce) << "no inForce";
+                std::string want(clash.why);
+                for (const auto& [field, text] :
+                     {std::pair<std::string, std::string>{"{this}", self},
+                      {"{other}", std::string(with)}})
+                    for (std::size_t at; (at = want.find(field)) != std::string::npos;)
+                        want.replace(at, field.size(), text);
+                const std::vector<std::string> a = argumentsFor(self), b = argumentsFor(with);
+                for (const auto& [first, second] : {std::pair{a, b}, std::pair{b, a}}) {
+                    std::vector<std::string_view> args(first.begin(), first.end());
+                    args.insert(args.end(), second.begin(), second.end());
+                    args.push_back("x");
+                    EXPECT_EQ(parse(args).error, want);
+                }
+                for (const auto& alone : {a, b}) {
+                    std::vector<std::string_view> args(alone.begin(), alone.end());
+                    args.push_back("x");
+                    EXPECT_EQ(parse(args).error, "") << alone.front();
+                }
+                ++clashes;
+            }
+        }
     }
-    for (const std::string& names : listed) {
+    EXPECT_GE(clashes, 20) << "the table's clashes were not found";
+}
+
+// What the sentences of clashes say, from the rows: both sides of a clash, and one value of an
+// option apart from the option.
+TEST(OptionsTest, RefusalsNameBothSidesOfAClash) {
+    const auto of = [](std::string_view name) { return cli::refusals(*cli::rowNamed(name)); };
+    using Refusals = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    const auto plain = [](const std::vector<cli::OptionRefusal>& refusals) {
+        Refusals out;
+        for (const auto& r : refusals) out.emplace_back(r.as, r.others);
+        return out;
+    };
+    EXPECT_EQ(plain(of("exact")),
+              (Refusals{{"",
+                         {"-w N other than 0", "-t", "--blank", "--format=html", "--fragment",
+                          "--trim", "--font", "--size", "--preview"}}}));
+    EXPECT_EQ(plain(of("format")),
+              (Refusals{{"--format=text", {"--fragment"}},
+                        {"--format=html", {"--preview", "--exact", "--gbk"}}}));
+    EXPECT_EQ(plain(of("panel-width")), (Refusals{{"", {"--font", "--size", "--preview"}}}));
+    EXPECT_EQ(plain(of("vertical")), Refusals{});
+    EXPECT_EQ(cli::optionText("they refuse {refused-by:panel-width}."),
+              "they refuse --font, --size and --preview.");
+}
+
+std::string fileText(const char* path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_TRUE(file) << "cannot read " << path;
+    return text.str();
+}
+
+// The README's section on charpic-cli points to the manual page instead of restating it, and
+// every option its examples use is one of the table's.
+TEST(OptionsTest, ReadmeShowsOptionsOfTheTable) {
+    const std::string text = fileText(CHARPIC_README);
+    const std::size_t start = text.find("\n## charpic-cli\n");
+    ASSERT_NE(start, std::string::npos) << "no section on charpic-cli in " << CHARPIC_README;
+    const std::string section = text.substr(start, text.find("\n## ", start + 1) - start);
+    EXPECT_THAT(section, HasSubstr("`man charpic-cli`"));
+    std::vector<std::string> used;
+    for (std::size_t at = 0; (at = section.find('-', at)) != std::string::npos; ++at) {
+        // An option begins a word: "-c", "--trim", "--format=html".
+        if (at && section[at - 1] != ' ' && section[at - 1] != '`') continue;
+        std::size_t end = at + 1;
+        if (end < section.size() && section[end] == '-') ++end;
+        while (end < section.size() && (std::islower(static_cast<unsigned char>(section[end])) ||
+                                        (section[end] == '-' && end > at + 2)))
+            ++end;
+        const std::string name = section.substr(at, end - at);
+        const bool longName = name.starts_with("--");
+        if (name.size() < (longName ? 3u : 2u) || (!longName && name.size() != 2)) continue;
+        used.push_back(name);
+        at = end;
+    }
+    EXPECT_THAT(used, ::testing::Contains("--font")) << "the examples were not found";
+    for (const std::string& name : used) {
         const bool known = std::any_of(
             std::begin(cli::kOptionTable), std::end(cli::kOptionTable), [&](const auto& row) {
-                return names == (row.shortName ? std::string("-") + row.shortName + "/" : "") +
-                                    "--" + row.longName;
+                return name == std::string("--") + row.longName ||
+                       (row.shortName && name == std::string("-") + row.shortName);
             });
-        EXPECT_TRUE(known) << "the README lists " << names << ", which is no option";
+        EXPECT_TRUE(known) << "the README shows " << name << ", which is no option";
+    }
+}
+
+// The prose of --help and of the manual page takes what the program's constants say from them
+// (optionText), so that it cannot tell another number than the program keeps to.
+TEST(OptionsTest, ProseWritesNoConstantOut) {
+    for (const char* path : {CHARPIC_MAN_TEMPLATE, CHARPIC_OPTIONS_SOURCE, CHARPIC_OPTION_TABLE}) {
+        const std::string text = fileText(path);
+        for (const std::string& value :
+             {std::to_string(convert::kPanelClientWidth),
+              std::to_string(convert::kPictureSizeLimit >> 20) + " MiB",
+              std::string(convert::kDefaultChars), std::string(font::kSingleByteFont.fileName),
+              std::string(font::kSingleByteFont.package),
+              std::string(font::kDoubleByteFont.fileName),
+              std::string(font::kDoubleByteFont.package)})
+            EXPECT_THAT(text, Not(HasSubstr(value))) << path << " writes out " << value;
     }
 }
 

@@ -108,3 +108,23 @@ got=$(fish --no-config -c 'source $argv[1]; complete -C "charpic-cli --format "'
 want=$(printf 'html\tHTML page\ntext\ttext picture (default)')
 [ "$got" = "$want" ] || fail "fish completes 'charpic-cli --format ' to '$got', want '$want'"
 echo "fish completes the values of --format"
+
+# --help and the manual page show the same examples, the one list of them, and the same exit
+# statuses.
+page=$(LC_ALL=C.UTF-8 groff -k -man -Tutf8 -P-cbou -rLL=250n "$man_file")
+help=$("$prefix/bin/charpic-cli" --help)
+examples=0
+while IFS= read -r command; do
+  grep -qxF -- "              $command" <<<"$page" || grep -qxF -- "              \$ $command" <<<"$page" ||
+    fail "the manual page lacks --help's example '$command'"
+  examples=$((examples + 1))
+done < <(sed -n '/^Examples/,$s/^  \(charpic-cli .*\|printf .*\)$/\1/p' <<<"$help")
+[ "$examples" -ge 10 ] || fail "only $examples examples in --help"
+pageExamples=$(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$page" | grep -cE '^ {14}(\$ )?(charpic-cli|printf) ')
+[ "$pageExamples" -eq "$examples" ] || fail "the manual page has $pageExamples examples, --help $examples"
+for status in 0 1 2; do
+  words=$(sed -n "/^Exit status/,/^\$/s/^  $status  \(.\{30\}\).*/\1/p" <<<"$help")
+  [ -n "$words" ] && tr -s " " <<<"$page" | grep -qF -- "$words" ||
+    fail "exit status $status of --help ('$words') is not the manual page's"
+done
+echo "--help and the manual page show the same $examples examples and exit statuses"
