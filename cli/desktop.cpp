@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "convert/cellrule.h"
+#include "convert/cut.h"
 #include "convert/picture.h"
-#include "cut.h"
 #include "display.h"
 #include "font/desktopfont.h"
 #include "raster/raster.h"
@@ -99,15 +99,15 @@ public:
         }
         // Cut between clusters, a cell a pixel of their advance, each piece shaped alone.
         const auto& clusters = m_line.clusters;
-        const std::vector<Piece> pieces =
-            cutUnits(utf8Line.size(), static_cast<std::size_t>(columns / converter.cellColumns()),
-                     [&](std::size_t offset) {
-                         const auto it = std::lower_bound(
-                             clusters.begin(), clusters.end(), offset,
-                             [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
-                         return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
-                     });
-        for (const Piece& piece : pieces) {
+        const std::vector<convert::Piece> pieces = convert::cutUnits(
+            utf8Line.size(), static_cast<std::size_t>(columns / converter.cellColumns()),
+            [&](std::size_t offset) {
+                const auto it = std::lower_bound(
+                    clusters.begin(), clusters.end(), offset,
+                    [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
+                return convert::Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
+            });
+        for (const convert::Piece& piece : pieces) {
             if (piece.tooWide) ++report.tooWide;
             if (pieces.size() == 1) {
                 appendHorizontal(m_line, converter, report, out);

@@ -25,15 +25,22 @@ const font::PanelFont* panelFont() {
 extern "C" {
 
 /// Makes the picture of `text` in `chars` (UTF-8, with their lengths in bytes), vertical when
-/// `vertical` is not 0. Returns 0 when the page's cells are damaged and no picture can be made.
+/// `vertical` is not 0, cut to `width` columns when it is above 0, trimmed when `trim` is not
+/// 0, a white cell `blank` (UTF-8) when `blankLength` is not negative. Returns 0 when the
+/// page's cells are damaged and no picture can be made.
 EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const char* chars,
-                                      int charsLength, int vertical) {
+                                      int charsLength, int vertical, int width, int trim,
+                                      const char* blank, int blankLength) {
     const font::PanelFont* cells = panelFont();
     if (!cells) return 0;
+    web::PictureOptions options;
+    options.layout = vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
+    options.width = width;
+    options.trim = trim != 0;
+    if (blankLength >= 0) options.blank.emplace(blank, static_cast<std::size_t>(blankLength));
     g_picture =
         web::makePicture(*cells, std::string_view(text, static_cast<std::size_t>(textLength)),
-                         std::string_view(chars, static_cast<std::size_t>(charsLength)),
-                         vertical ? convert::Layout::Vertical : convert::Layout::Horizontal);
+                         std::string_view(chars, static_cast<std::size_t>(charsLength)), options);
     return 1;
 }
 

@@ -1,9 +1,12 @@
-// The page's picture: the rules of charpic-cli's default mode over the picture core.
+// The page's picture: the rules of charpic-cli over the picture core, for the options the page
+// has (the layout, -w, --trim, --blank), the line cut where charpic-cli cuts it.
 
 #include "page.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "convert/cut.h"
 #include "convert/limits.h"
 #include "displaywidth.h"
 #include "text/codepage.h"
@@ -14,10 +17,14 @@ namespace {
 // The cells as the page takes them: one byte a cell, LF line ends.
 const convert::PictureStyle kCellStyle{"#", " ", "\n"};
 
+std::string widthNote(const std::optional<int>& width) {
+    return width ? "在屏幕上是 " + std::to_string(*width) + " 列" : "里有控制字符，显示不出来";
+}
+
 }  // namespace
 
 Picture makePicture(const font::PanelFont& font, std::string_view text, std::string_view chars,
-                    convert::Layout layout) {
+                    const PictureOptions& options) {
     Picture picture;
     if (chars.empty()) {
         picture.note = "显示字符是空的：请至少输入一个字符。";
@@ -32,26 +39,72 @@ Picture makePicture(const font::PanelFont& font, std::string_view text, std::str
         picture.note = "显示字符在屏幕上不占宽度（如单独的组合符号）：请换成别的字符。";
         return picture;
     }
+    if (options.blank) {
+        const std::optional<int> blankColumns = displayWidth(*options.blank);
+        if (blankColumns != columns) {
+            picture.note = "空白格子" + widthNote(blankColumns) + "，显示字符是 " +
+                           std::to_string(*columns) +
+                           " 列：两者须一样宽，如显示字符“田”配全角空格“　”。";
+            return picture;
+        }
+    }
     picture.columns = *columns;
 
     std::size_t replaced = 0;
     const text::Text cp936 = text::toCp936(text, &replaced);
-    const convert::PictureStyle style{std::string(chars), std::string(*columns, ' '), "\n"};
-    const convert::PicturePlan plan = convert::planPicture(cp936, layout, style);
-    // As charpic-cli reckons it: the picture as the window makes it, or as written when larger.
-    const std::size_t size = std::max(
-        convert::pictureSize(plan, convert::PictureStyle::window(text::toCp936(chars))), plan.size);
-    if (size > convert::kPictureSizeLimit) {
-        picture.note = convert::tooLargeMessage(size);
-        return picture;
+    const text::Text charsCp936 = text::toCp936(chars);
+    const convert::PictureStyle style{
+        std::string(chars), options.blank ? *options.blank : std::string(*columns, ' '), "\n"};
+    const convert::Layout layout = options.layout;
+    const auto cellColumns = static_cast<std::size_t>(*columns);
+    const auto width = static_cast<std::size_t>(std::max(options.width, 0));
+
+    // A horizontal line cut to the width: a picture for each piece. A vertical picture is one
+    // block a character already.
+    std::vector<convert::Piece> pieces{{0, cp936.length()}};
+    std::size_t tooWide = 0;
+    if (width > 0 && layout == convert::Layout::Horizontal)
+        pieces = convert::cutText(cp936, convert::horizontalBytesWithin(width, cellColumns));
+
+    std::size_t refused = 0, refusedSize = 0, pictures = 0;
+    for (const convert::Piece& piece : pieces) {
+        const text::Text part(cp936.bytes().substr(piece.offset, piece.length));
+        convert::PicturePlan plan = convert::planPicture(part, layout, style);
+        plan.trim = options.trim;
+        if (piece.tooWide) ++tooWide;
+        if (width > 0 && layout == convert::Layout::Vertical)
+            for (const std::int32_t w : plan.widths)
+                if (font::kPixelsPerByte * cellColumns * static_cast<std::size_t>(w) > width)
+                    ++tooWide;
+        // As charpic-cli reckons it: the picture as the window makes it, or as written when
+        // larger.
+        const std::size_t size = std::max(
+            convert::pictureSize(plan, convert::PictureStyle::window(charsCp936)), plan.size);
+        if (size > convert::kPictureSizeLimit) {
+            if (!refused++) refusedSize = size;
+            continue;
+        }
+        // One empty line between two pictures.
+        if (pictures++) {
+            picture.text += '\n';
+            picture.cells += '\n';
+        }
+        convert::drawAndWrite(part, plan, style, font, std::nullopt, picture.text);
+        convert::drawAndWrite(part, plan, kCellStyle, font, std::nullopt, picture.cells);
     }
 
-    convert::drawAndWrite(cp936, plan, style, font, std::nullopt, picture.text);
-    convert::drawAndWrite(cp936, plan, kCellStyle, font, std::nullopt, picture.cells);
-
+    std::vector<std::string> notes;
+    if (refused) notes.push_back(convert::tooLargeMessage(refusedSize));
     if (replaced)
-        picture.note =
-            "有 " + std::to_string(replaced) + " 个字符不在代码页 936 里（如 emoji），画成了“?”。";
+        notes.push_back("有 " + std::to_string(replaced) +
+                        " 个字符不在代码页 936 里（如 emoji），画成了“?”。");
+    if (tooWide)
+        notes.push_back("有 " + std::to_string(tooWide) + " 个字符本身就比宽度 " +
+                        std::to_string(width) + " 列宽（半角字符占 " +
+                        std::to_string(font::kPixelsPerByte * cellColumns) + " 列，全角字符占 " +
+                        std::to_string(2 * font::kPixelsPerByte * cellColumns) +
+                        " 列），单独画出。");
+    for (const std::string& n : notes) picture.note += (picture.note.empty() ? "" : " ") + n;
     return picture;
 }
 
