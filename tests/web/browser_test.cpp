@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,10 +40,28 @@ constexpr const char* kProbe = R"(<script>
     document.body.append(area);
   };
   const pre = document.getElementById('picture');
+  // The width of every line of the <pre> on the screen: of its <span> where its cells are
+  // blocks, of its text where they are text.
+  const lineWidths = () => {
+    if (pre.children.length)
+      return Array.from(pre.children).map(line => line.getBoundingClientRect().width);
+    const widths = [];
+    const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
+    let range = null;
+    for (let node; (node = walker.nextNode());) {
+      if (!range) (range = document.createRange()).setStart(node, 0);
+      for (let at = node.data.indexOf('\n'); at >= 0; at = node.data.indexOf('\n', at + 1)) {
+        range.setEnd(node, at);
+        widths.push(range.getBoundingClientRect().width);
+        (range = document.createRange()).setStart(node, at + 1);
+      }
+    }
+    return widths;
+  };
   const facts = prefix => {
     put(prefix + 'text', pre.textContent);
-    put(prefix + 'widths', Array.from(pre.children)
-        .map(line => line.getBoundingClientRect().width.toFixed(4)).join(' '));
+    put(prefix + 'widths', lineWidths().map(w => w.toFixed(4)).join(' '));
+    put(prefix + 'cells', pre.querySelectorAll('span > span').length);
     put(prefix + 'note', document.getElementById('note').textContent);
     put(prefix + 'elements', pre.querySelectorAll('*:not(span)').length);
     put(prefix + 'hash', location.hash);
@@ -152,9 +171,13 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
          "#layout=vertical&text=a%F0%9F%98%80&display=%23",
          {"-v", "-c", "#", "a😀"},
          true},
-        {"too many cells to lay out one by one: plain text, and told",
+        {"many cells that the font lines up: plain text",
          "#text=" + std::string(2000, 'x') + "&display=%23",
-         {"-c", "#", std::string(2000, 'x')},
+         {"-c", "#", std::string(2000, 'x')}},
+        {"too many cells to lay out one by one where the font does not line them up: plain "
+         "text, and told",
+         "#text=" + std::string(2000, 'x') + "&display=%E7%94%B0%F0%9F%98%80",
+         {"-c", "田😀", std::string(2000, 'x')},
          true},
     };
     for (const Row& row : rows) {
@@ -177,13 +200,17 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
 }
 
 TEST_F(BrowserTest, EveryLineIsEquallyWideInPixels) {
-    for (const char* chars : {"%23", "%E7%94%B0", "%F0%9F%98%80"}) {
+    // Shown as text where the page's font lines D and the blank up, as cells elsewhere:
+    // equally wide lines either way.
+    for (const char* chars : {"%23", "Ruvo", "%E7%94%B0", "%F0%9F%98%80",
+                              "%E7%94%B0&blank=%E3%80%80", "%23&blank=_", "%E7%94%B0%23&trim=1"}) {
         SCOPED_TRACE(chars);
         auto facts = open(std::string("#text=%E4%B8%ADA&display=") + chars);
         std::istringstream in(facts["widths"]);
         std::vector<double> widths;
         for (double w; in >> w;) widths.push_back(w);
-        ASSERT_EQ(widths.size(), 12u);
+        ASSERT_EQ(widths.size(), std::count(facts["text"].begin(), facts["text"].end(), '\n'));
+        ASSERT_GE(widths.size(), 10u);
         EXPECT_GT(widths[0], 50.0);
         for (const double w : widths) EXPECT_NEAR(w, widths[0], 0.01);
     }
