@@ -54,6 +54,7 @@ const script = `<script>
   box.addEventListener('input', show);
   show();
   performance.mark('charpic-first-picture');
+  performance.mark('charpic-ready');
 })();
 </script>`;
 fs.writeFileSync(out, shell.replace('{{{ SCRIPT }}}', script));
@@ -107,6 +108,7 @@ const probe = `new Promise((done, fail) => {
     const start = document.getElementById('text').value;
     done(JSON.stringify({
       first: performance.getEntriesByName('charpic-first-picture')[0].startTime,
+      ready: performance.getEntriesByName('charpic-ready')[0].startTime,
       start: times(start, false, 200), 'start+layout': times(start, true, 200),
       x1000: times('x'.repeat(1000), false, 20),
       'x1000+layout': times('x'.repeat(1000), true, 20)}));
@@ -114,7 +116,7 @@ const probe = `new Promise((done, fail) => {
   const deadline = performance.now() + 30000;
   const wait = () => {
     if (document.readyState === 'complete' &&
-        performance.getEntriesByName('charpic-first-picture').length)
+        performance.getEntriesByName('charpic-ready').length)
       run();
     else if (performance.now() > deadline)
       fail('no picture within 30 s');
@@ -163,6 +165,8 @@ const probe = `new Promise((done, fail) => {
   row('', 'page', 'bare page');
   const first = which => median(results[which].map(r => r.first)).toFixed(1);
   row('opening to the first picture:', first('page'), first('bare'));
+  const ready = which => median(results[which].map(r => r.ready)).toFixed(1);
+  row('opening to taking keys:', ready('page'), ready('bare'));
   for (const what of ['start', 'start+layout', 'x1000', 'x1000+layout']) {
     const key = which => median(results[which].map(r => r[what][0])).toFixed(3) + ' (' +
         Math.max(...results[which].map(r => r[what][1])).toFixed(1) + ')';

@@ -289,6 +289,23 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   }
 
+  // The module's wasm, which web/packwasm.py gzips in the page: inflated by the browser's own
+  // DecompressionStream. (wasmBinaryFile is the module's data URL of it, in this same script.)
+  Module['instantiateWasm'] = function (imports, receive) {
+    const url = wasmBinaryFile;
+    fetch(url)
+        .then(r => (url.startsWith('data:application/gzip;')
+                        ? new Response(r.body.pipeThrough(new DecompressionStream('gzip')))
+                        : r)
+                       .arrayBuffer())
+        .then(bytes => WebAssembly.instantiate(bytes, imports))
+        .then(made => receive(made.instance, made.module), error => {
+          pre.textContent = '';
+          note.textContent = '这个页面里的程序读不出来（' + error + '），画不出字符图。';
+        });
+    return {};
+  };
+
   Module['onRuntimeInitialized'] = function () {
     readFragment();
     for (const box of [text, chars, blank]) {
@@ -306,6 +323,9 @@
     $('copy-link').addEventListener('click', copyLink);
     $('download').addEventListener('click', downloadText);
     update();
-    performance.mark('charpic-first-picture');
+    // The shell's start picture may have been the first (see shell.html.in).
+    if (!performance.getEntriesByName('charpic-first-picture').length)
+      performance.mark('charpic-first-picture');
+    performance.mark('charpic-ready');
   };
 })();

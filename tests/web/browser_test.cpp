@@ -29,7 +29,7 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
     return s;
 }
 
-// Runs after the page's first picture: `actions`, then each of the page's facts put in a
+// Runs once the page is ready (its module loaded and its first picture drawn): `actions`, then each of the page's facts put in a
 // <textarea> of its own, which --dump-dom shows.
 constexpr const char* kProbe = R"(<script>
 (function () {
@@ -71,7 +71,9 @@ constexpr const char* kProbe = R"(<script>
     ACTIONS
     setTimeout(() => facts(''), 500);
   };
-  const wait = () => performance.getEntriesByName('charpic-first-picture').length
+  // What the <pre> holds before the module has drawn.
+  put('shell-text', pre.textContent);
+  const wait = () => performance.getEntriesByName('charpic-ready').length
       ? run() : setTimeout(wait, 5);
   wait();
 })();
@@ -187,6 +189,8 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
         args.insert(args.end() - 1, "--");
         EXPECT_EQ(facts["text"], cli(args));
         EXPECT_EQ(!facts["note"].empty(), row.note) << facts["note"];
+        // The page comes with the start state's picture; another state waits for the module.
+        EXPECT_EQ(facts["shell-text"], row.fragment.empty() ? facts["text"] : "");
     }
     // No D, or a picture over the size limit: told instead of a picture.
     for (const auto& [fragment, told] :
