@@ -29,8 +29,8 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
     return s;
 }
 
-// Runs once the page is ready (its module loaded and its first picture drawn): `actions`, then each of the page's facts put in a
-// <textarea> of its own, which --dump-dom shows.
+// Runs once the page is ready (its module loaded and its first picture drawn): `actions`, then each
+// of the page's facts put in a <textarea> of its own, which --dump-dom shows.
 constexpr const char* kProbe = R"(<script>
 (function () {
   const put = (id, value) => {
@@ -65,6 +65,9 @@ constexpr const char* kProbe = R"(<script>
     put(prefix + 'note', document.getElementById('note').textContent);
     put(prefix + 'elements', pre.querySelectorAll('*:not(span)').length);
     put(prefix + 'hash', location.hash);
+    const $ = id => document.getElementById(id);
+    put(prefix + 'controls', [$('text').value, $('chars').value, $('vertical').checked,
+        $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'));
   };
   // The last facts a while after the actions: the address follows the picture a moment later.
   const run = () => {
@@ -293,6 +296,66 @@ TEST_F(BrowserTest, ThePictureFollowsTypingCompositionsLayoutAndDisplayCharacter
     EXPECT_EQ(facts["text"], cli({"-v", "-c", "田", "中A字"}));
     EXPECT_EQ(facts["note"], "");
     EXPECT_EQ(facts["hash"], "#text=%E4%B8%ADA%E5%AD%97&display=%E7%94%B0&layout=vertical");
+}
+
+TEST_F(BrowserTest, TheAddressKeepsEveryControlAndAMissingKeyIsItsStartValue) {
+    // A key left out, or a value no control takes, is the control's start value; the address
+    // gives the keys beyond the layout only away from their start values.
+    const std::string every = "#text=AB%20CD&display=%23&layout=vertical&width=40&trim=1&blank=_";
+    const std::string touch = R"(
+    const box = document.getElementById('text');
+    box.dispatchEvent(new Event('input'));
+)";
+    struct Row {
+        const char* name;
+        std::string fragment;
+        std::string actions;
+        std::string controls;  // text|D|vertical|width|trim|blank|more options open
+        std::vector<std::string> args;
+        std::string hash;
+    };
+    const Row rows[] = {
+        {"every control away from its start",
+         every,
+         touch,
+         "AB CD|#|true|40|true|_|true",
+         {"-v", "-c", "#", "-w", "40", "--trim", "--blank", "_", "AB CD"},
+         every},
+        {"a cut line",
+         "#text=AB%20CD&display=%23&width=40",
+         touch,
+         "AB CD|#|false|40|false||true",
+         {"-c", "#", "-w", "40", "AB CD"},
+         "#text=AB%20CD&display=%23&layout=horizontal&width=40"},
+        {"keys left out, on opening",
+         "#text=AB",
+         touch,
+         "AB|Ruvo|false|0|false||false",
+         {"AB"},
+         "#text=AB&display=Ruvo&layout=horizontal"},
+        {"keys left out, in a changed address",
+         every,
+         "location.hash = '#display=%23';",
+         "Ruvo工作室http://www.ruvo.example|#|false|0|false||true",
+         {"-c", "#", "Ruvo工作室http://www.ruvo.example"},
+         "#display=%23"},
+        {"values no control takes",
+         "#text=AB&layout=diagonal&width=-3&trim=yes",
+         touch,
+         "AB|Ruvo|false|0|false||false",
+         {"AB"},
+         "#text=AB&display=Ruvo&layout=horizontal"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto facts = open(row.fragment, row.actions);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end() - 1, "--");
+        EXPECT_EQ(facts["text"], cli(args));
+        EXPECT_EQ(facts["controls"], row.controls);
+        EXPECT_EQ(facts["hash"], row.hash);
+        EXPECT_EQ(facts["note"], "");
+    }
 }
 
 }  // namespace
