@@ -20,8 +20,11 @@ packages=(
   dbus at-spi2-core python3-pyatspi qt6-gtk-platformtheme
   desktop-file-utils appstream lintian dpkg-dev librsvg2-bin man-db groff-base file
   bash-completion zsh fish
-  chromium python3 time emscripten
+  chromium python3 python3-websocket time emscripten
 )
+# npm, which installs the page tests' pinned axe-core: Debian's package, unless a node of its own
+# (such as NodeSource's, which carries npm and conflicts with Debian's) gives one already.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
