@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pagetest.h"
 #include "process.h"
 
 namespace {
@@ -83,20 +84,8 @@ constexpr const char* kProbe = R"(<script>
 </script>
 )";
 
-class BrowserTest : public ::testing::Test {
+class BrowserTest : public pagetest::PageTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-browser-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
-
-    void SetUp() override {
-        if (!fs::exists(CHARPIC_WEB_PAGE))
-            GTEST_SKIP() << CHARPIC_WEB_PAGE << " was not built; scripts/web.sh builds it";
-    }
-
     // The page opened at `fragment`, `actions` run after its first picture: the facts the probe
     // put, by name.
     static std::map<std::string, std::string> open(const std::string& fragment,
@@ -142,19 +131,7 @@ protected:
         EXPECT_TRUE(facts.count("text")) << "the page made no picture";
         return facts;
     }
-
-    static std::string cli(const std::vector<std::string>& args) {
-        const clitest::Ran ran =
-            clitest::run(CHARPIC_CLI, args, {}, s_dir,
-                         {{"XDG_CACHE_HOME", (s_dir / "cache").string()}, {"COLUMNS", {}}});
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        return ran.out;
-    }
-
-    static fs::path s_dir;
 };
-
-fs::path BrowserTest::s_dir;
 
 TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
     struct Row {

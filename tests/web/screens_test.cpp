@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "pagetest.h"
 #include "process.h"
 
 namespace {
@@ -85,20 +86,8 @@ constexpr const char* kHelpers = R"(window.probe = {
 };
 '')";
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public pagetest::PageTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string dir = (fs::temp_directory_path() / "charpic-screens-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        s_dir = dir;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
-
-    void SetUp() override {
-        if (!fs::exists(CHARPIC_WEB_PAGE))
-            GTEST_SKIP() << CHARPIC_WEB_PAGE << " was not built; scripts/web.sh builds it";
-    }
-
     struct Screen {
         int width = 1280;
         int height = 900;
@@ -128,14 +117,6 @@ protected:
         return values;
     }
 
-    static std::string cli(const std::vector<std::string>& args) {
-        const clitest::Ran ran =
-            clitest::run(CHARPIC_CLI, args, {}, s_dir,
-                         {{"XDG_CACHE_HOME", (s_dir / "cache").string()}, {"COLUMNS", {}}});
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        return ran.out;
-    }
-
     // axe.min.js of the pinned axe-core, installed once by npm ci from tests/web/axe's lock
     // file (which holds the package's checksum) into the build folder.
     static fs::path axe() {
@@ -160,11 +141,9 @@ protected:
         return script;
     }
 
-    static fs::path s_dir;
     static int s_runs;
 };
 
-fs::path ScreensTest::s_dir;
 int ScreensTest::s_runs = 0;
 
 constexpr const char* kControls =
