@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-# Build tool: the page's wasm, which Emscripten puts in the page as a base64 data URL, gzipped
-# in place (a data URL of application/gzip), so that the page is less than half as large and
-# the browser reads and parses that much less before it shows anything; page.js inflates it
+# Build tool: the page's wasm, which Emscripten puts in the page's script as a base64 data URL,
+# gzipped and moved into a data block of its own before that script (<script
+# type="application/gzip" id="charpic-wasm">, base64), so that the page is less than half as
+# large and the browser neither reads nor compiles as script the bulk of it; page.js inflates it
 # with the browser's own DecompressionStream. Usage: packwasm.py PAGE
 import base64
 import gzip
 import sys
 
 PLAIN = 'wasmBinaryFile="data:application/octet-stream;base64,'
-PACKED = 'wasmBinaryFile="data:application/gzip;base64,'
+PACKED = 'wasmBinaryFile="data:application/gzip;base64,"'
 
 
 def main():
@@ -25,10 +26,14 @@ def main():
     wasm = base64.b64decode(page[begin:end], validate=True)
     if wasm[:4] != b'\0asm':
         sys.exit('packwasm.py: the data URL of %s holds no wasm' % path)
+    script = page.rfind('<script', 0, start)
+    if script < 0:
+        sys.exit('packwasm.py: the wasm of %s is in no <script>' % path)
     # mtime 0: the same page for the same wasm.
     packed = base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode('ascii')
+    block = '<script type="application/gzip" id="charpic-wasm">' + packed + '</script>\n'
     with open(path, 'w', encoding='utf-8') as f:
-        f.write(page[:start] + PACKED + packed + page[end:])
+        f.write(page[:script] + block + page[script:start] + PACKED + page[end + 1:])
 
 
 if __name__ == '__main__':

@@ -289,16 +289,27 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   }
 
-  // The module's wasm, which web/packwasm.py gzips in the page: inflated by the browser's own
-  // DecompressionStream. (wasmBinaryFile is the module's data URL of it, in this same script.)
+  // The module's wasm, which web/packwasm.py gzips into a data block of the page: inflated by
+  // the browser's own DecompressionStream. Without the block, the module's own data URL of it
+  // (wasmBinaryFile, in this same script).
   Module['instantiateWasm'] = function (imports, receive) {
-    const url = wasmBinaryFile;
-    fetch(url)
-        .then(r => (url.startsWith('data:application/gzip;')
-                        ? new Response(r.body.pipeThrough(new DecompressionStream('gzip')))
-                        : r)
-                       .arrayBuffer())
-        .then(bytes => WebAssembly.instantiate(bytes, imports))
+    const block = document.getElementById('charpic-wasm');
+    let bytes;
+    if (block) {
+      const base64 = block.textContent;
+      block.remove();
+      const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : (() => {
+        const binary = atob(base64);
+        const out = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) out[i] = binary.charCodeAt(i);
+        return out;
+      })();
+      bytes = new Response(new Blob([packed]).stream().pipeThrough(
+          new DecompressionStream('gzip'))).arrayBuffer();
+    } else {
+      bytes = fetch(wasmBinaryFile).then(r => r.arrayBuffer());
+    }
+    bytes.then(wasm => WebAssembly.instantiate(wasm, imports))
         .then(made => receive(made.instance, made.module), error => {
           pre.textContent = '';
           note.textContent = '这个页面里的程序读不出来（' + error + '），画不出字符图。';
