@@ -81,8 +81,17 @@ constexpr const char* kHelpers = R"(window.probe = {
                   parseFloat(style.outlineWidth) >= 2;
     return (el.id || el.tagName) + (shows ? '' : ' (focus not shown)');
   },
-  // Resolves after the address has followed the controls.
+  // Resolves after the address has followed the controls (it does 200 ms after a change).
   settled: () => new Promise(done => setTimeout(done, 400)),
+  // The live region's words once it has any, or '' after 20 s.
+  status: () => new Promise(done => {
+    const deadline = performance.now() + 20000;
+    const look = () => {
+      const words = document.getElementById('status').textContent;
+      words || performance.now() > deadline ? done(words) : setTimeout(look, 10);
+    };
+    look();
+  }),
 };
 '')";
 
@@ -201,8 +210,7 @@ TEST_F(ScreensTest, ReadsInBothSchemesAndAxeFindsNoFault) {
             {{"eval", "probe.luminance(probe.background(document.body)) < 0.2 ? 'dark' : 'light'"},
              {"eval",
               "document.getElementById('more').open = true; "
-              "document.getElementById('copy').click(); probe.settled().then(() => "
-              "document.getElementById('status').textContent)"},
+              "document.getElementById('copy').click(); probe.status()"},
              {"eval", "document.getElementById('note').textContent"},
              {"eval", "probe.lowContrast()"},
              {"script", axeScript},
@@ -212,7 +220,7 @@ TEST_F(ScreensTest, ReadsInBothSchemesAndAxeFindsNoFault) {
              {"eval", "document.getElementById('picture').getAttribute('aria-label')"}});
         ASSERT_EQ(values.size(), 6u);
         EXPECT_EQ(values[0], scheme);
-        EXPECT_NE(values[1], "");
+        EXPECT_EQ(values[1], "已复制字符图（12 行）。");
         EXPECT_NE(values[2], "");
         EXPECT_EQ(values[3], "") << "text below a contrast of 4.5:1";
         EXPECT_EQ(values[4], "") << "axe-core's violations";
@@ -239,15 +247,11 @@ TEST_F(ScreensTest, EveryControlWorksFromTheKeyboard) {
     steps.push_back({"eval", "document.getElementById('picture').textContent"});
     tab();  // 复制
     steps.push_back({"key", "Enter"});
-    steps.push_back({"eval",
-                     "probe.settled().then(() => "
-                     "document.getElementById('status').textContent)"});
+    steps.push_back({"eval", "probe.status()"});
     steps.push_back({"eval", "navigator.clipboard.readText()"});
     tab();  // 复制链接
     steps.push_back({"key", "Space"});
-    steps.push_back({"eval",
-                     "probe.settled().then(() => "
-                     "document.getElementById('status').textContent)"});
+    steps.push_back({"eval", "probe.status()"});
     steps.push_back({"eval", "navigator.clipboard.readText().then(t => t.slice(t.indexOf('#')))"});
     tab();  // 下载
     tab();  // 更多选项, opened with Enter
