@@ -1,22 +1,66 @@
 #!/usr/bin/env bash
-# Times the web page in headless Chromium, measured in the page with performance.now(): from
-# opening it to its first picture, and from a keystroke to the new picture in the <pre> (the
-# handler alone, and with the browser's layout of the picture after it), for the start text
-# and for a text of 1000 letters; from a change of face to its picture for a 20-character text
-# (Unifont at once after opening, while it is inflated and opened, a second later, and again)
-# and to the gallery of every face;
-# and the file's size. Chromium is driven over its DevTools
-# protocol on the loopback, in real time (a virtual time budget would stop the page's clock).
-# Usage: bench/web_bench.sh [PAGE] (default: build-web/charpic.html, made by scripts/web.sh).
+# Times the web page in headless Chromium beside a bare page of the same markup, style and
+# controls whose pictures charpic-cli made beforehand, so that what is left is the page's own
+# cost: from opening it to its first picture, and from a keystroke to the new picture in the
+# <pre> (the handler alone, and with the browser's layout of the picture after it), for the
+# start text and for a text of 1000 letters; in the page alone, from a change of face to its
+# picture for a 20-character text (Unifont at once after opening, while it is inflated and
+# opened, a second later, and again) and to the gallery of every face; and the file's size.
+# Measured in the page with performance.now(); Chromium is driven over its DevTools protocol on
+# the loopback, in real time (a virtual time budget would stop the page's clock).
+# Usage: bench/web_bench.sh [PAGE [NATIVE-BUILD]] (default: build-web/charpic.html, made by
+# scripts/web.sh, and build/, whose shell file and charpic-cli make the bare page).
 # CHARPIC_BENCH_ROUNDS: page loads to take the median of (default 5).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 page=$(realpath "${1:-$here/build-web/charpic.html}")
+native=$(realpath "${2:-$here/build}")
 rounds=${CHARPIC_BENCH_ROUNDS:-5}
 [ -f "$page" ] || { echo "web_bench.sh: no page at $page; run scripts/web.sh" >&2; exit 1; }
+shell=$native/web/generated/shell.html
+cli=$native/cli/charpic-cli
+[ -f "$shell" ] && [ -x "$cli" ] ||
+  { echo "web_bench.sh: no $shell or $cli; build $native first" >&2; exit 1; }
 work=$(mktemp -d)
 browser=""
 trap '[ -n "$browser" ] && kill "$browser" 2>/dev/null && wait "$browser"; rm -rf "$work"' EXIT
+
+# The bare page: the shell file with, in place of the module, a script that shows the pictures
+# of the texts that the benchmark types, as charpic-cli prints them.
+node - "$shell" "$cli" "$work/bare.html" <<'EOF_BARE'
+const fs = require('fs');
+const [shellFile, cli, out] = process.argv.slice(2);
+const shell = fs.readFileSync(shellFile, 'utf8');
+const start = shell.match(/id="text"[^>]*value="([^"]*)"/)[1].replace(/&quot;/g, '"')
+    .replace(/&#39;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+const cliPicture = t => require('child_process').execFileSync(cli, ['--', t], {encoding: 'utf8'});
+// A picture of n letters x is that of one x with each line n times over (every character has a
+// cell of its own): the bare page carries the one, not the megabytes of the others.
+const rowsTimes = (picture, n) => picture.split('\n').map(row => row.repeat(n)).join('\n');
+const x = cliPicture('x');
+for (const n of [1000, 1001])
+  if (rowsTimes(x, n) !== cliPicture('x'.repeat(n))) throw new Error('x is not one cell wide');
+const script = `<script>
+(function () {
+  const pictures = ${JSON.stringify([cliPicture(start), cliPicture(start + 'x'), x])
+      .replace(/</g, '\\u003c')};
+  const box = document.getElementById('text');
+  const pre = document.getElementById('picture');
+  const keys = [box.value, box.value + 'x'];
+  const rowsTimes = ${rowsTimes.toString()};
+  const show = () => {
+    const v = box.value;
+    pre.textContent = keys.includes(v) ? pictures[keys.indexOf(v)]
+        : /^x+$/.test(v) ? rowsTimes(pictures[2], v.length) : '';
+  };
+  box.addEventListener('input', show);
+  show();
+  performance.mark('charpic-first-picture');
+  performance.mark('charpic-ready');
+})();
+</script>`;
+fs.writeFileSync(out, shell.replace('{{{ SCRIPT }}}', script));
+EOF_BARE
 
 sandbox=""
 [ "$(id -u)" -eq 0 ] && sandbox=--no-sandbox  # Chromium's sandbox refuses root
@@ -31,10 +75,10 @@ done
 endpoint=$(grep -o 'ws://[^ ]*' "$work/log" | head -n 1)
 [ -n "$endpoint" ] || { cat "$work/log" >&2; echo "web_bench.sh: chromium did not start" >&2; exit 1; }
 
-echo "page: $page, $(stat -c %s "$page") bytes"
+echo "page: $page, $(stat -c %s "$page") bytes; bare page $(stat -c %s "$work/bare.html") bytes"
 echo "medians of $rounds page loads, in ms (each key: the median and the largest of 200 keys, of 20 for 1000 letters)"
-NODE_OPTIONS=--experimental-websocket NODE_NO_WARNINGS=1 node - "$endpoint" "file://$page" "$rounds" <<'EOF_JS'
-const [endpoint, url, rounds] = process.argv.slice(2);
+NODE_OPTIONS=--experimental-websocket NODE_NO_WARNINGS=1 node - "$endpoint" "file://$page" "file://$work/bare.html" "$rounds" <<'EOF_JS'
+const [endpoint, url, bareUrl, rounds] = process.argv.slice(2);
 const port = new URL(endpoint).port;
 let id = 0;
 const pending = new Map();
@@ -87,9 +131,11 @@ const probe = `new Promise((done, fail) => {
     const start = document.getElementById('text').value;
     const result = {
       first: performance.getEntriesByName('charpic-first-picture')[0].startTime,
+      ready: performance.getEntriesByName('charpic-ready')[0].startTime,
       start: times(start, false, 200), 'start+layout': times(start, true, 200),
       x1000: times('x'.repeat(1000), false, 20),
       'x1000+layout': times('x'.repeat(1000), true, 20)};
+    if (typeof Module === 'undefined' || !Module['charpicMake']) return done(JSON.stringify(result));
     const box = document.getElementById('text');
     box.value = 'Ruvo工作室 charpic 20';  // 20 characters
     box.dispatchEvent(new Event('input'));
@@ -108,7 +154,7 @@ const probe = `new Promise((done, fail) => {
   const deadline = performance.now() + 30000;
   const wait = () => {
     if (document.readyState === 'complete' &&
-        performance.getEntriesByName('charpic-first-picture').length)
+        performance.getEntriesByName('charpic-ready').length)
       run();
     else if (performance.now() > deadline)
       fail('no picture within 30 s');
@@ -128,37 +174,49 @@ const probe = `new Promise((done, fail) => {
       msg.error ? p.reject(msg.error) : p.resolve(msg.result);
     }
   });
-  const results = [];
+  // The two pages' loads alternate, so that a busy moment of the machine falls on both.
+  const results = {page: [], bare: []};
   for (let r = 0; r < Number(rounds); r++) {
-    const {targetId} = await send(ws, 'Target.createTarget', {url: 'about:blank'});
-    const {sessionId} = await send(ws, 'Target.attachToTarget', {targetId, flatten: true});
-    await send(ws, 'Page.enable', {}, sessionId);
-    await send(ws, 'Page.navigate', {url}, sessionId);
-    let value;
-    for (let tries = 0; !value && tries < 100; tries++) {
-      try {
-        const res = await send(ws, 'Runtime.evaluate',
-                               {expression: probe, awaitPromise: true, returnByValue: true},
-                               sessionId);
-        value = res.result && res.result.value;
-      } catch (e) {
+    for (const [which, address] of [['page', url], ['bare', bareUrl]]) {
+      const {targetId} = await send(ws, 'Target.createTarget', {url: 'about:blank'});
+      const {sessionId} = await send(ws, 'Target.attachToTarget', {targetId, flatten: true});
+      await send(ws, 'Page.enable', {}, sessionId);
+      await send(ws, 'Page.navigate', {url: address}, sessionId);
+      let value;
+      for (let tries = 0; !value && tries < 100; tries++) {
+        try {
+          const res = await send(ws, 'Runtime.evaluate',
+                                 {expression: probe, awaitPromise: true, returnByValue: true},
+                                 sessionId);
+          value = res.result && res.result.value;
+        } catch (e) {
+        }
+        if (!value) await new Promise(r => setTimeout(r, 50));  // the page is not there yet
       }
-      if (!value) await new Promise(r => setTimeout(r, 50));  // the page is not there yet
+      results[which].push(JSON.parse(value));
+      await send(ws, 'Target.closeTarget', {targetId});
     }
-    results.push(JSON.parse(value));
-    await send(ws, 'Target.closeTarget', {targetId});
   }
   const median = v => v.slice().sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
-  console.log('opening to the first picture:  ' + median(results.map(r => r.first)).toFixed(1));
-  for (const what of ['start', 'start+layout', 'x1000', 'x1000+layout'])
-    console.log(('a key, ' + what + ':').padEnd(31) +
-                'median ' + median(results.map(r => r[what][0])).toFixed(3) +
-                ', largest ' + Math.max(...results.map(r => r[what][1])).toFixed(3));
+  const row = (what, page, bare) =>
+    console.log(what.padEnd(34) + page.padStart(16) + bare.padStart(16));
+  row('', 'page', 'bare page');
+  const first = which => median(results[which].map(r => r.first)).toFixed(1);
+  row('opening to the first picture:', first('page'), first('bare'));
+  const ready = which => median(results[which].map(r => r.ready)).toFixed(1);
+  row('opening to taking keys:', ready('page'), ready('bare'));
+  for (const what of ['start', 'start+layout', 'x1000', 'x1000+layout']) {
+    const key = which => median(results[which].map(r => r[what][0])).toFixed(3) + ' (' +
+        Math.max(...results[which].map(r => r[what][1])).toFixed(1) + ')';
+    row('a key, ' + what + ', median (largest):', key('page'), key('bare'));
+  }
+  // The faces are the page's alone: the bare page has no module to draw in them.
   for (const [what, label] of [['unifontFirst', 'Unifont, at once'],
                                ['unifontLater', 'Unifont, a second later'],
-                               ['unifontAgain', 'Unifont again'], ['panelAgain', 'the panel font again'],
+                               ['unifontAgain', 'Unifont again'],
+                               ['panelAgain', 'the panel font again'],
                                ['gallery', 'the gallery of every face']])
-    console.log((label + ':').padEnd(31) + median(results.map(r => r[what])).toFixed(1));
+    row(label + ':', median(results.page.map(r => r[what])).toFixed(1), '-');
   ws.close();
   process.exit(0);
 })();

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "convert/cut.h"
 #include "convert/html.h"
 #include "convert/limits.h"
-#include "cut.h"
 #include "display.h"
 #include "font/drawing.h"
 #include "input.h"
@@ -71,9 +71,8 @@ void Converter::end(std::string& out) const {
 }
 
 std::size_t Converter::pieceBytes() const {
-    // A horizontal picture is 6 cells wide for every byte.
-    return static_cast<std::size_t>(m_columns) /
-           (std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns));
+    return convert::horizontalBytesWithin(static_cast<std::size_t>(m_columns),
+                                          static_cast<std::size_t>(m_cellColumns));
 }
 
 bool Converter::cutsInBoundedPieces() const {
@@ -102,11 +101,11 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
         }
         text = text::Text(std::move(bytes));
     }
-    std::vector<Piece> pieces = cutText(text, pieceBytes());
+    std::vector<convert::Piece> pieces = convert::cutText(text, pieceBytes());
     if (goesOn) {
         // Only a last piece that reaches the end can grow with the next part; after one that
         // does not, nothing but the spaces at a cut is left.
-        const Piece& last = pieces.back();
+        const convert::Piece& last = pieces.back();
         if (last.offset + last.length == text.length()) {
             m_held = text.bytes().substr(last.offset);
             pieces.pop_back();
@@ -124,7 +123,7 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
         m_lineRaster.reset(static_cast<int>(lineColumns), kScannedRows);
         font::drawText(m_lineRaster, 1, 1, text, *m_font);
     }
-    for (const Piece& piece : pieces) {
+    for (const convert::Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
         appendPicture(text::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
                       shared ? std::optional<std::size_t>(piece.offset) : std::nullopt);

@@ -1,29 +1,26 @@
-// Pictures in a font of the desktop: a line shaped by the font layer, cut to the width and
-// checked against the size limit, its pictures written by convert's FacePictures.
+// Pictures in a font of the desktop: a line shaped by the font layer, cut to the width by
+// convert's FaceCutter and checked against the size limit, its pictures written by convert's
+// FacePictures.
 
 #include "desktop.h"
 #include "openstatus.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "convert/facecut.h"
 #include "convert/facepicture.h"
 #include "convert/picture.h"
-#include "cut.h"
 #include "display.h"
 #include "font/desktopfont.h"
 
 namespace cli {
 namespace {
 
-// The most bytes of a line cut to a width that are shaped at a time.
-constexpr std::size_t kShapedBytes = std::size_t{32} << 10;
-
 class DesktopDrawer : public LineDrawer {
 public:
     explicit DesktopDrawer(std::unique_ptr<font::DesktopFont> font)
-        : m_font(std::move(font)), m_pictures(*m_font) {}
+        : m_font(std::move(font)), m_pictures(*m_font), m_cutter(*m_font) {}
 
     LineReport appendPictures(std::string_view utf8Line, Converter& converter,
                               std::string& out) override {
@@ -41,108 +38,14 @@ public:
     }
 
 private:
-    // Cuts between clusters, a cell a pixel of their advance, and draws each piece shaped
-    // alone. A long line is shaped a window at a time, so that its shaping takes no more memory
-    // than a window's: the pieces that lie wholly before a window's end are drawn, and the text
-    // from the start of the last one on goes into the next window.
     void appendCut(std::string_view utf8Line, Converter& converter, LineReport& report,
                    std::string& out) {
-        const auto maxWidth =
-            static_cast<std::size_t>(converter.columns() / converter.cellColumns());
-        std::size_t from = 0;   // where the text not yet drawn starts
-        bool afterCut = false;  // its spaces are those at a cut, left out
-        std::size_t window = kShapedBytes;
-        while (true) {
-            const std::string_view rest = utf8Line.substr(from);
-            const std::size_t size = windowEnd(rest, window);
-            const bool last = size == rest.size();
-            m_font->shape(rest.substr(0, size), m_line);
-            const auto& clusters = m_line.clusters;
-            std::size_t skip = 0;
-            for (std::size_t k = 0; afterCut && k < clusters.size() && clusters[k].space; ++k)
-                skip = clusters[k].offset + clusters[k].length;
-            if (afterCut && skip == size) {
-                if (last) return;
-                from += size;
-                continue;
-            }
-            std::vector<Piece> pieces = cutUnits(size - skip, maxWidth, [&](std::size_t offset) {
-                const auto it = std::lower_bound(
-                    clusters.begin(), clusters.end(), offset + skip,
-                    [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
-                return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
-            });
-            std::size_t next = from + size;
-            if (!last) {
-                const Piece& held = pieces.back();
-                if (held.offset + held.length == size - skip) {
-                    // One piece over the whole window: a wider window finds where it ends.
-                    if (pieces.size() == 1) {
-                        window *= 2;
-                        continue;
-                    }
-                    next = from + skip + held.offset;
-                    pieces.pop_back();
-                    afterCut = false;
-                } else {
-                    afterCut = true;
-                }
-            }
-            for (const Piece& piece : pieces) {
-                // A line that is one piece, spaces and all, is drawn as it was shaped.
-                if (from == 0 && last && skip == 0 && piece.offset == 0 && piece.length == size) {
-                    if (piece.tooWide) ++report.tooWide;
-                    appendHorizontal(m_line, converter, report, out);
-                    continue;
-                }
-                const std::string_view part = rest.substr(skip + piece.offset, piece.length);
-                m_font->shape(part, m_piece);
-                appendShaped(part, m_piece, maxWidth, converter, report, out);
-            }
-            if (last) return;
-            from = next;
-            window = kShapedBytes;
-        }
-    }
-
-    // The bytes of `text` that a window of `window` bytes shapes: all of a shorter text, else
-    // up to an ASCII character (before which a cluster ends) in its second half, or else up to
-    // the start of a character.
-    static std::size_t windowEnd(std::string_view text, std::size_t window) {
-        if (text.size() <= window) return text.size();
-        for (std::size_t end = window; end > window / 2; --end)
-            if (static_cast<unsigned char>(text[end]) < 0x80) return end;
-        std::size_t end = window;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        return end > 0 ? end : window;
-    }
-
-    // Appends the pictures of `line`, a piece's own shaping of `utf8`, cut between its clusters
-    // into pieces of at most `cells` cells, a cell a pixel of their advance. Each piece is shaped
-    // alone, which may make it wider than its clusters were within the line (a cut Arabic word
-    // takes other joining forms): such a piece is cut again by its own shaping, so that every
-    // picture fits but where a cluster alone is wider.
-    void appendShaped(std::string_view utf8, const font::ShapedLine& line, std::size_t cells,
-                      Converter& converter, LineReport& report, std::string& out) {
-        const auto& clusters = line.clusters;
-        const std::vector<Piece> pieces = cutUnits(utf8.size(), cells, [&](std::size_t offset) {
-            const auto it = std::lower_bound(
-                clusters.begin(), clusters.end(), offset,
-                [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
-            return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
-        });
-        for (const Piece& piece : pieces) {
-            if (piece.offset == 0 && piece.length == utf8.size()) {
-                if (piece.tooWide) ++report.tooWide;
-                appendHorizontal(line, converter, report, out);
-                continue;
-            }
-            // Shorter than `utf8`, so that the cutting ends.
-            font::ShapedLine alone;
-            const std::string_view part = utf8.substr(piece.offset, piece.length);
-            m_font->shape(part, alone);
-            appendShaped(part, alone, cells, converter, report, out);
-        }
+        m_cutter.cut(utf8Line,
+                     static_cast<std::size_t>(converter.columns() / converter.cellColumns()),
+                     [&](const font::ShapedLine& piece, bool tooWide) {
+                         if (tooWide) ++report.tooWide;
+                         appendHorizontal(piece, converter, report, out);
+                     });
     }
 
     void appendHorizontal(const font::ShapedLine& line, Converter& converter, LineReport& report,
@@ -185,8 +88,8 @@ private:
 
     std::unique_ptr<font::DesktopFont> m_font;
     convert::FacePictures m_pictures;
+    convert::FaceCutter m_cutter;
     font::ShapedLine m_line;
-    font::ShapedLine m_piece;
     std::vector<bool> m_wide;
 };
 }  // namespace

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<int> columns = web::displayWidth(chars);
     check(columns == cli::displayWidth(chars), "the page's width of D is not utf8proc's");
 
-    const web::Picture picture = web::makePicture(font, text, chars, layout);
+    const web::Picture picture = web::makePicture(font, text, chars, {.layout = layout});
     check(validUtf8(picture.note) && cli::shown(picture.note) == picture.note &&
               !cli::holdsControlCharacter(picture.note),
           "a note that is not printable");

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Makes the screenshots in docs/, each of the window after one conversion of its start text,
 # under Xvfb: window.png on a bare server at scale 1, window-scale2-openbox.png at a screen
-# scale of 2 under openbox. Run after scripts/setup.sh has built the program.
+# scale of 2 under openbox; and the web page's first screen on a phone (page-phone.png, 390 by
+# 844) and a desktop (page-desktop.png, 1280 by 800) in headless Chromium. Run after
+# scripts/setup.sh has built the program and scripts/web.sh the page; --page makes the page's
+# two only.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+page_shot() {
+  printf '{"url": "file://%s", "width": %d, "height": %d, "steps": [["shot", "%s"]]}' \
+    "$here/build-web/charpic.html" "$2" "$3" "$1" | /usr/bin/python3 "$here/tests/web/cdp.py" /tmp
+  echo "wrote $1"
+}
+page_shot "$here/docs/page-phone.png" 390 844
+page_shot "$here/docs/page-desktop.png" 1280 800
+[ "${1:-}" = --page ] && exit 0
 export CHARPIC="$here/build/app/charpic" XSHOT="$here/build/tests/e2e/xshot"
 export GOLDEN="$here/tests/data/golden" LIB="$here/tests/e2e/lib.sh"
 shoot() {

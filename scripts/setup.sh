@@ -24,6 +24,9 @@ packages=(
   bash-completion zsh fish
   chromium python3 python3-websocket time emscripten
 )
+# npm, which installs the page tests' pinned axe-core: Debian's package, unless a node of its own
+# (such as NodeSource's, which carries npm and conflicts with Debian's) gives one already.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

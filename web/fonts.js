@@ -36,21 +36,6 @@
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }
 
-  // The module, which web/packwasm.py gzipped in the page, inflated as the page opens.
-  Module['instantiateWasm'] = function (imports, done) {
-    fetch(wasmBinaryFile)
-      .then(r => r.blob())
-      .then(b => new Response(b.stream().pipeThrough(new DecompressionStream('gzip'))))
-      .then(r => r.arrayBuffer())
-      .then(bytes => WebAssembly.instantiate(bytes, imports))
-      .then(made => done(made.instance))
-      .catch(e => {
-        document.getElementById('note').textContent =
-            '这个浏览器打不开页面里的程序（' + e.message + '）：它要有 WebAssembly 和 DecompressionStream，请换用新一些的浏览器。';
-      });
-    return {};
-  };
-
   function sizeOf() {
     const n = Number(size.value);
     return Number.isInteger(n) && n >= 6 && n <= 256 ? n : null;

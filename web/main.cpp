@@ -22,12 +22,7 @@ web::Picture g_picture;
 std::string g_faceError;
 int g_faceErrorStatus = 0;
 
-struct OpenFace {
-    explicit OpenFace(std::unique_ptr<font::DesktopFont> f) : font(std::move(f)), pictures(*font) {}
-    std::unique_ptr<font::DesktopFont> font;
-    convert::FacePictures pictures;
-};
-std::map<int, std::unique_ptr<OpenFace>> g_faces;
+std::map<int, std::unique_ptr<web::Face>> g_faces;
 int g_lastFace = 0;
 
 const font::PanelFont* panelFont() {
@@ -60,7 +55,7 @@ EMSCRIPTEN_KEEPALIVE int charpic_face_open(const std::uint8_t* bytes, int length
         g_faceErrorStatus = error.kind == font::OpenError::Kind::noSuchSize ? 2 : 1;
         return 0;
     }
-    g_faces[++g_lastFace] = std::make_unique<OpenFace>(std::move(font));
+    g_faces[++g_lastFace] = std::make_unique<web::Face>(std::move(font));
     return g_lastFace;
 }
 
@@ -76,24 +71,29 @@ EMSCRIPTEN_KEEPALIVE int charpic_face_error_length() {
 }
 
 /// Makes the picture of `text` in `chars` (UTF-8, with their lengths in bytes), vertical when
-/// `vertical` is not 0, in the panel font when `face` is 0, else in that open face. Returns 0
-/// when the page's cells are damaged or there is no such face, and no picture can be made.
+/// `vertical` is not 0, cut to `width` columns when it is above 0, trimmed when `trim` is not
+/// 0, a white cell `blank` (UTF-8) when `blankLength` is not negative, in the panel font when
+/// `face` is 0, else in that open face. Returns 0 when the page's cells are damaged or there is
+/// no such face, and no picture can be made.
 EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const char* chars,
-                                      int charsLength, int vertical, int face) {
+                                      int charsLength, int vertical, int width, int trim,
+                                      const char* blank, int blankLength, int face) {
     const std::string_view line(text, static_cast<std::size_t>(textLength));
     const std::string_view cells(chars, static_cast<std::size_t>(charsLength));
-    const convert::Layout layout =
-        vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
+    web::PictureOptions options;
+    options.layout = vertical ? convert::Layout::Vertical : convert::Layout::Horizontal;
+    options.width = width;
+    options.trim = trim != 0;
+    if (blankLength >= 0) options.blank.emplace(blank, static_cast<std::size_t>(blankLength));
     if (face) {
         const auto it = g_faces.find(face);
         if (it == g_faces.end()) return 0;
-        g_picture =
-            web::makeFacePicture(*it->second->font, it->second->pictures, line, cells, layout);
+        g_picture = web::makeFacePicture(*it->second, line, cells, options);
         return 1;
     }
     const font::PanelFont* panel = panelFont();
     if (!panel) return 0;
-    g_picture = web::makePicture(*panel, line, cells, layout);
+    g_picture = web::makePicture(*panel, line, cells, options);
     return 1;
 }
 

@@ -1,20 +1,40 @@
 #!/usr/bin/env python3
-"""Gzips the WebAssembly module that Emscripten put in the page (SINGLE_FILE) in place: the page
-inflates it with the browser's DecompressionStream (Module.instantiateWasm in web/fonts.js).
-Usage: packwasm.py PAGE"""
+# Build tool: the page's wasm, which Emscripten puts in the page's script as a base64 data URL,
+# gzipped and moved into a data block of its own before that script (<script
+# type="application/gzip" id="charpic-wasm">, base64), so that the page is less than half as
+# large and the browser neither reads nor compiles as script the bulk of it; page.js inflates it
+# with the browser's own DecompressionStream. Usage: packwasm.py PAGE
 import base64
 import gzip
-import re
 import sys
 
-path = sys.argv[1]
-with open(path, encoding="utf-8") as f:
-    page = f.read()
-found = re.search(r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"', page)
-if not found:
-    sys.exit("packwasm.py: no WebAssembly module in " + path)
-wasm = base64.b64decode(found.group(1))
-packed = base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode("ascii")
-page = page[: found.start()] + '"data:application/gzip;base64,' + packed + '"' + page[found.end() :]
-with open(path, "w", encoding="utf-8") as f:
-    f.write(page)
+PLAIN = 'wasmBinaryFile="data:application/octet-stream;base64,'
+PACKED = 'wasmBinaryFile="data:application/gzip;base64,"'
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit('usage: packwasm.py PAGE')
+    path = sys.argv[1]
+    with open(path, encoding='utf-8') as f:
+        page = f.read()
+    start = page.find(PLAIN)
+    if start < 0 or page.find(PLAIN, start + 1) >= 0:
+        sys.exit('packwasm.py: %s has not exactly one wasm data URL' % path)
+    begin = start + len(PLAIN)
+    end = page.index('"', begin)
+    wasm = base64.b64decode(page[begin:end], validate=True)
+    if wasm[:4] != b'\0asm':
+        sys.exit('packwasm.py: the data URL of %s holds no wasm' % path)
+    script = page.rfind('<script', 0, start)
+    if script < 0:
+        sys.exit('packwasm.py: the wasm of %s is in no <script>' % path)
+    # mtime 0: the same page for the same wasm.
+    packed = base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode('ascii')
+    block = '<script type="application/gzip" id="charpic-wasm">' + packed + '</script>\n'
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(page[:script] + block + page[script:start] + PACKED + page[end + 1:])
+
+
+if __name__ == '__main__':
+    main()

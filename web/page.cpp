@@ -1,12 +1,14 @@
-// The page's picture: the rules of charpic-cli's default mode over the picture core.
+// The page's picture: the rules of charpic-cli over the picture core, for the options the page
+// has (the layout, -w, --trim, --blank, a face of a font file), the line cut where charpic-cli
+// cuts it.
 
 #include "page.h"
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <vector>
 
+#include "convert/cut.h"
 #include "convert/limits.h"
 #include "displaywidth.h"
 #include "text/codepage.h"
@@ -17,8 +19,14 @@ namespace {
 // The cells as the page takes them: one byte a cell, LF line ends.
 const convert::PictureStyle kCellStyle{"#", " ", "\n"};
 
-// The columns of a cell of D, or unset with the note saying why D cannot be drawn with.
-std::optional<int> cellColumns(std::string_view chars, Picture& picture) {
+std::string widthNote(const std::optional<int>& width) {
+    return width ? "在屏幕上是 " + std::to_string(*width) + " 列" : "里有控制字符，显示不出来";
+}
+
+// The columns of a cell of D, or unset with the note saying why D or the blank cannot be drawn
+// with.
+std::optional<int> checkedColumns(std::string_view chars, const PictureOptions& options,
+                                  Picture& picture) {
     if (chars.empty()) {
         picture.note = "显示字符是空的：请至少输入一个字符。";
         return std::nullopt;
@@ -32,74 +40,159 @@ std::optional<int> cellColumns(std::string_view chars, Picture& picture) {
         picture.note = "显示字符在屏幕上不占宽度（如单独的组合符号）：请换成别的字符。";
         return std::nullopt;
     }
+    if (options.blank) {
+        const std::optional<int> blankColumns = displayWidth(*options.blank);
+        if (blankColumns != columns) {
+            picture.note = "空白格子" + widthNote(blankColumns) + "，显示字符是 " +
+                           std::to_string(*columns) +
+                           " 列：两者须一样宽，如显示字符“田”配全角空格“　”。";
+            return std::nullopt;
+        }
+    }
     picture.columns = *columns;
     return columns;
+}
+
+// The notes, one after another.
+void addNote(Picture& picture, const std::string& note) {
+    picture.note += (picture.note.empty() ? "" : " ") + note;
+}
+
+// One picture more of a line: an empty line between two.
+void startPicture(Picture& picture, std::size_t& pictures) {
+    if (pictures++) {
+        picture.text += '\n';
+        picture.cells += '\n';
+    }
 }
 
 }  // namespace
 
 Picture makePicture(const font::PanelFont& font, std::string_view text, std::string_view chars,
-                    convert::Layout layout) {
+                    const PictureOptions& options) {
     Picture picture;
-    const std::optional<int> columns = cellColumns(chars, picture);
+    const std::optional<int> columns = checkedColumns(chars, options, picture);
     if (!columns) return picture;
 
     std::size_t replaced = 0;
     const text::Text cp936 = text::toCp936(text, &replaced);
-    const convert::PictureStyle style{std::string(chars), std::string(*columns, ' '), "\n"};
-    const convert::PicturePlan plan = convert::planPicture(cp936, layout, style);
-    // As charpic-cli reckons it: the picture as the window makes it, or as written when larger.
-    const std::size_t size = std::max(
-        convert::pictureSize(plan, convert::PictureStyle::window(text::toCp936(chars))), plan.size);
-    if (size > convert::kPictureSizeLimit) {
-        picture.note = convert::tooLargeMessage(size);
-        return picture;
+    const text::Text charsCp936 = text::toCp936(chars);
+    const convert::PictureStyle style{
+        std::string(chars), options.blank ? *options.blank : std::string(*columns, ' '), "\n"};
+    const convert::Layout layout = options.layout;
+    const auto cellColumns = static_cast<std::size_t>(*columns);
+    const auto width = static_cast<std::size_t>(std::max(options.width, 0));
+
+    // A horizontal line cut to the width: a picture for each piece. A vertical picture is one
+    // block a character already.
+    std::vector<convert::Piece> pieces{{0, cp936.length()}};
+    std::size_t tooWide = 0;
+    if (width > 0 && layout == convert::Layout::Horizontal)
+        pieces = convert::cutText(cp936, convert::horizontalBytesWithin(width, cellColumns));
+
+    std::size_t refused = 0, refusedSize = 0, pictures = 0;
+    for (const convert::Piece& piece : pieces) {
+        const text::Text part(cp936.bytes().substr(piece.offset, piece.length));
+        convert::PicturePlan plan = convert::planPicture(part, layout, style);
+        plan.trim = options.trim;
+        if (piece.tooWide) ++tooWide;
+        if (width > 0 && layout == convert::Layout::Vertical)
+            for (const std::int32_t w : plan.widths)
+                if (font::kPixelsPerByte * cellColumns * static_cast<std::size_t>(w) > width)
+                    ++tooWide;
+        // As charpic-cli reckons it: the picture as the window makes it, or as written when
+        // larger.
+        const std::size_t size = std::max(
+            convert::pictureSize(plan, convert::PictureStyle::window(charsCp936)), plan.size);
+        if (size > convert::kPictureSizeLimit) {
+            if (!refused++) refusedSize = size;
+            continue;
+        }
+        startPicture(picture, pictures);
+        convert::drawAndWrite(part, plan, style, font, std::nullopt, picture.text);
+        convert::drawAndWrite(part, plan, kCellStyle, font, std::nullopt, picture.cells);
     }
 
-    convert::drawAndWrite(cp936, plan, style, font, std::nullopt, picture.text);
-    convert::drawAndWrite(cp936, plan, kCellStyle, font, std::nullopt, picture.cells);
-
+    std::vector<std::string> notes;
+    if (refused) notes.push_back(convert::tooLargeMessage(refusedSize));
     if (replaced)
-        picture.note =
-            "有 " + std::to_string(replaced) + " 个字符不在代码页 936 里（如 emoji），画成了“?”。";
+        notes.push_back("有 " + std::to_string(replaced) +
+                        " 个字符不在代码页 936 里（如 emoji），画成了“?”。");
+    if (tooWide)
+        notes.push_back("有 " + std::to_string(tooWide) + " 个字符本身就比宽度 " +
+                        std::to_string(width) + " 列宽（半角字符占 " +
+                        std::to_string(font::kPixelsPerByte * cellColumns) + " 列，全角字符占 " +
+                        std::to_string(2 * font::kPixelsPerByte * cellColumns) +
+                        " 列），单独画出。");
+    for (const std::string& n : notes) addNote(picture, n);
     return picture;
 }
 
-Picture makeFacePicture(font::DesktopFont& font, convert::FacePictures& pictures,
-                        std::string_view text, std::string_view chars, convert::Layout layout) {
+Picture makeFacePicture(Face& face, std::string_view text, std::string_view chars,
+                        const PictureOptions& options) {
     Picture picture;
-    const std::optional<int> columns = cellColumns(chars, picture);
+    const std::optional<int> columns = checkedColumns(chars, options, picture);
     if (!columns) return picture;
-    font::ShapedLine line;
-    font.shape(text, line);
-    std::vector<bool> wide;
-    std::size_t lines = static_cast<std::size_t>(font.rows());
-    std::size_t cells = pictures.horizontalCells(line);
-    if (layout == convert::Layout::Vertical) {
-        for (const font::Cluster& c : line.clusters)
-            wide.push_back(displayWidth(text.substr(c.offset, c.length)).value_or(1) == 2);
-        const convert::FacePictures::Size size = pictures.verticalSize(line, wide);
-        lines = size.lines;
-        cells = size.cells;
+    const auto cellColumns = static_cast<std::size_t>(*columns);
+    const auto width = static_cast<std::size_t>(std::max(options.width, 0));
+    const convert::PictureStyle style{
+        std::string(chars), options.blank ? *options.blank : std::string(*columns, ' '), "\n"};
+    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
+
+    std::size_t refused = 0, refusedSize = 0, pictures = 0, tooWide = 0, missing = 0;
+    // As charpic-cli reckons it: every cell and line break as written untrimmed.
+    const auto append = [&](std::size_t lines, std::size_t cells, const auto& write) {
+        const std::size_t size = cells * cellLength + lines;
+        if (size > convert::kPictureSizeLimit) {
+            if (!refused++) refusedSize = size;
+            return;
+        }
+        startPicture(picture, pictures);
+        write(style, picture.text);
+        write(kCellStyle, picture.cells);
+    };
+    const auto appendHorizontal = [&](const font::ShapedLine& line) {
+        missing += line.missing;
+        append(static_cast<std::size_t>(face.font->rows()), face.pictures.horizontalCells(line),
+               [&](const convert::PictureStyle& with, std::string& out) {
+                   face.pictures.writeHorizontal(line, options.trim, with, out);
+               });
+    };
+
+    if (options.layout == convert::Layout::Horizontal && width > 0) {
+        face.cutter.cut(text, width / cellColumns, [&](const font::ShapedLine& piece, bool wide) {
+            if (wide) ++tooWide;
+            appendHorizontal(piece);
+        });
+    } else {
+        font::ShapedLine line;
+        face.font->shape(text, line);
+        if (options.layout == convert::Layout::Horizontal) {
+            appendHorizontal(line);
+        } else {
+            missing += line.missing;
+            std::vector<bool> wide;
+            for (const font::Cluster& c : line.clusters) {
+                wide.push_back(displayWidth(text.substr(c.offset, c.length)).value_or(1) == 2);
+                if (width > 0 && static_cast<std::size_t>(c.advance) * cellColumns > width)
+                    ++tooWide;
+            }
+            const convert::FacePictures::Size size = face.pictures.verticalSize(line, wide);
+            append(size.lines, size.cells,
+                   [&](const convert::PictureStyle& with, std::string& out) {
+                       face.pictures.writeVertical(line, wide, options.trim, with, out);
+                   });
+        }
     }
-    // As charpic-cli reckons it: every cell and line break as written.
-    const std::size_t size =
-        cells * std::max(chars.size(), static_cast<std::size_t>(*columns)) + lines;
-    if (size > convert::kPictureSizeLimit) {
-        picture.note = convert::tooLargeMessage(size);
-        return picture;
-    }
-    const convert::PictureStyle style{std::string(chars), std::string(*columns, ' '), "\n"};
-    for (const auto& [target, with] :
-         {std::pair{&picture.text, &style}, std::pair{&picture.cells, &kCellStyle}}) {
-        if (layout == convert::Layout::Vertical)
-            pictures.writeVertical(line, wide, false, *with, *target);
-        else
-            pictures.writeHorizontal(line, false, *with, *target);
-    }
-    if (line.missing)
-        picture.note =
-            "有 " + std::to_string(line.missing) + " 个字符这个字体里没有，画成了它的缺字框。";
+
+    if (refused) addNote(picture, convert::tooLargeMessage(refusedSize));
+    if (missing)
+        addNote(picture,
+                "有 " + std::to_string(missing) + " 个字符这个字体里没有，画成了它的缺字框。");
+    if (tooWide)
+        addNote(picture, "有 " + std::to_string(tooWide) + " 个字形本身就比宽度 " +
+                             std::to_string(width) + " 列宽（一个像素占 " +
+                             std::to_string(cellColumns) + " 列），单独画出。");
     return picture;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 // What the web page shows for one state of its controls: the picture as charpic-cli prints it
-// in its default mode, that picture as its cells, and the note under the box.
+// with the same options, that picture as its cells, and the note under the box.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "convert/facecut.h"
 #include "convert/facepicture.h"
 #include "convert/picture.h"
 #include "font/desktopfont.h"
@@ -13,29 +17,53 @@
 
 namespace web {
 
+/// The controls that shape a picture, as charpic-cli's options of the same names.
+struct PictureOptions {
+    convert::Layout layout = convert::Layout::Horizontal;
+    /// -w: no output line wider than this many screen columns; 0 is no limit.
+    int width = 0;
+    /// --trim: the blank margins left out.
+    bool trim = false;
+    /// --blank: what a white cell is (UTF-8); unset is as many spaces as D is wide.
+    std::optional<std::string> blank;
+};
+
 struct Picture {
-    /// The picture as `charpic-cli -c D [-v] TEXT` prints it: UTF-8, LF line ends. Empty when
-    /// none is made.
+    /// The picture as `charpic-cli -c D [-v] [-w N] [--trim] [--blank B] TEXT` prints it:
+    /// UTF-8, LF line ends, an empty line between the pictures of a cut line. Empty when none
+    /// is made.
     std::string text;
-    /// The same picture a byte a cell, '#' ink and ' ' white, LF line ends: the page shows
-    /// every cell as an inline block of its own that holds D or its blank.
+    /// The same picture a byte a cell, '#' ink and ' ' white, LF line ends (the empty line
+    /// between two pictures too): the page shows each cell as D or the blank.
     std::string cells;
     /// Columns of a cell on the screen: the width, in `ch`, of every cell's inline block.
     int columns = 0;
     /// What the page says under the box, in UTF-8 (empty for nothing): why there is no
-    /// picture, or which characters were drawn as "?".
+    /// picture, or what charpic-cli would warn of.
     std::string note;
 };
 
 /// The picture of one line of UTF-8 `text` made of the display characters `chars`, with the
-/// rules of charpic-cli's default mode: the text in code page 936 (a character it lacks is "?"),
-/// D any UTF-8 that a screen shows, a blank as many spaces as D is wide, the size limit.
+/// rules of charpic-cli: the text in code page 936 (a character it lacks is "?"), D any UTF-8
+/// that a screen shows, a blank as wide as D, a horizontal line cut to the width into pieces
+/// of a picture each, and the size limit on each picture.
 Picture makePicture(const font::PanelFont& font, std::string_view text, std::string_view chars,
-                    convert::Layout layout);
+                    const PictureOptions& options = {});
 
-/// The same in a face of a font file, as `charpic-cli --font FILE --size N -c D TEXT` prints
-/// it: the text shaped as UTF-8 and drawn by `pictures`, which writes `font`'s pictures.
-Picture makeFacePicture(font::DesktopFont& font, convert::FacePictures& pictures,
-                        std::string_view text, std::string_view chars, convert::Layout layout);
+/// A face of a font file open for the page's pictures, with its pictures' rasters and its
+/// shaped lines kept from picture to picture.
+struct Face {
+    explicit Face(std::unique_ptr<font::DesktopFont> f)
+        : font(std::move(f)), pictures(*font), cutter(*font) {}
+    std::unique_ptr<font::DesktopFont> font;
+    convert::FacePictures pictures;
+    convert::FaceCutter cutter;
+};
+
+/// The same in a face of a font file, as `charpic-cli --font FILE --size N -c D [-v] [-w N]
+/// [--trim] [--blank B] TEXT` prints it: the text shaped as UTF-8, a horizontal line cut between
+/// its clusters to the width (a cell a pixel of their advance), the size limit on each picture.
+Picture makeFacePicture(Face& face, std::string_view text, std::string_view chars,
+                        const PictureOptions& options = {});
 
 }  // namespace web

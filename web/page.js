@@ -1,23 +1,59 @@
-// The page's controls: the picture follows the text, D and the layout as they change, and the
-// state lives in the URL's fragment (#text=…&display=…&layout=vertical, percent-encoded UTF-8;
-// fonts.js adds the face and its size).
+// The page's controls: the picture follows every control as it changes, and the state lives in
+// the URL's fragment (#text=…&display=…&layout=vertical&width=…&trim=1&blank=…, percent-encoded
+// UTF-8; a control at its start value beyond the first three is left out, and a key that is
+// missing, or cannot be decoded, gives its control the start value; fonts.js adds the face and
+// its size by the same rule).
 (function () {
   'use strict';
-  const text = document.getElementById('text');
-  const chars = document.getElementById('chars');
-  const vertical = document.getElementById('vertical');
-  const horizontal = document.getElementById('horizontal');
-  const pre = document.getElementById('picture');
-  const note = document.getElementById('note');
+  const $ = id => document.getElementById(id);
+  const text = $('text');
+  const chars = $('chars');
+  const vertical = $('vertical');
+  const horizontal = $('horizontal');
+  const width = $('width');
+  const trim = $('trim');
+  const blank = $('blank');
+  const pre = $('picture');
+  const note = $('note');
+  const status = $('status');
+  const measure = $('measure').firstChild;
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   let picture = '';
   let composing = false;
   let fragmentTimer = 0;
-  // Beyond this many cells the <pre> shows the picture as plain text: laying out one inline
-  // block a cell takes the browser some 2 µs each on every change (bench/web_bench.sh), and a
-  // picture near the size limit has millions.
+  // Beyond this many cells the <pre> shows the picture as plain text even where the font does
+  // not line D and the blank up: laying out one inline block a cell takes the browser some 2 µs
+  // each on every change (bench/web_bench.sh), and a picture near the size limit has millions.
   const kMostCells = 50000;
+  const kMostColumns = 2147483647;
+
+  // -w as the page has it: a whole number of columns from 0 on, 0 (and an empty box) no limit.
+  function widthColumns() {
+    const v = width.value.trim();
+    return /^\d+$/.test(v) ? Math.min(Number(v), kMostColumns) : 0;
+  }
+  function widthRefused() {
+    return width.validity.badInput || (width.value.trim() !== '' && !/^\d+$/.test(width.value.trim()));
+  }
+
+  // The state's keys, in the fragment's order. `always`: written even at the start value, as
+  // the fragment always had them; `valid`: what the fragment may give (else the start value).
+  // A new control that shapes the picture is a row here and a .field in #options.
+  const fields = [
+    {key: 'text', always: true, get: () => text.value, set: v => { text.value = v; }},
+    {key: 'display', always: true, get: () => chars.value, set: v => { chars.value = v; }},
+    {key: 'layout', always: true, get: () => (vertical.checked ? 'vertical' : 'horizontal'),
+     set: v => { (v === 'vertical' ? vertical : horizontal).checked = true; },
+     valid: v => v === 'vertical' || v === 'horizontal'},
+    {key: 'width', get: () => String(widthColumns()), set: v => { width.value = v; },
+     valid: v => /^\d+$/.test(v)},
+    {key: 'trim', get: () => (trim.checked ? '1' : '0'), set: v => { trim.checked = v === '1'; },
+     valid: v => v === '0' || v === '1'},
+    {key: 'blank', get: () => blank.value, set: v => { blank.value = v; }},
+  ];
+  // The start values are the controls' values as the page comes.
+  for (const f of fields) f.start = f.get();
 
   // The bytes of a string in the module's memory, freed by the caller.
   function toModule(s) {
@@ -30,9 +66,32 @@
     return length ? decoder.decode(HEAPU8.subarray(at, at + length)) : '';
   }
 
-  // What the <pre> shows: a <span> a line, each followed by a line break, and in each line a
-  // <span> a cell that holds D or its blank as text. A change redraws only the cells that
-  // changed, so a key costs what it changes, not the whole picture.
+  // Whether the <pre>'s font lines D and the blank up as plain text: both as wide, alone and
+  // side by side in either order, and as high. Measured once for each pair, in the <pre>'s own
+  // style.
+  const linedUp = new Map();
+  function linesUp(ink, white) {
+    const key = ink + '\u0000' + white;
+    if (!linedUp.has(key)) {
+      const size = s => {
+        measure.textContent = s;
+        const r = measure.getBoundingClientRect();
+        return [r.width, r.height];
+      };
+      const [a, ah] = size(ink.repeat(8));
+      const [b, bh] = size(white.repeat(8));
+      const [c, ch] = size((ink + white).repeat(4));
+      const [d] = size((white + ink).repeat(4));
+      const near = (x, y) => Math.abs(x - y) < 0.001;
+      linedUp.set(key, a > 0 && near(a, b) && near(a, c) && near(a, d) && ah === bh && ah === ch);
+      measure.textContent = '';
+    }
+    return linedUp.get(key);
+  }
+
+  // What the <pre> shows where the font does not line D up: a <span> a line, each followed by
+  // a line break, and in each line a <span> a cell that holds D or its blank as text. A change
+  // redraws only the cells that changed, so a key costs what it changes, not the whole picture.
   const shown = {lines: [], nodes: [], ink: null, blank: null, inkCell: null, blankCell: null};
   function cellNode(c) {
     return (c === '#' ? shown.inkCell : shown.blankCell).cloneNode(true);
@@ -52,14 +111,14 @@
     for (let i = head; i < after.length - tail; ++i) cells.append(cellNode(after[i]));
     node.insertBefore(cells, node.childNodes[head] || null);
   }
-  function show(cells, ink, blank) {
-    if (ink !== shown.ink || blank !== shown.blank || !shown.inkCell) {
+  function showCells(cells, ink, white) {
+    if (ink !== shown.ink || white !== shown.blank || !shown.inkCell) {
       pre.textContent = '';
-      Object.assign(shown, {lines: [], nodes: [], ink: ink, blank: blank});
+      Object.assign(shown, {lines: [], nodes: [], ink: ink, blank: white});
       shown.inkCell = document.createElement('span');
       shown.inkCell.textContent = ink;
       shown.blankCell = document.createElement('span');
-      shown.blankCell.textContent = blank;
+      shown.blankCell.textContent = white;
     }
     const lines = cells ? cells.slice(0, -1).split('\n') : [];
     while (shown.nodes.length > lines.length) {
@@ -81,41 +140,69 @@
     }
     pre.append(added);
   }
+  // The picture as the <pre>'s one text.
+  function showText(value) {
+    shown.inkCell = null;
+    if (pre.childElementCount || pre.textContent !== value) pre.textContent = value;
+  }
+
+  // The picture's text alternative: what it shows, in words.
+  function describe(made) {
+    if (!made) {
+      pre.setAttribute('aria-label', '没有字符图');
+      return;
+    }
+    let lines = 0;
+    for (let at = picture.indexOf('\n'); at >= 0; at = picture.indexOf('\n', at + 1)) ++lines;
+    const t = text.value.length > 80 ? text.value.slice(0, 80) + '…' : text.value;
+    pre.setAttribute('aria-label', '字符图：“' + t + '”，' +
+                     (vertical.checked ? '纵向' : '横向') + '，' + lines + ' 行，墨点是“' +
+                     chars.value + '”');
+  }
 
   // Makes the picture of the controls' state in face `face` (0: the panel font; fonts.js opens
   // the others); false when none could be made.
   function make(face) {
     const [t, tl] = toModule(text.value);
     const [c, cl] = toModule(chars.value);
-    const made = Module['_charpic_make'](t, tl, c, cl, vertical.checked ? 1 : 0, face);
+    const [b, bl] = blank.value === '' ? [0, -1] : toModule(blank.value);
+    const made = Module['_charpic_make'](t, tl, c, cl, vertical.checked ? 1 : 0, widthColumns(),
+                                         trim.checked ? 1 : 0, b, bl, face);
     Module['_free'](t);
     Module['_free'](c);
+    if (b) Module['_free'](b);
     return made;
   }
   function update() {
     const made = make(Module['charpicFace'] || 0);
     if (!made) {
       picture = '';
-      show('', null, null);
+      showText('');
+      describe(false);
       note.textContent = '这个页面里的字形数据已损坏，画不出字符图。';
       return;
     }
     picture = fromModule(Module['_charpic_text'](), Module['_charpic_text_length']());
     const columns = Module['_charpic_columns']();
-    pre.style.setProperty('--cell-width', columns + 'ch');
-    // D as the module took it: a lone surrogate, which has no UTF-8, is U+FFFD there.
     const cells = Module['_charpic_cells_length']();
     let told = fromModule(Module['_charpic_note'](), Module['_charpic_note_length']());
-    if (cells > kMostCells) {
-      shown.inkCell = null;
-      pre.textContent = picture;
+    if (widthRefused())
+      told = '宽度须是从 0 起的整数（0 为不限），现按不限宽度画。' + (told ? ' ' + told : '');
+    // D and the blank as the module took them: a lone surrogate, which has no UTF-8, is U+FFFD
+    // there.
+    const ink = decoder.decode(encoder.encode(chars.value));
+    const white = blank.value === '' ? ' '.repeat(columns) : decoder.decode(encoder.encode(blank.value));
+    if (!picture || linesUp(ink, white)) {
+      showText(picture);
+    } else if (cells > kMostCells) {
+      showText(picture);
       told += (told ? ' ' : '') + '这幅图有 ' + cells + ' 个格子，超过 ' + kMostCells +
               ' 个，框里按纯文本显示，各行在屏幕上可能不一样宽；复制和下载的内容不变。';
     } else {
-      // D as the module took it: a lone surrogate, which has no UTF-8, is U+FFFD there.
-      show(fromModule(Module['_charpic_cells'](), cells),
-           decoder.decode(encoder.encode(chars.value)), ' '.repeat(columns));
+      pre.style.setProperty('--cell-width', columns + 'ch');
+      showCells(fromModule(Module['_charpic_cells'](), cells), ink, white);
     }
+    describe(picture !== '');
     note.textContent = told;
     if (Module['charpicRedrawn']) Module['charpicRedrawn']();
   }
@@ -143,20 +230,25 @@
     }
     // What the fragment does not say takes its start value, so that one address shows one
     // picture however the tab came to it.
-    text.value = 'text' in state ? state.text : text.defaultValue;
-    chars.value = 'display' in state ? state.display : chars.defaultValue;
-    const start = vertical.defaultChecked ? vertical : horizontal;
-    (state.layout === 'vertical' ? vertical
-                                 : state.layout === 'horizontal' ? horizontal : start).checked = true;
+    for (const f of fields) {
+      const v = f.key in state ? state[f.key] : f.start;
+      f.set(!f.valid || f.valid(v) ? v : f.start);
+    }
     if (Module['charpicFontState']) Module['charpicFontState'](state);
+    // Options away from their start values are shown (the faces are among them).
+    if (fields.some(f => !f.always && f.get() !== f.start) || state.font) $('more').open = true;
   }
-  function writeFragment() {
+  function fragment() {
     // A lone surrogate has no UTF-8: it is written as U+FFFD, as the picture has it.
     const encode = s => encodeURIComponent(s.replace(
         /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD'));
-    const hash = '#text=' + encode(text.value) + '&display=' + encode(chars.value) +
-                 '&layout=' + (vertical.checked ? 'vertical' : 'horizontal') +
-                 (Module['charpicFontFragment'] ? Module['charpicFontFragment']() : '');
+    return '#' + fields.filter(f => f.always || f.get() !== f.start)
+                     .map(f => f.key + '=' + encode(f.get())).join('&') +
+           (Module['charpicFontFragment'] ? Module['charpicFontFragment']() : '');
+  }
+  function writeFragment() {
+    clearTimeout(fragmentTimer);
+    const hash = fragment();
     if (location.hash !== hash) history.replaceState(null, '', hash);
   }
 
@@ -170,19 +262,42 @@
     fragmentTimer = setTimeout(writeFragment, 200);
   }
 
-  function copyText() {
+  // Puts `value` on the clipboard and says in the live region what was copied, or that it was
+  // not.
+  function copy(value, done) {
+    status.textContent = '';
+    const told = ok => { status.textContent = ok ? done : '没能复制：浏览器不让写剪贴板。'; };
     const fallback = () => {
       const area = document.createElement('textarea');
-      area.value = picture;
+      area.value = value;
+      area.setAttribute('aria-hidden', 'true');
       document.body.append(area);
       area.select();
-      document.execCommand('copy');
+      let ok = false;
+      try {
+        ok = document.execCommand('copy');
+      } catch (e) {
+      }
       area.remove();
+      told(ok);
     };
     if (navigator.clipboard && navigator.clipboard.writeText)
-      navigator.clipboard.writeText(picture).catch(fallback);
+      navigator.clipboard.writeText(value).then(() => told(true), fallback);
     else
       fallback();
+  }
+  function copyPicture() {
+    if (!picture) {
+      status.textContent = '没有字符图可复制。';
+      return;
+    }
+    let lines = 0;
+    for (let at = picture.indexOf('\n'); at >= 0; at = picture.indexOf('\n', at + 1)) ++lines;
+    copy(picture, '已复制字符图（' + lines + ' 行）。');
+  }
+  function copyLink() {
+    writeFragment();
+    copy(location.href, '已复制链接，打开它就是这幅图。');
   }
   function downloadText() {
     const link = document.createElement('a');
@@ -194,21 +309,58 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   }
 
+  // The module's wasm, which web/packwasm.py gzips into a data block of the page: inflated by
+  // the browser's own DecompressionStream. Without the block, the module's own data URL of it
+  // (wasmBinaryFile, in this same script).
+  Module['instantiateWasm'] = function (imports, receive) {
+    const block = document.getElementById('charpic-wasm');
+    // Within a promise, so that a browser without DecompressionStream is told so too.
+    const bytes = new Promise(resolve => {
+      if (!block) {
+        resolve(fetch(wasmBinaryFile).then(r => r.arrayBuffer()));
+        return;
+      }
+      const base64 = block.textContent;
+      block.remove();
+      const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : (() => {
+        const binary = atob(base64);
+        const out = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) out[i] = binary.charCodeAt(i);
+        return out;
+      })();
+      resolve(new Response(new Blob([packed]).stream().pipeThrough(
+          new DecompressionStream('gzip'))).arrayBuffer());
+    });
+    bytes.then(wasm => WebAssembly.instantiate(wasm, imports))
+        .then(made => receive(made.instance, made.module), error => {
+          pre.textContent = '';
+          note.textContent = '这个浏览器打不开页面里的程序（' + error.message + '）：它要有 ' +
+                             'WebAssembly 和 DecompressionStream，请换用新一些的浏览器。';
+        });
+    return {};
+  };
+
   Module['onRuntimeInitialized'] = function () {
     if (Module['charpicFontsStart']) Module['charpicFontsStart']();
     readFragment();
-    for (const box of [text, chars]) {
+    for (const box of [text, chars, blank]) {
       box.addEventListener('compositionstart', () => { composing = true; });
       box.addEventListener('compositionend', () => { composing = false; changed(); });
-      box.addEventListener('input', changed);
     }
-    vertical.addEventListener('change', changed);
-    horizontal.addEventListener('change', changed);
+    for (const box of [text, chars, blank, width]) box.addEventListener('input', changed);
+    for (const button of [horizontal, vertical, trim]) button.addEventListener('change', changed);
+    const form = $('controls');
+    // Enter in a box sends no form.
+    form.addEventListener('submit', event => event.preventDefault());
     window.addEventListener('hashchange', () => { readFragment(); update(); });
     window.addEventListener('pagehide', writeFragment);
-    document.getElementById('copy').addEventListener('click', copyText);
-    document.getElementById('download').addEventListener('click', downloadText);
+    $('copy').addEventListener('click', copyPicture);
+    $('copy-link').addEventListener('click', copyLink);
+    $('download').addEventListener('click', downloadText);
     update();
-    performance.mark('charpic-first-picture');
+    // The shell's start picture may have been the first (see shell.html.in).
+    if (!performance.getEntriesByName('charpic-first-picture').length)
+      performance.mark('charpic-first-picture');
+    performance.mark('charpic-ready');
   };
 })();

@@ -1,6 +1,8 @@
 // Build tool: writes the page's shell file from web/shell.html.in, with what the core says in
-// place of its placeholders: the start text and display characters the window has too, and
-// the style of the cells and the <pre> that charpic-cli's HTML has.
+// place of its placeholders: the start text and display characters the window has too, the
+// style of the cells and the <pre> that charpic-cli's HTML has, and the start text's picture,
+// made from the cells the page carries (the glyph cache file of glyphsgen), which the page
+// shows before its module has loaded.
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +13,8 @@
 
 #include "convert/html.h"
 #include "convert/start.h"
+#include "font/panelfont.h"
+#include "page.h"
 
 namespace {
 
@@ -22,10 +26,29 @@ struct Placeholder {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: shellgen TEMPLATE OUTPUT\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: shellgen TEMPLATE GLYPH-CACHE OUTPUT\n");
         return 2;
     }
+    std::ifstream cache(argv[2], std::ios::binary);
+    const std::string cells((std::istreambuf_iterator<char>(cache)),
+                            std::istreambuf_iterator<char>());
+    const auto font = font::PanelFont::fromCache(cells);
+    if (!font) {
+        std::fprintf(stderr, "shellgen: %s is no glyph cache\n", argv[2]);
+        return 1;
+    }
+    const web::Picture start = web::makePicture(*font, convert::kStartText, convert::kDefaultChars);
+    if (start.text.empty()) {
+        std::fprintf(stderr, "shellgen: the start text makes no picture: %s\n", start.note.c_str());
+        return 1;
+    }
+    // In the words of page.js's describe().
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(start.text.begin(), start.text.end(), '\n'));
+    const std::string description = "字符图：“" + std::string(convert::kStartText) + "”，横向，" +
+                                    std::to_string(lines) + " 行，墨点是“" +
+                                    std::string(convert::kDefaultChars) + "”";
     // A value in an attribute is escaped; CSS declarations stand in the <style> element as
     // they are.
     const Placeholder placeholders[] = {
@@ -33,6 +56,10 @@ int main(int argc, char** argv) {
         {"@DEFAULT_CHARS@", convert::escapeHtml(convert::kDefaultChars)},
         {"@PRE_STYLE@", std::string(convert::kHtmlPreStyle)},
         {"@CELL_STYLE@", std::string(convert::kHtmlCellStyle)},
+        // A line break just after <pre> is dropped by the HTML parser: one more keeps it.
+        {"@START_PICTURE@",
+         (start.text.front() == '\n' ? "\n" : "") + convert::escapeHtml(start.text)},
+        {"@START_DESCRIPTION@", convert::escapeHtml(description)},
     };
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
@@ -68,10 +95,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
     out << page;
     if (!out.flush()) {
-        std::fprintf(stderr, "shellgen: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "shellgen: cannot write %s\n", argv[3]);
         return 1;
     }
     return 0;

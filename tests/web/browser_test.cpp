@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "pagetest.h"
 #include "process.h"
-#include "suitefolder.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
     return s;
 }
 
-// Runs after the page's first picture: `actions`, then each of the page's facts put in a
-// <textarea> of its own, which --dump-dom shows.
+// Runs once the page is ready (its module loaded and its first picture drawn): `actions`, then each
+// of the page's facts put in a <textarea> of its own, which --dump-dom shows.
 constexpr const char* kProbe = R"(<script>
 (function () {
   const put = (id, value) => {
@@ -41,33 +42,51 @@ constexpr const char* kProbe = R"(<script>
     document.body.append(area);
   };
   const pre = document.getElementById('picture');
+  // The width of every line of the <pre> on the screen: of its <span> where its cells are
+  // blocks, of its text where they are text.
+  const lineWidths = () => {
+    if (pre.children.length)
+      return Array.from(pre.children).map(line => line.getBoundingClientRect().width);
+    const widths = [];
+    const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
+    let range = null;
+    for (let node; (node = walker.nextNode());) {
+      if (!range) (range = document.createRange()).setStart(node, 0);
+      for (let at = node.data.indexOf('\n'); at >= 0; at = node.data.indexOf('\n', at + 1)) {
+        range.setEnd(node, at);
+        widths.push(range.getBoundingClientRect().width);
+        (range = document.createRange()).setStart(node, at + 1);
+      }
+    }
+    return widths;
+  };
   const facts = prefix => {
     put(prefix + 'text', pre.textContent);
-    put(prefix + 'widths', Array.from(pre.children)
-        .map(line => line.getBoundingClientRect().width.toFixed(4)).join(' '));
+    put(prefix + 'widths', lineWidths().map(w => w.toFixed(4)).join(' '));
+    put(prefix + 'cells', pre.querySelectorAll('span > span').length);
     put(prefix + 'note', document.getElementById('note').textContent);
     put(prefix + 'elements', pre.querySelectorAll('*:not(span)').length);
     put(prefix + 'hash', location.hash);
+    const $ = id => document.getElementById(id);
+    put(prefix + 'controls', [$('text').value, $('chars').value, $('vertical').checked,
+        $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'));
   };
   // The last facts a while after the actions: the address follows the picture a moment later.
   const run = () => {
     ACTIONS
     setTimeout(() => facts(''), 500);
   };
-  const wait = () => performance.getEntriesByName('charpic-first-picture').length
+  // What the <pre> holds before the module has drawn.
+  put('shell-text', pre.textContent);
+  const wait = () => performance.getEntriesByName('charpic-ready').length
       ? run() : setTimeout(wait, 5);
   wait();
 })();
 </script>
 )";
 
-class BrowserTest : public SuiteFolder<BrowserTest> {
+class BrowserTest : public pagetest::PageTest<BrowserTest> {
 protected:
-    void SetUp() override {
-        if (!fs::exists(CHARPIC_WEB_PAGE))
-            GTEST_SKIP() << CHARPIC_WEB_PAGE << " was not built; scripts/web.sh builds it";
-    }
-
     // The page opened at `fragment`, `actions` run after its first picture: the facts the probe
     // put, by name.
     static std::map<std::string, std::string> open(const std::string& fragment,
@@ -113,14 +132,6 @@ protected:
         EXPECT_TRUE(facts.count("text")) << "the page made no picture";
         return facts;
     }
-
-    static std::string cli(const std::vector<std::string>& args) {
-        const clitest::Ran ran =
-            clitest::run(CHARPIC_CLI, args, {}, s_dir,
-                         {{"XDG_CACHE_HOME", (s_dir / "cache").string()}, {"COLUMNS", {}}});
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        return ran.out;
-    }
 };
 
 TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
@@ -143,9 +154,13 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
          "#layout=vertical&text=a%F0%9F%98%80&display=%23",
          {"-v", "-c", "#", "a😀"},
          true},
-        {"too many cells to lay out one by one: plain text, and told",
+        {"many cells that the font lines up: plain text",
          "#text=" + std::string(2000, 'x') + "&display=%23",
-         {"-c", "#", std::string(2000, 'x')},
+         {"-c", "#", std::string(2000, 'x')}},
+        {"too many cells to lay out one by one where the font does not line them up: plain "
+         "text, and told",
+         "#text=" + std::string(2000, 'x') + "&display=%E7%94%B0%F0%9F%98%80",
+         {"-c", "田😀", std::string(2000, 'x')},
          true},
     };
     for (const Row& row : rows) {
@@ -155,6 +170,8 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
         args.insert(args.end() - 1, "--");
         EXPECT_EQ(facts["text"], cli(args));
         EXPECT_EQ(!facts["note"].empty(), row.note) << facts["note"];
+        // The page comes with the start state's picture; another state waits for the module.
+        EXPECT_EQ(facts["shell-text"], row.fragment.empty() ? facts["text"] : "");
     }
     // No D, or a picture over the size limit: told instead of a picture.
     for (const auto& [fragment, told] :
@@ -168,13 +185,17 @@ TEST_F(BrowserTest, TheStateInTheUrlShowsCharpicClisPicture) {
 }
 
 TEST_F(BrowserTest, EveryLineIsEquallyWideInPixels) {
-    for (const char* chars : {"%23", "%E7%94%B0", "%F0%9F%98%80"}) {
+    // Shown as text where the page's font lines D and the blank up, as cells elsewhere:
+    // equally wide lines either way.
+    for (const char* chars : {"%23", "Ruvo", "%E7%94%B0", "%F0%9F%98%80",
+                              "%E7%94%B0&blank=%E3%80%80", "%23&blank=_", "%E7%94%B0%23&trim=1"}) {
         SCOPED_TRACE(chars);
         auto facts = open(std::string("#text=%E4%B8%ADA&display=") + chars);
         std::istringstream in(facts["widths"]);
         std::vector<double> widths;
         for (double w; in >> w;) widths.push_back(w);
-        ASSERT_EQ(widths.size(), 12u);
+        ASSERT_EQ(widths.size(), std::count(facts["text"].begin(), facts["text"].end(), '\n'));
+        ASSERT_GE(widths.size(), 10u);
         EXPECT_GT(widths[0], 50.0);
         for (const double w : widths) EXPECT_NEAR(w, widths[0], 0.01);
     }
@@ -258,7 +279,8 @@ TEST_F(BrowserTest, ThePictureFollowsTypingCompositionsLayoutAndDisplayCharacter
 TEST_F(BrowserTest, AFragmentShowsThePictureOfAFreshLoadWhereverTheTabCameFrom) {
     // Each fragment reached in one tab from one that sets every key to other than its start:
     // what it leaves out, or cannot decode, takes its start value as on a fresh load.
-    const std::string full = "#text=%E4%BD%A0A&display=%E7%94%B0&layout=vertical";
+    const std::string full =
+        "#text=%E4%BD%A0A&display=%E7%94%B0&layout=vertical&width=40&trim=1&blank=%E3%80%80";
     const std::vector<std::string> fragments = {"#text=Hi", "#display=%23", "#layout=horizontal",
                                                 "#text=%E4%BD&display=%23", "#"};
     std::string actions = "const fragments = [";
@@ -283,6 +305,66 @@ TEST_F(BrowserTest, AFragmentShowsThePictureOfAFreshLoadWhereverTheTabCameFrom) 
             << "a picture other than a fresh load's";
         EXPECT_EQ(reached[prefix + "note"], fresh["note"]);
         EXPECT_EQ(reached[prefix + "hash"], fragments[k] == "#" ? "" : fragments[k]);
+    }
+}
+
+TEST_F(BrowserTest, TheAddressKeepsEveryControlAndAMissingKeyIsItsStartValue) {
+    // A key left out, or a value no control takes, is the control's start value; the address
+    // gives the keys beyond the layout only away from their start values.
+    const std::string every = "#text=AB%20CD&display=%23&layout=vertical&width=40&trim=1&blank=_";
+    const std::string touch = R"(
+    const box = document.getElementById('text');
+    box.dispatchEvent(new Event('input'));
+)";
+    struct Row {
+        const char* name;
+        std::string fragment;
+        std::string actions;
+        std::string controls;  // text|D|vertical|width|trim|blank|more options open
+        std::vector<std::string> args;
+        std::string hash;
+    };
+    const Row rows[] = {
+        {"every control away from its start",
+         every,
+         touch,
+         "AB CD|#|true|40|true|_|true",
+         {"-v", "-c", "#", "-w", "40", "--trim", "--blank", "_", "AB CD"},
+         every},
+        {"a cut line",
+         "#text=AB%20CD&display=%23&width=40",
+         touch,
+         "AB CD|#|false|40|false||true",
+         {"-c", "#", "-w", "40", "AB CD"},
+         "#text=AB%20CD&display=%23&layout=horizontal&width=40"},
+        {"keys left out, on opening",
+         "#text=AB",
+         touch,
+         "AB|Ruvo|false|0|false||false",
+         {"AB"},
+         "#text=AB&display=Ruvo&layout=horizontal"},
+        {"keys left out, in a changed address",
+         every,
+         "location.hash = '#display=%23';",
+         "Ruvo工作室http://www.ruvo.example|#|false|0|false||true",
+         {"-c", "#", "Ruvo工作室http://www.ruvo.example"},
+         "#display=%23"},
+        {"values no control takes",
+         "#text=AB&layout=diagonal&width=-3&trim=yes",
+         touch,
+         "AB|Ruvo|false|0|false||false",
+         {"AB"},
+         "#text=AB&display=Ruvo&layout=horizontal"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto facts = open(row.fragment, row.actions);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end() - 1, "--");
+        EXPECT_EQ(facts["text"], cli(args));
+        EXPECT_EQ(facts["controls"], row.controls);
+        EXPECT_EQ(facts["hash"], row.hash);
+        EXPECT_EQ(facts["note"], "");
     }
 }
 

@@ -3,7 +3,7 @@
 file, size, text and D its picture is charpic-cli's --font FILE --size N, byte for byte, for
 the carried Unifont, a TrueType file dropped on the page, a bitmap face chosen with the file
 box and installed fonts listed by queryLocalFonts() once localFonts is granted (a collection's
-face among them); the font and
+face among them), and with the page's more options (width, trim, blank); the font and
 size join the fragment and come back from it, a file's name is said not to; the gallery shows
 every face. Usage: fonts_browser_test.py PAGE CHARPIC-CLI. Exit status 77: the page was not
 built (scripts/web.sh)."""
@@ -149,11 +149,12 @@ def choose(browser, value, size):
     return wait(browser, "performance.getEntriesByName('charpic-face-shown').length > %d" % shown)
 
 
-def compare(browser, what, font, size, cases):
+def compare(browser, what, font, size, cases, options=()):
     for text, chars, vertical in cases:
         set_text(browser, text, chars, vertical)
         page = browser.run("document.getElementById('picture').textContent")
         args = ["--font", font, "--size", str(size), "-c", chars] + (["-v"] if vertical else [])
+        args += list(options)
         want = cli(args + ["--", text])
         check("%s, %r in %r%s: as charpic-cli" % (what, text, chars, ", vertical" if vertical else ""),
               page == want, "page %r… cli %r…" % (page[:80], want[:80]))
@@ -172,7 +173,7 @@ def main():
                      {"permissions": ["localFonts"], "origin": "file://"})
         url = "file://" + os.path.realpath(PAGE)
         browser.page("Page.navigate", {"url": url})
-        wait(browser, "performance.getEntriesByName('charpic-first-picture').length")
+        wait(browser, "performance.getEntriesByName('charpic-ready').length")
         cases = [("Hi 你好", "#", False), ("Ruvo", "田", True), ("שלום abc", "@@", False)]
 
         # The carried face.
@@ -185,6 +186,19 @@ def main():
               hash_.endswith("&font=Unifont"), hash_)
         choose(browser, "Unifont", 32)
         compare(browser, "Unifont 32 px", UNIFONT, 32, cases[:1])
+        # The more options hold in a face: a line cut between its clusters to the width, trimmed,
+        # a blank of its own.
+        def options(width, trim, blank):
+            browser.run("""(() => {
+              document.getElementById('width').value = %s;
+              document.getElementById('trim').checked = %s;
+              document.getElementById('blank').value = %s;
+            })()""" % (json.dumps(width), json.dumps(trim), json.dumps(blank)))
+        options("100", True, "_")
+        compare(browser, "Unifont 32 px, more options", UNIFONT, 32,
+                [("Hi 你好 abc", "#", False), ("שלום abc", "@", False), ("Ab", "#", True)],
+                ["-w", "100", "--trim", "--blank", "_"])
+        options("0", False, "")
 
         # A TrueType file dropped on the page.
         data = base64.b64encode(open(DEJAVU, "rb").read()).decode()

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/limits.h"
+#include "convert/start.h"
 #include "font/fontfiles.h"
 #include "font/panelfont.h"
 #include "glyphdata.h"
@@ -28,11 +31,14 @@ const font::PanelFont& carried() {
     return *font;
 }
 
-// The picture that the cells make, each an inked one D and a white one `columns` spaces.
-std::string fromCells(const web::Picture& picture, const std::string& chars) {
+// The picture that the cells make, each an inked one D and a white one the blank, or
+// `columns` spaces.
+std::string fromCells(const web::Picture& picture, const std::string& chars,
+                      const std::optional<std::string>& blank) {
+    const std::string white = blank ? *blank : std::string(picture.columns, ' ');
     std::string text;
     for (const char c : picture.cells)
-        text += c == '#' ? chars : c == ' ' ? std::string(picture.columns, ' ') : std::string(1, c);
+        text += c == '#' ? chars : c == ' ' ? white : std::string(1, c);
     return text;
 }
 
@@ -64,37 +70,64 @@ TEST(PageCellsTest, TheCarriedCellsAreFreeTypes) {
 }
 
 TEST_F(PageTest, PicturesAndTheirCellsAreCharpicClis) {
+    using convert::Layout;
     struct Row {
         const char* name;
         std::string text;
         std::string chars;
-        bool vertical;
+        web::PictureOptions options;
+        std::vector<std::string> args;  // charpic-cli's options for the same picture
     };
-    const Row rows[] = {
-        {"the start text", "Ruvo工作室http://www.ruvo.example", "Ruvo", false},
-        {"the start text, vertical", "Ruvo工作室http://www.ruvo.example", "Ruvo", true},
-        {"full-width D", "中A", "田", false},
-        {"emoji D, vertical", "a中b", "😀", true},
-        {"a combining accent in D", "Hi", "e\xCC\x81", false},
-        {"markup in TEXT and D", "<b>&amp;", "<i>\"'&", false},
-        {"characters code page 936 lacks", "a😀b", "#", false},
-        {"the euro sign, one byte", "€", "#", true},
-        {"empty text", "", "#", false},
-        {"empty text, vertical", "", "#", true},
+    const std::string start(convert::kStartText);
+    const std::vector<Row> rows = {
+        {"the start text", start, "Ruvo", {}, {}},
+        {"the start text, vertical", start, "Ruvo", {.layout = Layout::Vertical}, {"-v"}},
+        {"full-width D", "中A", "田", {}, {}},
+        {"emoji D, vertical", "a中b", "😀", {.layout = Layout::Vertical}, {"-v"}},
+        {"a combining accent in D", "Hi", "e\xCC\x81", {}, {}},
+        {"markup in TEXT and D", "<b>&amp;", "<i>\"'&", {}, {}},
+        {"characters code page 936 lacks", "a😀b", "#", {}, {}},
+        {"the euro sign, one byte", "€", "#", {.layout = Layout::Vertical}, {"-v"}},
+        {"empty text", "", "#", {}, {}},
+        {"empty text, vertical", "", "#", {.layout = Layout::Vertical}, {"-v"}},
+        {"cut to a width after the spaces", "ab cd  ef", "#", {.width = 30}, {"-w", "30"}},
+        {"cut at a width narrower than a full-width character",
+         "a中b",
+         "田",
+         {.width = 20},
+         {"-w", "20"}},
+        {"a width wider than the line", start, "Ruvo", {.width = 10000}, {"-w", "10000"}},
+        {"vertical blocks wider than the width",
+         "a中",
+         "#",
+         {.layout = Layout::Vertical, .width = 8},
+         {"-v", "-w", "8"}},
+        {"trimmed", "-i-", "#", {.trim = true}, {"--trim"}},
+        {"trimmed, vertical",
+         "中 a",
+         "#",
+         {.layout = Layout::Vertical, .trim = true},
+         {"-v", "--trim"}},
+        {"trimmed, nothing inked", "  ", "#", {.trim = true}, {"--trim"}},
+        {"cut and trimmed", "ab cd", "#", {.width = 20, .trim = true}, {"-w", "20", "--trim"}},
+        {"a full-width blank", "中", "田", {.blank = "\xE3\x80\x80"}, {"--blank", "\xE3\x80\x80"}},
+        {"every option",
+         "ab cd",
+         "田",
+         {.width = 40, .trim = true, .blank = "__"},
+         {"-w", "40", "--trim", "--blank", "__"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> args{"-c", row.chars};
-        if (row.vertical) args.push_back("-v");
+        args.insert(args.end(), row.args.begin(), row.args.end());
         args.insert(args.end(), {"--", row.text});
         const clitest::Ran ran = cli(args);
         ASSERT_EQ(ran.status, 0) << ran.err;
-        const web::Picture picture = web::makePicture(
-            carried(), row.text, row.chars,
-            row.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal);
+        const web::Picture picture = web::makePicture(carried(), row.text, row.chars, row.options);
         EXPECT_EQ(picture.text, ran.out);
-        EXPECT_EQ(fromCells(picture, row.chars), ran.out);
-        // A "?" is told under the box as charpic-cli tells it on standard error.
+        EXPECT_EQ(fromCells(picture, row.chars, row.options.blank), ran.out);
+        // What charpic-cli warns of on standard error is told under the box.
         EXPECT_EQ(picture.note.empty(), ran.err.empty()) << picture.note << ran.err;
     }
 }
@@ -105,19 +138,26 @@ TEST_F(PageTest, WhatIsToldInsteadOfAPicture) {
         std::string text;
         std::string chars;
         std::string note;  // a part of it
+        web::PictureOptions options = {};
     };
     const std::string big(80000, 'x');
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {"empty D", "a", "", "显示字符是空的"},
         {"a control character in D", "a", "#\t", "控制字符"},
         {"D of no width", "a", "\xCC\x81", "不占宽度"},
         {"over the size limit", big, "#", convert::tooLargeMessage(72 * 80000 + 12 * 2)},
         {"lacking characters", "😀😀", "#", "有 2 个字符不在代码页 936 里"},
+        {"a blank narrower than D",
+         "a",
+         "田",
+         "空白格子在屏幕上是 1 列，显示字符是 2 列",
+         {.blank = " "}},
+        {"a control character in the blank", "a", "#", "空白格子里有控制字符", {.blank = "\t"}},
+        {"an empty blank", "a", "#", "空白格子在屏幕上是 0 列", {.blank = ""}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const web::Picture picture =
-            web::makePicture(carried(), row.text, row.chars, convert::Layout::Horizontal);
+        const web::Picture picture = web::makePicture(carried(), row.text, row.chars, row.options);
         EXPECT_NE(picture.note.find(row.note), std::string::npos) << picture.note;
         EXPECT_EQ(picture.text.empty(), picture.cells.empty());
     }
@@ -125,6 +165,10 @@ TEST_F(PageTest, WhatIsToldInsteadOfAPicture) {
     EXPECT_EQ(cli({"-c", "", "a"}).status, 2);
     EXPECT_EQ(cli({"-c", "\xCC\x81", "a"}).status, 2);
     EXPECT_EQ(cli({"-c", "#", big}).status, 1);
+    EXPECT_EQ(cli({"-c", "田", "--blank", " ", "a"}).status, 2);
+    EXPECT_EQ(cli({"-c", "#", "--blank", "", "a"}).status, 2);
+    // Cut to a width, the same text is pictures that each fit.
+    EXPECT_EQ(web::makePicture(carried(), big, "#", {.width = 80}).note, "");
 }
 
 // A font file's bytes.
@@ -136,56 +180,76 @@ std::vector<std::uint8_t> bytesOf(const char* path) {
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBitmap = "/usr/share/fonts/X11/misc/6x13.pcf.gz";
 
+// A face of a font file's bytes at `size` px, or none with the reason in `error`.
+std::unique_ptr<web::Face> faceOf(const char* path, int size, font::OpenError& error,
+                                  const std::string& postscript = {}) {
+    auto font = font::DesktopFont::fromMemory(bytesOf(path), path, size, error, postscript);
+    return font ? std::make_unique<web::Face>(std::move(font)) : nullptr;
+}
+
 TEST_F(PageTest, FacePicturesFromBytesAreCharpicClisFontPictures) {
+    using convert::Layout;
     struct Row {
         const char* file;
         int size;
         std::string text;
         std::string chars;
-        bool vertical;
+        web::PictureOptions options;
+        std::vector<std::string> args;  // charpic-cli's options beyond --font, --size and -c
     };
-    const Row rows[] = {
-        {kDejaVu, 20, "office ﬁ Ta", "#", false},
-        {kDejaVu, 20, "Wavé", "田", true},
-        {kDejaVu, 11, "שלום abc", "@@", false},
-        {kBitmap, 13, "Fixed 123", "Ruvo", false},
-        {kBitmap, 13, "", "#", false},
+    const std::vector<Row> rows = {
+        {kDejaVu, 20, "office ﬁ Ta", "#", {}, {}},
+        {kDejaVu, 20, "Wavé", "田", {.layout = Layout::Vertical}, {"-v"}},
+        {kDejaVu, 11, "שלום abc", "@@", {}, {}},
+        {kBitmap, 13, "Fixed 123", "Ruvo", {}, {}},
+        {kBitmap, 13, "", "#", {}, {}},
+        // Cut between clusters after the spaces, each piece a picture.
+        {kBitmap, 13, "ab cd  ef", "#", {.width = 14}, {"-w", "14"}},
+        {kDejaVu, 16, "office ﬁ Ta Wavé", "#", {.width = 40}, {"-w", "40"}},
+        // A cut Arabic word takes other joining forms, and its pieces are cut again.
+        {kDejaVu, 16, "مرحبا بالعالم", "#", {.width = 16}, {"-w", "16"}},
+        // A letter wider than the width stands alone.
+        {kBitmap, 13, "abc", "#", {.width = 4}, {"-w", "4"}},
+        {kDejaVu, 20, "W a", "#", {.layout = Layout::Vertical, .width = 8}, {"-v", "-w", "8"}},
+        {kDejaVu, 20, "-i-", "#", {.trim = true}, {"--trim"}},
+        {kDejaVu, 20, "Wé a", "#", {.layout = Layout::Vertical, .trim = true}, {"-v", "--trim"}},
+        {kBitmap,
+         13,
+         "ab cd",
+         "田",
+         {.width = 40, .trim = true, .blank = "__"},
+         {"-w", "40", "--trim", "--blank", "__"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text + " in " + row.file);
         font::OpenError error;
-        const auto face = font::DesktopFont::fromMemory(bytesOf(row.file), "f", row.size, error);
+        const auto face = faceOf(row.file, row.size, error);
         ASSERT_NE(face, nullptr) << error.message;
-        convert::FacePictures pictures(*face);
         std::vector<std::string> args{"--font", row.file, "--size", std::to_string(row.size),
                                       "-c",     row.chars};
-        if (row.vertical) args.push_back("-v");
+        args.insert(args.end(), row.args.begin(), row.args.end());
         args.insert(args.end(), {"--", row.text});
         const clitest::Ran ran = cli(args);
         ASSERT_EQ(ran.status, 0) << ran.err;
-        const web::Picture picture = web::makeFacePicture(
-            *face, pictures, row.text, row.chars,
-            row.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal);
+        const web::Picture picture = web::makeFacePicture(*face, row.text, row.chars, row.options);
         EXPECT_EQ(picture.text, ran.out);
-        EXPECT_EQ(fromCells(picture, row.chars), ran.out);
+        EXPECT_EQ(fromCells(picture, row.chars, row.options.blank), ran.out);
+        // What charpic-cli warns of, the page tells.
+        EXPECT_EQ(picture.note.empty(), ran.err.empty()) << picture.note << " / " << ran.err;
     }
 }
 
 TEST_F(PageTest, AFaceOfACollectionIsFoundByItsPostScriptName) {
     const char* collection = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
     font::OpenError error;
-    const auto face = font::DesktopFont::fromMemory(bytesOf(collection), "wqy-zenhei.ttc", 16,
-                                                    error, "WenQuanYiZenHeiMono");
+    const auto face = faceOf(collection, 16, error, "WenQuanYiZenHeiMono");
     ASSERT_NE(face, nullptr) << error.message;
-    EXPECT_NE(face->faceName().find("WenQuanYi Zen Hei Mono"), std::string::npos)
-        << face->faceName();
-    convert::FacePictures pictures(*face);
+    EXPECT_NE(face->font->faceName().find("WenQuanYi Zen Hei Mono"), std::string::npos)
+        << face->font->faceName();
     const clitest::Ran ran =
         cli({"--font", "WenQuanYi Zen Hei Mono", "--size", "16", "-c", "#", "你好 ab"});
     ASSERT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(
-        web::makeFacePicture(*face, pictures, "你好 ab", "#", convert::Layout::Horizontal).text,
-        ran.out);
+    EXPECT_EQ(web::makeFacePicture(*face, "你好 ab", "#").text, ran.out);
     EXPECT_EQ(font::DesktopFont::fromMemory(bytesOf(collection), "wqy-zenhei.ttc", 16, error,
                                             "NoSuchFace"),
               nullptr);
@@ -201,19 +265,21 @@ TEST_F(PageTest, FacesThatCannotDrawAndPicturesTooLargeAreTold) {
     EXPECT_EQ(error.kind, font::OpenError::Kind::noSuchSize);
     EXPECT_NE(error.message.find("no strike of 14 px"), std::string::npos) << error.message;
 
-    const auto face = font::DesktopFont::fromMemory(bytesOf(kBitmap), "6x13", 13, error);
+    const auto face = faceOf(kBitmap, 13, error);
     ASSERT_NE(face, nullptr);
-    convert::FacePictures pictures(*face);
     // 13 rows of 6 cells a letter: 78 bytes a letter and 13 line breaks, over the limit.
     const std::string big(70000, 'x');
-    const web::Picture picture =
-        web::makeFacePicture(*face, pictures, big, "#", convert::Layout::Horizontal);
+    const web::Picture picture = web::makeFacePicture(*face, big, "#");
     EXPECT_EQ(picture.note, convert::tooLargeMessage(78 * 70000 + 13));
     EXPECT_TRUE(picture.text.empty());
     EXPECT_EQ(cli({"--font", kBitmap, "--size", "13", "-c", "#", big}).status, 1);
     // What the face lacks is told.
-    EXPECT_NE(web::makeFacePicture(*face, pictures, "a中b", "#", convert::Layout::Horizontal)
-                  .note.find("有 1 个字符这个字体里没有"),
+    EXPECT_NE(web::makeFacePicture(*face, "a中b", "#").note.find("有 1 个字符这个字体里没有"),
+              std::string::npos);
+    // Cut to a width, the same text is pictures that each fit; a blank as wide as D is asked
+    // for as in the panel font.
+    EXPECT_EQ(web::makeFacePicture(*face, big, "#", {.width = 80}).note, "");
+    EXPECT_NE(web::makeFacePicture(*face, "a", "田", {.blank = " "}).note.find("两者须一样宽"),
               std::string::npos);
 }
 

@@ -1,8 +1,10 @@
 // Cutting a line of code-page-936 text into pieces that fit a width, a byte a unit of width.
 
-#include "cut.h"
+#include "convert/cut.h"
 
-namespace cli {
+#include "font/panelfont.h"
+
+namespace convert {
 
 std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes) {
     const std::string& bytes = text.bytes();
@@ -12,4 +14,8 @@ std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes) {
     });
 }
 
-}  // namespace cli
+std::size_t horizontalBytesWithin(std::size_t columns, std::size_t cellColumns) {
+    return columns / (std::size_t{font::kPixelsPerByte} * cellColumns);
+}
+
+}  // namespace convert

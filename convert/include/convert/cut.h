@@ -7,7 +7,7 @@
 
 #include "text/text.h"
 
-namespace cli {
+namespace convert {
 
 /// A piece of a text, in bytes.
 struct Piece {
@@ -82,4 +82,8 @@ std::vector<Piece> cutUnits(std::size_t size, std::size_t maxWidth, UnitAt&& uni
 /// Cuts `text` at whole characters into pieces of at most `maxBytes` bytes, by cutUnits.
 std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes);
 
-}  // namespace cli
+/// The most bytes of code-page-936 text whose horizontal picture is at most `columns` screen
+/// columns wide, a cell taking `cellColumns`: 6 cells a byte.
+std::size_t horizontalBytesWithin(std::size_t columns, std::size_t cellColumns);
+
+}  // namespace convert
