@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "append.h"
 #include "cellwriters.h"
 #include "convert/widths.h"
 #include "font/drawing.h"
@@ -291,25 +292,6 @@ std::size_t verticalSize(const PicturePlan& plan, std::size_t cellLength, std::s
         if (w == 2) size = add(size, lineLength);
     }
     return size;
-}
-
-// Writes a picture of at most `bound` bytes at the end of `out` and keeps what `write` wrote: it
-// gets where to start and gives back where it ended. The string is made longer by some slack
-// while it is written, so that cells may run over their end.
-template <class Write>
-void appendPicture(std::string& out, std::size_t bound, Write&& write) {
-    const std::size_t start = out.size();
-#ifdef __cpp_lib_string_resize_and_overwrite
-    // Every byte that is kept is written: the new ones need not be zeroed first, which for a
-    // large picture cost as much as writing it.
-    out.resize_and_overwrite(add(add(start, bound), kSlack), [&](char* data, std::size_t) {
-        return static_cast<std::size_t>(write(data + start) - data);
-    });
-#else
-    out.resize(add(add(start, bound), kSlack));
-    const char* end = write(out.data() + start);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-#endif
 }
 
 }  // namespace
