@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "append.h"
 
 namespace convert {
@@ -55,25 +59,33 @@ void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
     const std::string_view line = text.bytes();
     const std::size_t n = line.size();
     m_length = n;
-    // A row of units has one more at its end, which a character of one byte may write its
-    // second unit to: the next character's first, or nothing.
-    const std::size_t stride = n + 1;
-    m_units.resize(kGlyphRows * stride);
+    // Room for the 16 bytes that the last unit's two stores below may write.
+    m_units.resize(kGlyphRows * n + 16);
     std::uint8_t* const units = m_units.data();
     static constexpr font::PanelGlyph kBlank{};
     for (std::size_t i = 0; i < n;) {
         const std::size_t len = text::Text::charLength(line, i);
         const font::PanelGlyph& found = font.glyph(line.substr(i, len));
-        // Only the bits of the character's own cell are drawn.
-        const unsigned inside = len == 2 ? 07777 : 077;
         const std::uint16_t* const rows = (found.found ? found : kBlank).rows.data();
-        std::uint8_t* at = units + i;
-#pragma GCC unroll 12
-        for (int r = 0; r < kGlyphRows; ++r, at += stride) {
-            const unsigned bits = rows[r] & inside;
-            at[0] = static_cast<std::uint8_t>(bits & 63);
-            at[1] = static_cast<std::uint8_t>(bits >> 6);
+        std::uint8_t* const at = units + kGlyphRows * i;
+        // The left 6 pixels of every row are the unit of byte i, the right 6 that of byte
+        // i + 1; for a character of one byte those are outside its cell, and the next one's
+        // own unit (or nothing, at the end) is written over them.
+#ifdef __SSE2__
+        const __m128i six = _mm_set1_epi16(63);
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
+        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + 8));
+        const __m128i left = _mm_packus_epi16(_mm_and_si128(first, six), _mm_and_si128(last, six));
+        const __m128i right = _mm_packus_epi16(_mm_and_si128(_mm_srli_epi16(first, 6), six),
+                                               _mm_and_si128(_mm_srli_epi16(last, 6), six));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), left);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + kGlyphRows), right);
+#else
+        for (int r = 0; r < kGlyphRows; ++r) {
+            at[r] = static_cast<std::uint8_t>(rows[r] & 63);
+            at[kGlyphRows + r] = static_cast<std::uint8_t>((rows[r] >> 6) & 63);
         }
+#endif
         i += len;
     }
 }
@@ -85,15 +97,14 @@ char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, i
     const char* const table = m_table.data();
     const std::size_t stride = m_stride;
     const std::size_t step = kPixelsPerByte * m_cellLength;
-    const std::size_t n = m_length + 1;
     const std::size_t startLength = m_lineStart.size();
     const std::size_t breakLength = m_lineBreak.size();
     char startChunk[16], breakChunk[16];
     std::memcpy(startChunk, m_startChunk, sizeof startChunk);
     std::memcpy(breakChunk, m_breakChunk, sizeof breakChunk);
     const bool shortEnds = startLength <= 16 && breakLength <= 16;
-    const std::uint8_t* row = m_units.data() + static_cast<std::size_t>(top) * n + from;
-    for (int r = 0; r < lines; ++r, row += n) {
+    const std::uint8_t* row = m_units.data() + kGlyphRows * from + static_cast<std::size_t>(top);
+    for (int r = 0; r < lines; ++r, ++row) {
         if (startLength) {
             if (shortEnds)
                 std::memcpy(p, startChunk, sizeof startChunk);
@@ -101,8 +112,11 @@ char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, i
                 std::memcpy(p, m_lineStart.data(), startLength);
             p += startLength;
         }
-        for (std::size_t u = 0; u < length; ++u, p += step)
-            std::memcpy(p, table + std::size_t{row[u]} * stride, Chunk);
+        const std::uint8_t* unit = row;
+        const std::uint8_t* const stop = row + kGlyphRows * length;
+#pragma GCC unroll 2
+        for (; unit != stop; unit += kGlyphRows, p += step)
+            std::memcpy(p, table + std::size_t{*unit} * stride, Chunk);
         if (shortEnds)
             std::memcpy(p, breakChunk, sizeof breakChunk);
         else

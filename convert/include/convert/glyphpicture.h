@@ -78,7 +78,7 @@ private:
     // how far apart the patterns lie.
     std::size_t m_chunk = 0;
     std::size_t m_stride = 0;
-    // The text's length, and its 6-pixel units: byte u's pixels of row r at r · (length + 1) + u,
+    // The text's length, and its 6-pixel units: byte u's pixels of row r at 12 · u + r,
     // bit c the pixel in column c.
     std::size_t m_length = 0;
     std::vector<std::uint8_t> m_units;
