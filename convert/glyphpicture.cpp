@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,18 +15,6 @@
 #include "append.h"
 
 namespace convert {
-namespace {
-
-// Bytes a pattern of 6 cells of `length` bytes is copied as: whole chunks of 8 or 16 bytes,
-// the fewest that hold it; 0 past 128.
-std::size_t chunkFor(std::size_t length) {
-    const std::size_t bytes = kPixelsPerByte * length;
-    if (bytes <= 8) return 8;
-    if (bytes <= 128) return (bytes + 15) / 16 * 16;
-    return 0;
-}
-
-}  // namespace
 
 GlyphPictures::GlyphPictures(const PictureStyle& style)
     : m_lineStart(style.lineStart),
@@ -32,15 +22,12 @@ GlyphPictures::GlyphPictures(const PictureStyle& style)
       m_pictureStart(style.pictureStart),
       m_pictureEnd(style.pictureEnd),
       m_cellLength(style.ink.size()) {
-    std::memcpy(m_startChunk, m_lineStart.data(),
-                std::min(m_lineStart.size(), sizeof m_startChunk));
-    std::memcpy(m_breakChunk, m_lineBreak.data(),
-                std::min(m_lineBreak.size(), sizeof m_breakChunk));
-    if (style.ink.size() != style.blank.size() || style.ink.empty()) return;
-    m_chunk = chunkFor(m_cellLength);
-    if (!m_chunk) return;
-    m_stride = std::bit_ceil(m_chunk);
-    m_table.assign(64 * m_stride + m_chunk, ' ');
+    if (style.ink.size() != style.blank.size() || style.ink.empty() ||
+        style.ink.size() > kLongestCell)
+        return;
+    m_usable = true;
+    m_stride = std::bit_ceil(kPixelsPerByte * m_cellLength);
+    m_table.assign(64 * m_stride, ' ');
     for (unsigned w = 0; w < 64; ++w)
         for (unsigned c = 0; c < kPixelsPerByte; ++c) {
             const std::string& cell = (w >> c) & 1 ? style.ink : style.blank;
@@ -90,41 +77,57 @@ void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
     }
 }
 
-template <std::size_t Chunk>
+template <std::size_t Step>
 char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, int top,
                                 int lines) const {
     // Locals: a store through p could change a member, as far as the compiler knows.
     const char* const table = m_table.data();
     const std::size_t stride = m_stride;
-    const std::size_t step = kPixelsPerByte * m_cellLength;
-    const std::size_t startLength = m_lineStart.size();
-    const std::size_t breakLength = m_lineBreak.size();
-    char startChunk[16], breakChunk[16];
-    std::memcpy(startChunk, m_startChunk, sizeof startChunk);
-    std::memcpy(breakChunk, m_breakChunk, sizeof breakChunk);
-    const bool shortEnds = startLength <= 16 && breakLength <= 16;
-    const std::uint8_t* row = m_units.data() + kGlyphRows * from + static_cast<std::size_t>(top);
-    for (int r = 0; r < lines; ++r, ++row) {
-        if (startLength) {
-            if (shortEnds)
-                std::memcpy(p, startChunk, sizeof startChunk);
-            else
-                std::memcpy(p, m_lineStart.data(), startLength);
-            p += startLength;
+    const std::string_view start = m_lineStart, lineBreak = m_lineBreak;
+    const char breakByte = lineBreak.empty() ? '\0' : lineBreak[0];
+    const std::size_t line = start.size() + Step * length + lineBreak.size();
+    // The cells a unit at a time down its lines, with no loop over a line's cells, then each
+    // line's start and end. A unit's pattern is copied in whole words, running over into the
+    // next unit's cells, which are written after it; the last unit of a line is copied exactly,
+    // so that nothing runs over into what was written before it.
+    constexpr std::size_t kWord = Step <= 8 ? 8 : (Step + 15) / 16 * 16;
+    const std::uint8_t* unit = m_units.data() + kGlyphRows * from + static_cast<std::size_t>(top);
+    char* column = p + start.size();
+    const auto down = [&]<std::size_t Bytes>(std::integral_constant<std::size_t, Bytes>) {
+        if (lines == kGlyphRows) {
+#pragma GCC unroll 12
+            for (std::size_t r = 0; r < kGlyphRows; ++r)
+                std::memcpy(column + r * line, table + std::size_t{unit[r]} * stride, Bytes);
+        } else {
+            for (std::size_t r = 0; r < static_cast<std::size_t>(lines); ++r)
+                std::memcpy(column + r * line, table + std::size_t{unit[r]} * stride, Bytes);
         }
-        const std::uint8_t* unit = row;
-        const std::uint8_t* const stop = row + kGlyphRows * length;
-#pragma GCC unroll 2
-        for (; unit != stop; unit += kGlyphRows, p += step)
-            std::memcpy(p, table + std::size_t{*unit} * stride, Chunk);
-        if (shortEnds)
-            std::memcpy(p, breakChunk, sizeof breakChunk);
+        unit += kGlyphRows;
+        column += Step;
+    };
+    for (std::size_t u = 1; u < length; ++u) down(std::integral_constant<std::size_t, kWord>{});
+    if (length > 0) down(std::integral_constant<std::size_t, Step>{});
+    char* end = p + line - lineBreak.size();
+    for (int r = 0; r < lines; ++r, p += line, end += line) {
+        if (!start.empty()) std::memcpy(p, start.data(), start.size());
+        if (lineBreak.size() == 1)
+            *end = breakByte;
         else
-            std::memcpy(p, m_lineBreak.data(), breakLength);
-        p += breakLength;
+            std::memcpy(end, lineBreak.data(), lineBreak.size());
     }
     return p;
 }
+
+namespace {
+// The writer of each length of cell, 1 … kLongestCell bytes: its pattern's length, 6 cells,
+// known when compiled.
+template <std::size_t... Length>
+constexpr auto lineWriters(std::index_sequence<Length...>) {
+    return std::array<char* (GlyphPictures::*)(char*, std::size_t, std::size_t, int, int) const,
+                      sizeof...(Length)>{
+        &GlyphPictures::writeLinesOf<kPixelsPerByte*(Length + 1)>...};
+}
+}  // namespace
 
 std::size_t GlyphPictures::pictureSize(std::size_t length) const {
     return kGlyphRows * lineSize(length) + m_pictureStart.size() + m_pictureEnd.size();
@@ -136,26 +139,8 @@ std::size_t GlyphPictures::lineSize(std::size_t length) const {
 
 char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, int top,
                                 int lines) const {
-    switch (m_chunk) {
-        case 8:
-            return writeLines<8>(p, from, length, top, lines);
-        case 16:
-            return writeLines<16>(p, from, length, top, lines);
-        case 32:
-            return writeLines<32>(p, from, length, top, lines);
-        case 48:
-            return writeLines<48>(p, from, length, top, lines);
-        case 64:
-            return writeLines<64>(p, from, length, top, lines);
-        case 80:
-            return writeLines<80>(p, from, length, top, lines);
-        case 96:
-            return writeLines<96>(p, from, length, top, lines);
-        case 112:
-            return writeLines<112>(p, from, length, top, lines);
-        default:
-            return writeLines<128>(p, from, length, top, lines);
-    }
+    static constexpr auto writers = lineWriters(std::make_index_sequence<kLongestCell>{});
+    return (this->*writers[m_cellLength - 1])(p, from, length, top, lines);
 }
 
 char* GlyphPictures::writeWhole(char* p, std::size_t from, std::size_t length) const {

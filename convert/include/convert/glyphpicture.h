@@ -28,8 +28,11 @@ public:
     explicit GlyphPictures(const PictureStyle& style);
 
     /// Whether the style's pictures can be written so: ink and blank of the same length, from 1
-    /// to 21 bytes (a pattern of 6 cells within 128 bytes).
-    bool usable() const { return m_chunk != 0; }
+    /// to kLongestCell bytes.
+    bool usable() const { return m_usable; }
+
+    /// The longest cell that a style may have to be written so.
+    static constexpr std::size_t kLongestCell = 21;
 
     /// Whether `text` is one line (no CR or LF), the only kind that take() takes.
     static bool isOneLine(const text::Text& text);
@@ -63,26 +66,30 @@ private:
     std::size_t lineSize(std::size_t length) const;
     // Lines top … top + lines − 1 of a run's picture at p; returns their end.
     char* writeLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
-    template <std::size_t Chunk>
+    template <std::size_t Step>
     char* writeLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
 
+public:
+    // The same for cells of Step / 6 bytes (for the table of writers by length).
+    template <std::size_t Step>
+    char* writeLinesOf(char* p, std::size_t from, std::size_t length, int top, int lines) const {
+        return writeLines<Step>(p, from, length, top, lines);
+    }
+
+private:
     std::string m_lineStart;
     std::string m_lineBreak;
     std::string m_pictureStart;
     std::string m_pictureEnd;
-    // The line's start and break as 16-byte chunks, where they are that short.
-    char m_startChunk[16] = {};
-    char m_breakChunk[16] = {};
     std::size_t m_cellLength = 0;
-    // Bytes that a pattern is stored and copied as (0: the style cannot be written so), and
-    // how far apart the patterns lie.
-    std::size_t m_chunk = 0;
+    bool m_usable = false;
+    // How far apart the patterns lie.
     std::size_t m_stride = 0;
     // The text's length, and its 6-pixel units: byte u's pixels of row r at 12 · u + r,
     // bit c the pixel in column c.
     std::size_t m_length = 0;
     std::vector<std::uint8_t> m_units;
-    // Pattern w: the 6 cells whose whiteness is the bits of ~w, then what a copy runs over.
+    // Pattern w: the 6 cells whose whiteness is the bits of ~w.
     std::vector<char> m_table;
 };
 
