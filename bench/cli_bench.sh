@@ -4,7 +4,8 @@
 # an empty static C program (bench/cli/empty.c; goal: at most 1.5 times), the throughput for 10,000
 # lines of mixed text on standard input (also cut to 80 columns with -w 80, whose time per
 # output byte is held to at most 1.1 times the uncut one, as HTML and trimmed), and the peak
-# memory for 1,000 against 10,000 lines, beside the time of an empty process. Installs figlet (and hyperfine, when Debian has it) if missing.
+# memory for 1,000 against 10,000 lines, beside the time of an empty process. Installs figlet
+# (and hyperfine, when Debian has it) if missing.
 # Usage: bench/cli_bench.sh [build-dir]   (default: build; builds charpic-cli there if missing)
 #   CHARPIC_BENCH_ROUNDS=n   rounds of the whole set (default 3); CHARPIC_BENCH_TIMER=loop
 set -euo pipefail
