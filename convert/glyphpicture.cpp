@@ -50,10 +50,23 @@ void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
     m_units.resize(kGlyphRows * n + 16);
     std::uint8_t* const units = m_units.data();
     static constexpr font::PanelGlyph kBlank{};
+    // The glyphs of the font last taken, by character: a font keeps its cells once placed.
+    if (m_seenFont != &font) {
+        m_seen.assign(kSeen, Seen{});
+        m_seenFont = &font;
+    }
+    Seen* const seen = m_seen.data();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     for (std::size_t i = 0; i < n;) {
         const std::size_t len = text::Text::charLength(line, i);
-        const font::PanelGlyph& found = font.glyph(line.substr(i, len));
-        const std::uint16_t* const rows = (found.found ? found : kBlank).rows.data();
+        const std::uint32_t code = len == 2 ? (std::uint32_t{bytes[i]} << 8 | bytes[i + 1]) + 1
+                                            : std::uint32_t{bytes[i]} + 1;
+        Seen& slot = seen[(code * 0x9E3779B1u) >> (32 - kSeenBits)];
+        if (slot.code != code) {
+            const font::PanelGlyph& found = font.glyph(line.substr(i, len));
+            slot = {code, (found.found ? found : kBlank).rows.data()};
+        }
+        const std::uint16_t* const rows = slot.rows;
         std::uint8_t* const at = units + kGlyphRows * i;
         // The left 6 pixels of every row are the unit of byte i, the right 6 that of byte
         // i + 1; for a character of one byte those are outside its cell, and the next one's

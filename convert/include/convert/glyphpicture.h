@@ -38,7 +38,9 @@ public:
     static bool isOneLine(const text::Text& text);
 
     /// Looks up the glyph of every character of `text`, one line, in `font`, as drawText
-    /// would, and keeps their rows for write().
+    /// would, and keeps their rows for write(). The cells of a font are kept once placed, so
+    /// the writer remembers where each character's are: `font` must outlive it (a writer used
+    /// with another font forgets those of the first).
     void take(const text::Text& text, const font::PanelFont& font);
 
     /// Appends the picture of bytes from … from + length − 1 of the text last taken, a run of
@@ -89,6 +91,16 @@ private:
     // bit c the pixel in column c.
     std::size_t m_length = 0;
     std::vector<std::uint8_t> m_units;
+    // Rows of glyphs looked up, by their character's code + 1 (0: none), in a table of
+    // kSeen, for the font they came from.
+    struct Seen {
+        std::uint32_t code = 0;
+        const std::uint16_t* rows = nullptr;
+    };
+    static constexpr int kSeenBits = 9;
+    static constexpr std::size_t kSeen = std::size_t{1} << kSeenBits;
+    std::vector<Seen> m_seen;
+    const font::PanelFont* m_seenFont = nullptr;
     // Pattern w: the 6 cells whose whiteness is the bits of ~w.
     std::vector<char> m_table;
 };
