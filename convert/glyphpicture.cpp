@@ -50,23 +50,31 @@ void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
     m_units.resize(kGlyphRows * n + 16);
     std::uint8_t* const units = m_units.data();
     static constexpr font::PanelGlyph kBlank{};
-    // The glyphs of the font last taken, by character: a font keeps its cells once placed.
-    if (m_seenFont != &font) {
+    // The glyphs of the font last taken, by character: a font keeps its cells once placed. A
+    // short text (one on the command line) looks its few up without making the table.
+    if (m_seenFont != &font) m_seen.clear();
+    if (m_seen.empty() && n >= kSeen / 8) {
         m_seen.assign(kSeen, Seen{});
         m_seenFont = &font;
     }
-    Seen* const seen = m_seen.data();
+    Seen* const seen = m_seen.empty() ? nullptr : m_seen.data();
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const auto lookUp = [&](std::size_t at, std::size_t len) {
+        const font::PanelGlyph& found = font.glyph(line.substr(at, len));
+        return (found.found ? found : kBlank).rows.data();
+    };
     for (std::size_t i = 0; i < n;) {
         const std::size_t len = text::Text::charLength(line, i);
-        const std::uint32_t code = len == 2 ? (std::uint32_t{bytes[i]} << 8 | bytes[i + 1]) + 1
-                                            : std::uint32_t{bytes[i]} + 1;
-        Seen& slot = seen[(code * 0x9E3779B1u) >> (32 - kSeenBits)];
-        if (slot.code != code) {
-            const font::PanelGlyph& found = font.glyph(line.substr(i, len));
-            slot = {code, (found.found ? found : kBlank).rows.data()};
+        const std::uint16_t* rows;
+        if (seen) {
+            const std::uint32_t code = len == 2 ? (std::uint32_t{bytes[i]} << 8 | bytes[i + 1]) + 1
+                                                : std::uint32_t{bytes[i]} + 1;
+            Seen& slot = seen[(code * 0x9E3779B1u) >> (32 - kSeenBits)];
+            if (slot.code != code) slot = {code, lookUp(i, len)};
+            rows = slot.rows;
+        } else {
+            rows = lookUp(i, len);
         }
-        const std::uint16_t* const rows = slot.rows;
         std::uint8_t* const at = units + kGlyphRows * i;
         // The left 6 pixels of every row are the unit of byte i, the right 6 that of byte
         // i + 1; for a character of one byte those are outside its cell, and the next one's
