@@ -2,9 +2,10 @@
 # charpic-cli against FIGlet: the whole process time for one 82-character ASCII text and for
 # a 20-character Chinese text against FIGlet's 20 ASCII characters, a 4-character run against
 # an empty static C program (bench/cli/empty.c; goal: at most 1.5 times), the throughput for 10,000
-# lines of mixed text on standard input (also cut to 80 columns with -w 80, as HTML and
-# trimmed), and the peak memory for 1,000 against 10,000 lines, beside the time of an empty
-# process. Installs figlet (and hyperfine, when Debian has it) if missing.
+# lines of mixed text on standard input (also cut to 80 columns with -w 80, whose time per
+# output byte is held to at most 1.1 times the uncut one, as HTML and trimmed), and the peak
+# memory for 1,000 against 10,000 lines, beside the time of an empty process. Installs figlet
+# (and hyperfine, when Debian has it) if missing.
 # Usage: bench/cli_bench.sh [build-dir]   (default: build; builds charpic-cli there if missing)
 #   CHARPIC_BENCH_ROUNDS=n   rounds of the whole set (default 3); CHARPIC_BENCH_TIMER=loop
 set -euo pipefail
@@ -149,11 +150,24 @@ goal() {
   printf "%s; goal at most %s: %s" "$r" "$3" "$(awk -v r="${r%% *}" -v g="$3" 'BEGIN { print (r <= g) ? "met" : "not met" }')"
 }
 
+# goal_per_byte A B BYTES_A BYTES_B limit: the ratio of A's time per byte to B's.
+goal_per_byte() {
+  local rs lo hi med
+  rs=$(paste -d' ' <(tr ' ' '\n' <<<"${round_ms[$1]}" | sed '/^$/d') <(tr ' ' '\n' <<<"${round_ms[$2]}" | sed '/^$/d') |
+    awk -v x="$3" -v y="$4" '{ printf "%.4f ", ($1 / x) / ($2 / y) }')
+  lo=$(tr ' ' '\n' <<<"$rs" | sed '/^$/d' | sort -g | head -n 1)
+  hi=$(tr ' ' '\n' <<<"$rs" | sed '/^$/d' | sort -g | tail -n 1)
+  med=$(median_of <<<"$rs")
+  printf "%.2f (%.2f-%.2f); goal at most %s: %s" "$med" "$lo" "$hi" "$5" \
+    "$(awk -v r="$med" -v g="$5" 'BEGIN { print (r <= g) ? "met" : "not met" }')"
+}
+
 rss_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 rss_1000=$(rss_kb sh -c "exec '$cli' < '$work/1000.txt'")
 rss_10000=$(rss_kb sh -c "exec '$cli' < '$work/10000.txt'")
 rss_1000_w80=$(rss_kb sh -c "exec '$cli' -w 80 < '$work/1000.txt'")
 rss_10000_w80=$(rss_kb sh -c "exec '$cli' -w 80 < '$work/10000.txt'")
+w80_bytes=$("$cli" -w 80 <"$work/10000.txt" | wc -c)
 # Pictures are 12 lines each, one empty line between two.
 read -r lines pictures out_bytes < <("$cli" <"$work/10000.txt" |
   awk '{ bytes += length($0) + 1 } length($0) == 0 { gaps++ } END { print NR, gaps + 1, bytes }')
@@ -182,7 +196,8 @@ Timed with $timer on $(nproc) CPUs ($(uname -m)); text: "$text"
 | charpic-cli 20 Chinese / figlet 20 ASCII | $(ratio cli-zh20 figlet-20) |
 | charpic-cli, 10,000 mixed lines on stdin | ${ms[cli-10000]} ms (${lines_per_s} lines/s, ${mb_per_s} MB/s out) |
 | charpic-cli -w 80, the same 10,000 lines | ${ms[cli-10000-w80]} ms |
-| charpic-cli -w 80 / without | $(ratio cli-10000-w80 cli-10000) |
+| charpic-cli -w 80 / without | $(ratio cli-10000-w80 cli-10000) ($w80_bytes bytes out against $out_bytes) |
+| the same, per output byte | $(goal_per_byte cli-10000-w80 cli-10000 "$w80_bytes" "$out_bytes" 1.1) |
 | charpic-cli --format=html / text, the same 10,000 lines | $(ratio cli-10000-html cli-10000) |
 | charpic-cli --trim / without, the same 10,000 lines | $(ratio cli-10000-trim cli-10000) |
 | figlet -w 100000, the same 10,000 lines | ${ms[figlet-10000]} ms |

@@ -1,12 +1,15 @@
 // The picture core against memcpy, each cell writer against the plain one that any style can
 // use (a writer earns its place by its lead in these rows), the core from a BitRaster (as
-// charpic-cli writes) against a Raster, and both rasters' text drawing.
+// charpic-cli writes) against a Raster, a line written from its glyphs against drawn and written,
+// and both rasters' text drawing.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "convert/glyphpicture.h"
 #include "convert/picture.h"
 #include "font/drawing.h"
 #include "raster/raster.h"
@@ -80,6 +83,38 @@ void coreFromBits(benchmark::State& state, bool vertical) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
 }
 
+// A line as charpic-cli makes it, from its text: drawn on a BitRaster and written, or written
+// straight from its glyphs.
+void lineFromRaster(benchmark::State& state) {
+    Scene s = scene(state, false);
+    const font::PanelFont& font = font::PanelFont::standard();
+    raster::BitRaster canvas;
+    s.out.reserve(s.plan.size + 64);
+    for (auto _ : state) {
+        s.out.clear();
+        convert::drawForPicture(s.text, s.plan, s.style, font, std::nullopt, canvas);
+        convert::writePicture(s.plan, canvas, s.style, s.out);
+        benchmark::DoNotOptimize(s.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
+}
+
+void lineFromGlyphs(benchmark::State& state) {
+    Scene s = scene(state, false);
+    const font::PanelFont& font = font::PanelFont::standard();
+    convert::GlyphPictures pictures(s.style);
+    s.out.reserve(s.plan.size + 64);
+    for (auto _ : state) {
+        s.out.clear();
+        pictures.take(s.text, font);
+        pictures.write(0, s.text.length(), s.out, nullptr);
+        benchmark::DoNotOptimize(s.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
+}
+
 // memcpy of as many bytes as the picture has, from one buffer into another.
 void copy(benchmark::State& state, bool vertical) {
     const Scene s = scene(state, vertical);
@@ -134,6 +169,12 @@ void sizes(benchmark::internal::Benchmark* b) {
     repeated(b);
 }
 
+// The lines' sizes: text bytes n, display-character bytes d of 1, 4 and 20 (HTML's cells).
+void lineSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"n", "d"})->ArgsProduct({{10, 82, 1000}, {1, 4, 20}});
+    repeated(b);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +190,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("bits" + layout).c_str(), coreFromBits, vertical)
             ->Apply(sizes);
     }
+    benchmark::RegisterBenchmark("line/raster", lineFromRaster)->Apply(lineSizes);
+    benchmark::RegisterBenchmark("line/glyphs", lineFromGlyphs)->Apply(lineSizes);
     benchmark::RegisterBenchmark("drawText/82", drawText)->Apply(repeated);
     benchmark::RegisterBenchmark("drawBits/82", drawBits)->Apply(repeated);
     return bench::runWithRatios(
@@ -158,5 +201,7 @@ int main(int argc, char** argv) {
           "plain"},
          {"The picture core from a BitRaster against a Raster", "bits", "core"},
          {"From a BitRaster, per output byte: a 1-byte D against a 4-byte D (goal: at most 1)",
-          "bits", "bits", true, "/d:1", "/d:4"}});
+          "bits", "bits", true, "/d:1", "/d:4"},
+         {"A line from its text: written from its glyphs against drawn and written from a raster",
+          "line/glyphs", "line/raster"}});
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # charpic-cli at the speed of memory: each goal's ratio beside its goal, from interleaved rounds.
 #  - 10 MB of mixed text (100,000 lines) to /dev/null, against cat of the same output from the
-#    page cache to /dev/null (goal: at most 2.5 times);
+#    page cache to /dev/null (goal: at most 2.5 times), and against the floor of its bytes, a
+#    program that only copies as many bytes of the same picture into a 64 KiB buffer and writes
+#    it (bench/cli/floor.c; goal: at most 3 times, and for a 1-byte D at most 6 times);
 #  - a 1-byte D against the 4-byte default, per output byte (goal: at most 1);
+#  - the same lines cut to 80 columns (-w 80) against uncut, per output byte (goal: at most 1.1);
 #  - the same lines as HTML against as text (goal: at most 1.5 times);
 #  - page faults of one 10,000-character line (goal: under 1,000), beside an empty run's;
 #  - peak memory for 10,000 against 100,000 lines (goal: flat).
@@ -57,9 +60,19 @@ PY
 "$cli" -- x >/dev/null  # makes the glyph cache
 "$cli" <"$work/large.txt" >"$work/large.out"
 "$cli" -c R <"$work/large.txt" >"$work/large-r.out"
+"$cli" -w 80 <"$work/large.txt" >"$work/large-w.out"
 bytes=$(stat -c %s "$work/large.out")
 bytes_r=$(stat -c %s "$work/large-r.out")
-rm "$work/large-r.out"
+bytes_w=$(stat -c %s "$work/large-w.out")
+# The floor's samples: the first 2.7 MB of each picture, copied round until its bytes are out.
+head -c 2700000 "$work/large.out" >"$work/sample.out"
+head -c 2700000 "$work/large-r.out" >"$work/sample-r.out"
+rm "$work/large-r.out" "$work/large-w.out"
+floor="$build/bench/cli/floor"
+if [ ! -x "$floor" ]; then
+  floor="$work/floor"
+  cc -O2 -o "$floor" "$here/bench/cli/floor.c"
+fi
 
 ms() {  # ms INPUT COMMAND…: the wall time of one run of the command on INPUT, in ms
   local input=$1 t0 t1
@@ -70,22 +83,26 @@ ms() {  # ms INPUT COMMAND…: the wall time of one run of the command on INPUT,
   awk -v d=$((t1 - t0)) 'BEGIN { printf "%.1f", d / 1e6 }'
 }
 cat "$work/large.out" >/dev/null  # into the page cache
-declare -a cli_ms cat_ms r_ms html_ms
+declare -a cli_ms cat_ms r_ms html_ms floor_ms floor_r_ms w_ms
 for ((r = 0; r < rounds; ++r)); do
   cli_ms+=("$(ms "$work/large.txt" "$cli")")
   cat_ms+=("$(ms "$work/large.out" cat)")
+  floor_ms+=("$(ms /dev/null "$floor" "$work/sample.out" "$bytes")")
   r_ms+=("$(ms "$work/large.txt" "$cli" -c R)")
+  floor_r_ms+=("$(ms /dev/null "$floor" "$work/sample-r.out" "$bytes_r")")
+  w_ms+=("$(ms "$work/large.txt" "$cli" -w 80)")
   html_ms+=("$(ms "$work/large.txt" "$cli" --format html)")
 done
 
 median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# ratios EXPRESSION: the rounds' values of an awk expression of a, b, c, h (the round's cli, cat,
-# 1-byte and HTML times), as "median (lowest-highest)".
+# ratios EXPRESSION: the rounds' values of an awk expression of a, b, c, h, f, g, w (the round's
+# cli, cat, 1-byte, HTML, floor, 1-byte floor and -w 80 times), as "median (lowest-highest)".
 ratios() {
   local values
   values=$(for ((r = 0; r < rounds; ++r)); do
     awk -v a="${cli_ms[r]}" -v b="${cat_ms[r]}" -v c="${r_ms[r]}" -v h="${html_ms[r]}" \
-      -v B="$bytes" -v R="$bytes_r" \
+      -v f="${floor_ms[r]}" -v g="${floor_r_ms[r]}" -v w="${w_ms[r]}" \
+      -v B="$bytes" -v R="$bytes_r" -v W="$bytes_w" \
       "BEGIN { printf \"%.4f \", $1 }"
   done)
   printf "%s (%s-%s)" "$(median <<<"$values")" \
@@ -115,8 +132,14 @@ $lines lines, $(stat -c %s "$work/large.txt") bytes in; $bytes bytes out (4-byte
 | charpic-cli, the lines to /dev/null | $(printf '%s' "${cli_ms[*]}" | median) ms ($(ratios "B / a / 1e6") GB/s) | |
 | cat of its output from the page cache to /dev/null | $(printf '%s' "${cat_ms[*]}" | median) ms ($(ratios "B / b / 1e6") GB/s) | |
 | charpic-cli / cat | $(ratios "a / b") | at most 2.5 |
+| the floor: as many bytes of the picture copied into a 64 KiB buffer and written | $(printf '%s' "${floor_ms[*]}" | median) ms | |
+| charpic-cli / the floor | $(ratios "a / f") | at most 3 |
 | charpic-cli -c R, the same lines | $(printf '%s' "${r_ms[*]}" | median) ms | |
+| the floor of its $bytes_r bytes | $(printf '%s' "${floor_r_ms[*]}" | median) ms | |
+| charpic-cli -c R / its floor | $(ratios "c / g") | at most 6 |
 | per output byte: 1-byte D / 4-byte D | $(ratios "(c / R) / (a / B)") | at most 1 |
+| charpic-cli -w 80, the same lines ($bytes_w bytes out) | $(printf '%s' "${w_ms[*]}" | median) ms | |
+| per output byte: -w 80 / no width | $(ratios "(w / W) / (a / B)") | at most 1.1 |
 | charpic-cli --format html, the same lines | $(printf '%s' "${html_ms[*]}" | median) ms | |
 | --format html / text | $(ratios "h / a") | at most 1.5 |
 | page faults, one line of $long_chars characters | $faults_long (an empty run: $faults_empty) | under 1,000 |

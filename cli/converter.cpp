@@ -51,8 +51,12 @@ Converter::Converter(const Options& options, std::unique_ptr<LineDrawer> drawer,
       m_cellColumns(options.codePage936() ? static_cast<int>(m_chars.length())
                                           : displayWidth(options.chars).value_or(1)),
       m_style(styleOf(options, m_chars, m_cellColumns)),
-      m_windowStyle(convert::PictureStyle::window(m_chars)) {
+      m_windowStyle(convert::PictureStyle::window(m_chars)),
+      m_glyphs(m_style) {
     if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
+    // --exact draws on the window's panel, --panel-width on one of its width.
+    m_fromGlyphs = m_glyphs.usable() && !options.vertical && !options.trim && !options.panelWidth &&
+                   !options.exact;
     // Pieces of a cut line are many and small: they share the line's drawing, of the rows
     // that are scanned. (A panel width is a panel for each piece.)
     m_sharedRaster = columns > 0 && !options.vertical && !options.panelWidth;
@@ -117,18 +121,48 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     // a cell of its own, so a piece's cells are where the piece alone would draw them.
     const std::size_t lineColumns = convert::kPixelsPerByte * text.length() + 1;
     const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
-    if (shared) {
+    m_lineFromGlyphs = shared && m_fromGlyphs && convert::GlyphPictures::isOneLine(text);
+    if (m_lineFromGlyphs) {
+        m_glyphs.take(text, *m_font);
+    } else if (shared) {
         // Parts of one long line come one after another, mostly of one width: their raster is
         // kept and cleared rather than made anew.
         m_lineRaster.reset(static_cast<int>(lineColumns), kScannedRows);
         font::drawText(m_lineRaster, 1, 1, text, *m_font);
     }
+    if (m_lineFromGlyphs && appendFromGlyphs(pieces, out, report)) return report;
     for (const convert::Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
         appendPicture(text::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
                       shared ? std::optional<std::size_t>(piece.offset) : std::nullopt);
     }
     return report;
+}
+
+bool Converter::appendFromGlyphs(const std::vector<convert::Piece>& pieces, std::string& out,
+                                 LineReport& report) {
+    // Only where every piece is appended whole: a piece over the size limit or the drain's
+    // size, or a face that failed, is left to appendPicture to tell.
+    std::size_t longest = 0;
+    for (const convert::Piece& piece : pieces) longest = std::max(longest, piece.length);
+    convert::PicturePlan plan;
+    plan.textLength = longest;
+    plan.columns = convert::kPixelsPerByte * longest;
+    const std::size_t size = m_glyphs.pictureSize(longest);
+    if (std::max(convert::pictureSize(plan, m_windowStyle), size) > convert::kPictureSizeLimit ||
+        (m_drain.take && size > m_drain.size) || !m_font->failedFontFile().empty())
+        return false;
+    m_runs.clear();
+    for (const convert::Piece& piece : pieces) {
+        if (piece.tooWide) ++report.tooWide;
+        m_runs.push_back({piece.offset, piece.length});
+    }
+    // One empty line between two pictures of text.
+    const bool text = m_options.format == Format::Text;
+    m_glyphs.writeRuns(m_runs, text ? "\n" : "", text && m_pictures > 0, out);
+    m_pictures += pieces.size();
+    report.pictures += pieces.size();
+    return true;
 }
 
 void Converter::appendPicture(const text::Text& text, std::string& out, LineReport& report,
@@ -162,7 +196,11 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
                                                : std::nullopt;
     appendChecked(size, report, out, [&](std::string& target) {
         const raster::BitRaster* canvas = &m_lineRaster;
-        if (lineOffset) {
+        const bool fromGlyphs =
+            lineOffset ? m_lineFromGlyphs : m_fromGlyphs && convert::GlyphPictures::isOneLine(text);
+        if (fromGlyphs) {
+            if (!lineOffset) m_glyphs.take(text, *m_font);
+        } else if (lineOffset) {
             plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
         } else {
             convert::drawForPicture(text, plan, m_style, *m_font, rasterWidth, m_canvas);
@@ -172,8 +210,11 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
         // it has been written yet, which a drain could not take back.
         report.failedFontFile = m_font->failedFontFile(&report.fontError, &report.freeTypeMissing);
         if (!report.failedFontFile.empty()) return false;
-        convert::writePicture(plan, *canvas, m_style, target, convert::Writers::Fastest,
-                              m_drain.take ? &m_drain : nullptr);
+        const convert::Drain* drain = m_drain.take ? &m_drain : nullptr;
+        if (fromGlyphs)
+            m_glyphs.write(lineOffset.value_or(0), text.length(), target, drain);
+        else
+            convert::writePicture(plan, *canvas, m_style, target, convert::Writers::Fastest, drain);
         return true;
     });
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "convert/cut.h"
+#include "convert/glyphpicture.h"
 #include "convert/picture.h"
 #include "font/panelfont.h"
 #include "options.h"
@@ -124,6 +127,11 @@ private:
     void appendPicture(const text::Text& text, std::string& out, LineReport& report,
                        std::optional<std::size_t> lineOffset = std::nullopt);
 
+    /// The pictures of a cut line's pieces from the glyphs taken for it, all at once; false
+    /// (and nothing appended) where one of them needs appendPicture.
+    bool appendFromGlyphs(const std::vector<convert::Piece>& pieces, std::string& out,
+                          LineReport& report);
+
     // Appends the picture that `write` writes when it returns true, if `size` is within the
     // limit.
     void appendChecked(std::size_t size, LineReport& report, std::string& out,
@@ -141,8 +149,15 @@ private:
     convert::PictureStyle m_style;
     // The window's style, for the size limit.
     convert::PictureStyle m_windowStyle;
-    // A cut line, drawn once for all its pieces, where m_sharedRaster allows.
+    // Pictures written straight from the glyphs of their text, without a raster, where the
+    // style and options allow (horizontal, untrimmed, on no panel of a set width).
+    convert::GlyphPictures m_glyphs;
+    bool m_fromGlyphs = false;
+    // A cut line, drawn once for all its pieces, where m_sharedRaster allows, or its glyphs
+    // taken once (m_lineFromGlyphs).
     bool m_sharedRaster = false;
+    bool m_lineFromGlyphs = false;
+    std::vector<convert::GlyphPictures::Run> m_runs;
     raster::BitRaster m_lineRaster;
     // The raster of a line drawn on its own, kept from one line to the next.
     raster::BitRaster m_canvas;

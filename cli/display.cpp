@@ -9,6 +9,10 @@
 namespace cli {
 
 std::optional<int> displayWidth(std::string_view utf8) {
+    // Printable ASCII is a column a character, each its own cluster: a short run with such a D
+    // does not touch utf8proc's tables (two pages to fault in).
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        return static_cast<int>(utf8.size());
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
     utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(utf8.size());
     int total = 0;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "append.h"
 #include "cellwriters.h"
 #include "convert/widths.h"
 #include "font/drawing.h"

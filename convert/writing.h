@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "append.h"
 #include "cellwriters.h"
 #include "convert/picture.h"
 
@@ -128,35 +129,13 @@ inline std::size_t times(std::size_t a, std::size_t b) {
     std::size_t product;
     return __builtin_mul_overflow(a, b, &product) ? kTooLarge : product;
 }
-inline std::size_t add(std::size_t a, std::size_t b) {
-    std::size_t sum;
-    return __builtin_add_overflow(a, b, &sum) ? kTooLarge : sum;
-}
+inline std::size_t add(std::size_t a, std::size_t b) { return addSizes(a, b); }
 
 // The bytes of `rows` lines of `cells` cells each, with cells and lines around them of these
 // lengths.
 inline std::size_t blockSize(int rows, std::size_t cells, std::size_t cellLength,
                              std::size_t lineLength) {
     return times(static_cast<std::size_t>(rows), add(times(cells, cellLength), lineLength));
-}
-
-// Writes a picture of at most `bound` bytes at the end of `out` and keeps what `write` wrote: it
-// gets where to start and gives back where it ended. The string is made longer by some slack
-// while it is written, so that cells may run over their end.
-template <class Write>
-void appendPicture(std::string& out, std::size_t bound, Write&& write) {
-    const std::size_t start = out.size();
-#ifdef __cpp_lib_string_resize_and_overwrite
-    // Every byte that is kept is written: the new ones need not be zeroed first, which for a
-    // large picture cost as much as writing it.
-    out.resize_and_overwrite(add(add(start, bound), kSlack), [&](char* data, std::size_t) {
-        return static_cast<std::size_t>(write(data + start) - data);
-    });
-#else
-    out.resize(add(add(start, bound), kSlack));
-    const char* end = write(out.data() + start);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-#endif
 }
 
 // The planned picture written with the cell writer Cells from either raster, appended to `out`

@@ -16,6 +16,7 @@
 
 #include "check.h"
 #include "convert/cellrule.h"
+#include "convert/glyphpicture.h"
 #include "convert/picture.h"
 #include "convert/widths.h"
 #include "font/drawing.h"
@@ -169,6 +170,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        ruleCells(raster, 1, static_cast<std::int64_t>(6 * n), row, style),
                        style.lineBreak);
     check(at == horizontal.size(), "the horizontal picture has more than 12 lines");
+
+    // Straight from the glyphs, where the raster holds the whole picture: the same bytes,
+    // whole and in parts.
+    convert::GlyphPictures taken(style);
+    if (taken.usable() && atOneOne && rasterWidth >= static_cast<int>(6 * n + 1) &&
+        rasterHeight > convert::kGlyphRows && convert::GlyphPictures::isOneLine(text)) {
+        taken.take(text, font::PanelFont::standard());
+        std::string out(convert::kPictureSeparator);
+        taken.write(0, n, out, nullptr);
+        check(out == horizontal, "the picture from the glyphs differs from the raster's");
+        std::string parts, rest(convert::kPictureSeparator);
+        const convert::Drain drain{partSize, [&](std::string& s) {
+                                       parts += s;
+                                       s.clear();
+                                   }};
+        taken.write(0, n, rest, &drain);
+        check(parts + rest == horizontal, "the glyphs' picture in parts differs from it whole");
+    }
 
     // The vertical picture of the first 50 widths, each block by the rule.
     const std::string vertical = written(down);

@@ -2,6 +2,7 @@
 
 // Cutting a line of text into pieces that fit a width.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct Unit {
 template <class UnitAt>
 std::vector<Piece> cutUnits(std::size_t size, std::size_t maxWidth, UnitAt&& unitAt) {
     std::vector<Piece> pieces;
+    // Most pieces are as wide as the width, or nearly: one allocation for most lines.
+    pieces.reserve(size / std::max<std::size_t>(maxWidth, 1) + 2);
     std::size_t pos = 0;
     while (true) {
         if (!pieces.empty()) {

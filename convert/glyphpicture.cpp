@@ -1,0 +1,213 @@
+// The horizontal picture of a line written straight from its glyphs' rows, with no raster.
+
+#include "convert/glyphpicture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "append.h"
+
+namespace convert {
+
+GlyphPictures::GlyphPictures(const PictureStyle& style)
+    : m_lineStart(style.lineStart),
+      m_lineBreak(style.lineBreak),
+      m_pictureStart(style.pictureStart),
+      m_pictureEnd(style.pictureEnd),
+      m_cellLength(style.ink.size()) {
+    if (style.ink.size() != style.blank.size() || style.ink.empty() ||
+        style.ink.size() > kLongestCell)
+        return;
+    m_usable = true;
+    m_stride = std::bit_ceil(kPixelsPerByte * m_cellLength);
+    m_table.assign(64 * m_stride, ' ');
+    for (unsigned w = 0; w < 64; ++w)
+        for (unsigned c = 0; c < kPixelsPerByte; ++c) {
+            const std::string& cell = (w >> c) & 1 ? style.ink : style.blank;
+            std::memcpy(m_table.data() + w * m_stride + c * m_cellLength, cell.data(),
+                        m_cellLength);
+        }
+}
+
+bool GlyphPictures::isOneLine(const text::Text& text) {
+    const std::string& bytes = text.bytes();
+    return !std::memchr(bytes.data(), '\n', bytes.size()) &&
+           !std::memchr(bytes.data(), '\r', bytes.size());
+}
+
+void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
+    const std::string_view line = text.bytes();
+    const std::size_t n = line.size();
+    m_length = n;
+    // Room for the 16 bytes that the last unit's two stores below may write.
+    m_units.resize(kGlyphRows * n + 16);
+    std::uint8_t* const units = m_units.data();
+    static constexpr font::PanelGlyph kBlank{};
+    // The glyphs of the font last taken, by character: a font keeps its cells once placed. A
+    // short text (one on the command line) looks its few up without making the table.
+    if (m_seenFont != &font) m_seen.clear();
+    if (m_seen.empty() && n >= kSeen / 8) {
+        m_seen.assign(kSeen, Seen{});
+        m_seenFont = &font;
+    }
+    Seen* const seen = m_seen.empty() ? nullptr : m_seen.data();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const auto lookUp = [&](std::size_t at, std::size_t len) {
+        const font::PanelGlyph& found = font.glyph(line.substr(at, len));
+        return (found.found ? found : kBlank).rows.data();
+    };
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t len = text::Text::charLength(line, i);
+        const std::uint16_t* rows;
+        if (seen) {
+            const std::uint32_t code = len == 2 ? (std::uint32_t{bytes[i]} << 8 | bytes[i + 1]) + 1
+                                                : std::uint32_t{bytes[i]} + 1;
+            Seen& slot = seen[(code * 0x9E3779B1u) >> (32 - kSeenBits)];
+            if (slot.code != code) slot = {code, lookUp(i, len)};
+            rows = slot.rows;
+        } else {
+            rows = lookUp(i, len);
+        }
+        std::uint8_t* const at = units + kGlyphRows * i;
+        // The left 6 pixels of every row are the unit of byte i, the right 6 that of byte
+        // i + 1; for a character of one byte those are outside its cell, and the next one's
+        // own unit (or nothing, at the end) is written over them.
+#ifdef __SSE2__
+        const __m128i six = _mm_set1_epi16(63);
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows));
+        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + 8));
+        const __m128i left = _mm_packus_epi16(_mm_and_si128(first, six), _mm_and_si128(last, six));
+        const __m128i right = _mm_packus_epi16(_mm_and_si128(_mm_srli_epi16(first, 6), six),
+                                               _mm_and_si128(_mm_srli_epi16(last, 6), six));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), left);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + kGlyphRows), right);
+#else
+        for (int r = 0; r < kGlyphRows; ++r) {
+            at[r] = static_cast<std::uint8_t>(rows[r] & 63);
+            at[kGlyphRows + r] = static_cast<std::uint8_t>((rows[r] >> 6) & 63);
+        }
+#endif
+        i += len;
+    }
+}
+
+template <std::size_t Step>
+char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, int top,
+                                int lines) const {
+    // Locals: a store through p could change a member, as far as the compiler knows.
+    const char* const table = m_table.data();
+    const std::size_t stride = m_stride;
+    const std::string_view start = m_lineStart, lineBreak = m_lineBreak;
+    const char breakByte = lineBreak.empty() ? '\0' : lineBreak[0];
+    const std::size_t line = start.size() + Step * length + lineBreak.size();
+    // The cells a unit at a time down its lines, with no loop over a line's cells, then each
+    // line's start and end. A unit's pattern is copied in whole words, running over into the
+    // next unit's cells, which are written after it; the last unit of a line is copied exactly,
+    // so that nothing runs over into what was written before it.
+    constexpr std::size_t kWord = Step <= 8 ? 8 : (Step + 15) / 16 * 16;
+    const std::uint8_t* unit = m_units.data() + kGlyphRows * from + static_cast<std::size_t>(top);
+    char* column = p + start.size();
+    const auto down = [&]<std::size_t Bytes>(std::integral_constant<std::size_t, Bytes>) {
+        if (lines == kGlyphRows) {
+#pragma GCC unroll 12
+            for (std::size_t r = 0; r < kGlyphRows; ++r)
+                std::memcpy(column + r * line, table + std::size_t{unit[r]} * stride, Bytes);
+        } else {
+            for (std::size_t r = 0; r < static_cast<std::size_t>(lines); ++r)
+                std::memcpy(column + r * line, table + std::size_t{unit[r]} * stride, Bytes);
+        }
+        unit += kGlyphRows;
+        column += Step;
+    };
+    for (std::size_t u = 1; u < length; ++u) down(std::integral_constant<std::size_t, kWord>{});
+    if (length > 0) down(std::integral_constant<std::size_t, Step>{});
+    char* end = p + line - lineBreak.size();
+    for (int r = 0; r < lines; ++r, p += line, end += line) {
+        if (!start.empty()) std::memcpy(p, start.data(), start.size());
+        if (lineBreak.size() == 1)
+            *end = breakByte;
+        else
+            std::memcpy(end, lineBreak.data(), lineBreak.size());
+    }
+    return p;
+}
+
+namespace {
+// The writer of each length of cell, 1 … kLongestCell bytes: its pattern's length, 6 cells,
+// known when compiled.
+template <std::size_t... Length>
+constexpr auto lineWriters(std::index_sequence<Length...>) {
+    return std::array<char* (GlyphPictures::*)(char*, std::size_t, std::size_t, int, int) const,
+                      sizeof...(Length)>{
+        &GlyphPictures::writeLinesOf<kPixelsPerByte*(Length + 1)>...};
+}
+}  // namespace
+
+std::size_t GlyphPictures::pictureSize(std::size_t length) const {
+    return kGlyphRows * lineSize(length) + m_pictureStart.size() + m_pictureEnd.size();
+}
+
+std::size_t GlyphPictures::lineSize(std::size_t length) const {
+    return kPixelsPerByte * length * m_cellLength + m_lineStart.size() + m_lineBreak.size();
+}
+
+char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, int top,
+                                int lines) const {
+    static constexpr auto writers = lineWriters(std::make_index_sequence<kLongestCell>{});
+    return (this->*writers[m_cellLength - 1])(p, from, length, top, lines);
+}
+
+char* GlyphPictures::writeWhole(char* p, std::size_t from, std::size_t length) const {
+    p = std::copy(m_pictureStart.begin(), m_pictureStart.end(), p);
+    p = writeLines(p, from, length, 0, kGlyphRows);
+    return std::copy(m_pictureEnd.begin(), m_pictureEnd.end(), p);
+}
+
+void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out,
+                          const Drain* drain) const {
+    const std::size_t line = lineSize(length);
+    // Parts of whole lines, as writePicture makes them; a picture within the drain's size is
+    // written whole.
+    if (drain && pictureSize(length) <= drain->size) drain = nullptr;
+    const int step = drain ? static_cast<int>(std::clamp<std::size_t>(
+                                 drain->size / std::max<std::size_t>(line, 1), 1, kGlyphRows))
+                           : kGlyphRows;
+    for (int top = 0; top < kGlyphRows; top += step) {
+        const int lines = std::min(step, kGlyphRows - top);
+        const bool first = top == 0, last = top + lines == kGlyphRows;
+        const std::size_t bound = static_cast<std::size_t>(lines) * line +
+                                  (first ? m_pictureStart.size() : 0) +
+                                  (last ? m_pictureEnd.size() : 0);
+        appendPicture(out, bound, [&](char* p) {
+            if (first) p = std::copy(m_pictureStart.begin(), m_pictureStart.end(), p);
+            p = writeLines(p, from, length, top, lines);
+            if (last) p = std::copy(m_pictureEnd.begin(), m_pictureEnd.end(), p);
+            return p;
+        });
+        if (drain && out.size() >= drain->size) drain->take(out);
+    }
+}
+
+void GlyphPictures::writeRuns(std::span<const Run> runs, std::string_view separator,
+                              bool separateFirst, std::string& out) const {
+    std::size_t bound = 0;
+    for (const Run& run : runs) bound += separator.size() + pictureSize(run.length);
+    appendPicture(out, bound, [&](char* p) {
+        bool separate = separateFirst;
+        for (const Run& run : runs) {
+            if (separate) p = std::copy(separator.begin(), separator.end(), p);
+            separate = true;
+            p = writeWhole(p, run.from, run.length);
+        }
+        return p;
+    });
+}
+
+}  // namespace convert

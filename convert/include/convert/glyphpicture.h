@@ -1,0 +1,108 @@
+#pragma once
+
+// The horizontal picture of a line written straight from its glyphs' rows, with no raster.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/picture.h"
+#include "font/panelfont.h"
+#include "text/text.h"
+
+namespace convert {
+
+/// Every character is drawn in its own cell and a glyph lies wholly inside its cell, so line y
+/// of a horizontal picture is row y of each glyph in turn, 6 pixels a byte: a picture can be
+/// written from the glyphs' rows, 6 cells at a time from a table of the 64 patterns that 6
+/// cells make, without drawing the text first. The bytes are those that drawForPicture (with
+/// no raster width) and writePicture give for an untrimmed horizontal plan of the same text.
+///
+/// A writer is made once for a style and reused: take() looks up the glyphs of a text, write()
+/// appends the picture of any run of its bytes (the pieces of a cut line share one take()).
+class GlyphPictures {
+public:
+    explicit GlyphPictures(const PictureStyle& style);
+
+    /// Whether the style's pictures can be written so: ink and blank of the same length, from 1
+    /// to kLongestCell bytes.
+    bool usable() const { return m_usable; }
+
+    /// The longest cell that a style may have to be written so.
+    static constexpr std::size_t kLongestCell = 21;
+
+    /// Whether `text` is one line (no CR or LF), the only kind that take() takes.
+    static bool isOneLine(const text::Text& text);
+
+    /// Looks up the glyph of every character of `text`, one line, in `font`, as drawText
+    /// would, and keeps their rows for write(). The cells of a font are kept once placed, so
+    /// the writer remembers where each character's are: `font` must outlive it (a writer used
+    /// with another font forgets those of the first).
+    void take(const text::Text& text, const font::PanelFont& font);
+
+    /// Appends the picture of bytes from … from + length − 1 of the text last taken, a run of
+    /// whole characters, as writePicture does from the planned picture of that run alone: in
+    /// parts of whole lines through `drain` where it is given and the picture is larger than
+    /// its size.
+    void write(std::size_t from, std::size_t length, std::string& out, const Drain* drain) const;
+
+    /// Bytes of the picture of a run of `length` bytes.
+    std::size_t pictureSize(std::size_t length) const;
+
+    /// A run of bytes of the text last taken.
+    struct Run {
+        std::size_t from = 0;
+        std::size_t length = 0;
+    };
+    /// Appends the pictures of `runs`, each whole, with `separator` between two (and before
+    /// the first, with `separateFirst`): the pieces of a cut line at once.
+    void writeRuns(std::span<const Run> runs, std::string_view separator, bool separateFirst,
+                   std::string& out) const;
+
+private:
+    // Writes the whole picture of a run at p and returns its end.
+    char* writeWhole(char* p, std::size_t from, std::size_t length) const;
+    std::size_t lineSize(std::size_t length) const;
+    // Lines top … top + lines − 1 of a run's picture at p; returns their end.
+    char* writeLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
+    template <std::size_t Step>
+    char* writeLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
+
+public:
+    // The same for cells of Step / 6 bytes (for the table of writers by length).
+    template <std::size_t Step>
+    char* writeLinesOf(char* p, std::size_t from, std::size_t length, int top, int lines) const {
+        return writeLines<Step>(p, from, length, top, lines);
+    }
+
+private:
+    std::string m_lineStart;
+    std::string m_lineBreak;
+    std::string m_pictureStart;
+    std::string m_pictureEnd;
+    std::size_t m_cellLength = 0;
+    bool m_usable = false;
+    // How far apart the patterns lie.
+    std::size_t m_stride = 0;
+    // The text's length, and its 6-pixel units: byte u's pixels of row r at 12 · u + r,
+    // bit c the pixel in column c.
+    std::size_t m_length = 0;
+    std::vector<std::uint8_t> m_units;
+    // Rows of glyphs looked up, by their character's code + 1 (0: none), in a table of
+    // kSeen, for the font they came from.
+    struct Seen {
+        std::uint32_t code = 0;
+        const std::uint16_t* rows = nullptr;
+    };
+    static constexpr int kSeenBits = 9;
+    static constexpr std::size_t kSeen = std::size_t{1} << kSeenBits;
+    std::vector<Seen> m_seen;
+    const font::PanelFont* m_seenFont = nullptr;
+    // Pattern w: the 6 cells whose whiteness is the bits of ~w.
+    std::vector<char> m_table;
+};
+
+}  // namespace convert
