@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes the screenshots in docs/, each of the window after one conversion of its start text,
 # under Xvfb: window.png on a bare server at scale 1, window-scale2-openbox.png at a screen
-# scale of 2 under openbox. Run after scripts/setup.sh has built the program.
+# scale of 2 under openbox, each on an X server of its own (tests/e2e/with_xvfb.sh, as the
+# end-to-end tests start theirs). Run after scripts/setup.sh has built the program.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CHARPIC="$here/build/app/charpic" XSHOT="$here/build/tests/e2e/xshot"
 export GOLDEN="$here/tests/data/golden" LIB="$here/tests/e2e/lib.sh"
 shoot() {
-  OUT=$1 CHARPIC_SCALE=$2 xvfb-run -a -s "-screen 0 $3x24 -nolisten tcp" "${@:4}" bash -c '
+  OUT=$1 CHARPIC_SCALE=$2 "$here/tests/e2e/with_xvfb.sh" "$3" "${@:4}" bash -c '
     source "$LIB"
     start_app
     click 733 39
