@@ -8,10 +8,12 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$here/build-fuzz"
+. "$here/scripts/jobs.sh"
+jobs=$(build_jobs)
 
 "$here/scripts/setup.sh" --packages-only
 cmake -S "$here" --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pictures_fuzz glyphcache_fuzz
+cmake --build "$build" -j"$jobs" --target pictures_fuzz glyphcache_fuzz
 
 mkdir -p "$build/corpus" "$build/corpus-glyphcache"
 cd "$build"

@@ -43,4 +43,6 @@ $packages_only && exit 0
 
 # CHARPIC_PRESET picks the configuration from CMakePresets.json (scripts/test.sh: ci).
 cmake -S "$here" --preset "${CHARPIC_PRESET:-default}" -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+. "$here/scripts/jobs.sh"
+jobs=$(build_jobs)
+cmake --build "$build" -j"$jobs"

@@ -18,8 +18,8 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 # (FROZEN_CACHE): nothing is written there, so a cache folder that is read-only serves as it
 # is, and another EM_CACHE would lack those libraries.
 
-jobs=$(nproc)
-((jobs > 8)) && jobs=8
+. "$here/scripts/jobs.sh"
+jobs=$(build_jobs 8)
 [ -f "$native/CMakeCache.txt" ] ||
   cmake -S "$here" --preset default -B "$native" >/dev/null
 cmake --build "$native" -j"$jobs" --target web-data text
