@@ -13,11 +13,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The last eight numbers of the range (all of a smaller one), four servers on them.
+# Sixteen numbers of the range from a random one (all of a smaller range), four servers on
+# them: room for a run beside this one doing the same.
 read_display_range
-last=$DISPLAYS_LAST
-first=$((last - 7 > DISPLAYS_FIRST ? last - 7 : DISPLAYS_FIRST))
-servers=$((last - first + 1 < 4 ? last - first + 1 : 4))
+size=$((DISPLAYS_LAST - DISPLAYS_FIRST + 1))
+((size > 16)) && size=16
+first=$((DISPLAYS_FIRST + RANDOM % (DISPLAYS_LAST - DISPLAYS_FIRST + 2 - size)))
+last=$((first + size - 1))
+servers=$((size < 4 ? size : 4))
 for i in $(seq "$servers"); do
   (
     trap stop_xvfb EXIT
