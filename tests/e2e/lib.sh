@@ -97,11 +97,13 @@ stop_xvfb() {
   XVFB_PID=""
 }
 
-# Ends the program if it still runs, whatever the test did; set before the program starts, so
-# that a failed start leaves nothing behind.
+# Ends the program if it still runs, whatever the test did, and removes its log; set before the
+# program starts, so that a failed start leaves nothing behind.
 APP_PID=""
+APP_LOG=""
 stop_app() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -z "$APP_LOG" ] || rm -f "$APP_LOG"
 }
 trap stop_app EXIT
 
@@ -109,7 +111,7 @@ trap stop_app EXIT
 # X11 platform (never offscreen or Wayland, whatever the environment says), at the scale
 # CHARPIC_SCALE; sets APP_PID and WIN.
 start_app() {
-  APP_LOG=$(mktemp)
+  [ -n "$APP_LOG" ] || APP_LOG=$(mktemp)
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$SCALE "$CHARPIC" "$@" >"$APP_LOG" 2>&1 &
   APP_PID=$!
   wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' ||
