@@ -56,6 +56,13 @@ void openPanelFont() {
                      font::unsafeCacheMessage(*unsafe, unsafe->path).c_str());
 }
 
+// Without a window system to show the window on there is nothing to do: said in one line on
+// standard error, in the words scripts/run.sh uses, and the process ends with status 1.
+void reportNoDisplay(const std::string& reason) {
+    std::fprintf(stderr, "charpic: no display to open the window on: %s\n", reason.c_str());
+    ui::endProcess(1);
+}
+
 void runEventLoop() {
     g_loopStarted = true;
     if (ui::Window::loadedCount() == 0) return;
@@ -121,7 +128,7 @@ void dispatchEvent(ui::Window& window, ui::Control* source, ui::Event event) {
 }
 
 int startProgram(std::span<const ui::WindowDefinition> definitions) {
-    ui::startToolkit();
+    ui::startToolkit(reportNoDisplay);
     ui::setRuntimeErrorHook(showRuntimeErrorReport);
     ui::setEventHook(dispatchEvent);
     ui::Window::setLastWindowGoneHook(onLastWindowGone);

@@ -31,7 +31,8 @@ install_missing hyperfine || echo "hyperfine not installed; timing with a plain 
 
 if [ ! -x "$cli" ]; then
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target charpic-cli
+  . "$here/scripts/jobs.sh"
+  cmake --build "$build" -j"$(build_jobs)" --target charpic-cli
 fi
 
 work=$(mktemp -d)

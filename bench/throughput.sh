@@ -23,7 +23,8 @@ lines=${CHARPIC_THROUGHPUT_LINES:-100000}
 
 if [ ! -x "$cli" ]; then
   cmake -S "$here" --preset default -B "$build" >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target charpic-cli
+  . "$here/scripts/jobs.sh"
+  cmake --build "$build" -j"$(build_jobs)" --target charpic-cli
 fi
 
 work=$(mktemp -d)

@@ -19,10 +19,9 @@ echo "== the click and the output box (offscreen platform)"
 "$bench/click_bench" --benchmark_counters_tabular=true "$@"
 echo "== start-up (offscreen platform)"
 "$bench/startup_bench" "$@"
-if command -v xvfb-run >/dev/null; then
-  echo "== start-up (X server: Xvfb)"
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    "$bench/startup_bench" "$@"
+if command -v Xvfb >/dev/null; then
+  echo "== start-up (X server: Xvfb, started as the end-to-end tests start theirs)"
+  QT_QPA_PLATFORM=xcb "$here/tests/e2e/with_xvfb.sh" 1280x1024 "$bench/startup_bench" "$@"
 fi
 echo "== charpic-cli throughput (bench/throughput.sh)"
 "$here/bench/throughput.sh" "$here/build"

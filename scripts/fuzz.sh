@@ -12,10 +12,13 @@ build="$here/build-fuzz"
 # header and some records, a text of up to 1400 bytes (over the size limit with a long D).
 targets=(pictures:600 glyphcache:4096 page:1400 desktop:600)
 
+. "$here/scripts/jobs.sh"
+jobs=$(build_jobs)
+
 "$here/scripts/setup.sh" --packages-only
 cd "$here"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz -j"$jobs"
 
 # What fontconfig allocates once and never frees, as in the sanitizer run of the tests.
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"

@@ -74,8 +74,8 @@ prefix=$work/prefix
 run=$work/run
 mkdir -p "$run/cache" "$run/xdg-runtime"
 chmod 700 "$run/xdg-runtime"
-jobs=$(nproc)
-((jobs > 8)) && jobs=8
+. "$here/scripts/jobs.sh"
+jobs=$(build_jobs 8)
 
 step "build the web page (scripts/web.sh), which the package carries"
 "$here/scripts/web.sh" >"$run/web.log" 2>&1 || { cat "$run/web.log"; fail "the web page's build failed"; }

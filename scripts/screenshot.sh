@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the screenshots in docs/, each of the window after one conversion of its start text,
 # under Xvfb: window.png on a bare server at scale 1, window-scale2-openbox.png at a screen
-# scale of 2 under openbox; and the web page's first screen on a phone (page-phone.png, 390 by
-# 844) and a desktop (page-desktop.png, 1280 by 800) in headless Chromium. Run after
+# scale of 2 under openbox, each on an X server of its own (tests/e2e/with_xvfb.sh, as the
+# end-to-end tests start theirs); and the web page's first screen on a phone (page-phone.png,
+# 390 by 844) and a desktop (page-desktop.png, 1280 by 800) in headless Chromium. Run after
 # scripts/setup.sh has built the program and scripts/web.sh the page; --page makes the page's
 # two only.
 set -euo pipefail
@@ -18,7 +19,7 @@ page_shot "$here/docs/page-desktop.png" 1280 800
 export CHARPIC="$here/build/app/charpic" XSHOT="$here/build/tests/e2e/xshot"
 export GOLDEN="$here/tests/data/golden" LIB="$here/tests/e2e/lib.sh"
 shoot() {
-  OUT=$1 CHARPIC_SCALE=$2 xvfb-run -a -s "-screen 0 $3x24 -nolisten tcp" "${@:4}" bash -c '
+  OUT=$1 CHARPIC_SCALE=$2 "$here/tests/e2e/with_xvfb.sh" "$3" "${@:4}" bash -c '
     source "$LIB"
     start_app
     click 733 39

@@ -48,4 +48,5 @@ $packages_only && exit 0
 
 cd "$here"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"$(nproc)"
+. "$here/scripts/jobs.sh"
+cmake --build --preset "$preset" -j"$(build_jobs)"

@@ -15,8 +15,8 @@ command -v emcc >/dev/null || {
   exit 1
 }
 
-jobs=$(nproc)
-((jobs > 8)) && jobs=8
+. "$here/scripts/jobs.sh"
+jobs=$(build_jobs 8)
 [ -f "$native/CMakeCache.txt" ] || cmake --preset default -B "$native" >/dev/null
 cmake --build "$native" -j"$jobs" --target web-data text
 # FreeType, HarfBuzz, FriBidi and utf8proc for WebAssembly, from Debian's sources, kept there.

@@ -43,8 +43,8 @@ if [ -z "$(src freetype)" ] || [ -z "$(src harfbuzz)" ] || [ -z "$(src fribidi)"
 fi
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 flags=(-Oz -fno-exceptions -w)
-jobs=$(nproc)
-((jobs > 8)) && jobs=8
+. "$(dirname "${BASH_SOURCE[0]}")/jobs.sh"
+jobs=$(build_jobs 8)
 
 # FreeType: its own CMake build, every outside library off; gzip through its own inflate.
 if [ ! -f "$prefix/lib/libfreetype.a" ]; then

@@ -10,8 +10,12 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "guifont.h"
 #include "internal.h"
@@ -64,13 +68,97 @@ public:
     }
 };
 
+// A setting as the reason shows it: NAME=VALUE, a control character as \xNN.
+std::string setting(const char* name, const QByteArray& value) {
+    std::string shown = std::string(name) + "=";
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// Why Qt could start no platform, from what it read.
+std::string noDisplayReason() {
+    const QByteArray x11 = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    std::string reason;
+    if (x11.isEmpty() && wayland.isEmpty()) {
+        reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else {
+        reason = "cannot connect to ";
+        if (!x11.isEmpty()) reason += setting("DISPLAY", x11);
+        if (!x11.isEmpty() && !wayland.isEmpty()) reason += " nor to ";
+        if (!wayland.isEmpty()) reason += setting("WAYLAND_DISPLAY", wayland);
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty()) reason += " (" + setting("QT_QPA_PLATFORM", platform) + ")";
+    return reason;
+}
+
+// Qt's messages while QApplication starts, held back: when no platform starts, Qt says so in
+// several warnings and then aborts; the hook says it in one line instead. Otherwise they go on
+// to the handler that was installed before, in their order, once QApplication has started.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file;
+    int line;
+    std::string function;
+    std::string category;
+    QString text;
+};
+std::mutex g_heldMutex;
+std::vector<HeldMessage> g_held;
+NoDisplayHook g_noDisplay = nullptr;
+
+void passHeldMessages() {
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        held.swap(g_held);
+    }
+    for (const HeldMessage& m : held) {
+        const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(),
+                                         m.category.c_str());
+        qt_message_output(m.type, context, m.text);
+    }
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const auto orEmpty = [](const char* s) { return std::string(s ? s : ""); };
+    if (type == QtFatalMsg) {
+        // The one fatal message of QGuiApplication's start: no platform plugin could start.
+        if (g_noDisplay &&
+            text.contains(QLatin1String("no Qt platform plugin could be initialized")))
+            g_noDisplay(noDisplayReason());
+        // Without a hook, or another fatal message: everything held, then this, as Qt would
+        // have shown them; Qt then aborts.
+        passHeldMessages();
+        qt_message_output(QtCriticalMsg, context, text);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    g_held.push_back({type, orEmpty(context.file), context.line, orEmpty(context.function),
+                      orEmpty(context.category), text});
+}
+
 }  // namespace
 
-void startToolkit() {
+void startToolkit(NoDisplayHook noDisplay) {
     if (g_app || QApplication::instance()) return;
     // Meanwhile QApplication starts (on X11 its connection to the display takes tens of ms).
     prepareDefaultGuiFont();
+    g_noDisplay = noDisplay;
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     g_app = new QApplication(g_argc, g_argv);
+    qInstallMessageHandler(previous);
+    passHeldMessages();
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's raster engine hands each fill of 96 pixel rows or more out to the global
     // thread pool, some rows to each of its threads, and waits for them all. For the controls'

@@ -20,34 +20,73 @@ wait_for() {
   done
 }
 
+# The display numbers the test servers take: CHARPIC_TEST_DISPLAYS, FIRST-LAST (or one number),
+# within the X display numbers 0 to 59535; by default 1000-1999, clear of the low numbers of
+# people's own servers (a desktop's :0, VNC's :1 on, ssh's :10 on, xvfb-run's :99 on). Sets
+# DISPLAYS_FIRST and DISPLAYS_LAST.
+read_display_range() {
+  local value=${CHARPIC_TEST_DISPLAYS:-1000-1999} range
+  range=$value
+  [[ $range =~ ^[0-9]+$ ]] && range=$range-$range
+  if ! [[ $range =~ ^([0-9]{1,5})-([0-9]{1,5})$ ]] || ((10#${BASH_REMATCH[1]} > 10#${BASH_REMATCH[2]})) ||
+    ((10#${BASH_REMATCH[2]} > 59535)); then
+    fail "CHARPIC_TEST_DISPLAYS is \"$value\", not a range of display numbers such as 1000-1999"
+  fi
+  DISPLAYS_FIRST=$((10#${BASH_REMATCH[1]}))
+  DISPLAYS_LAST=$((10#${BASH_REMATCH[2]}))
+}
+
 # start_xvfb WIDTHxHEIGHT: starts an X server of this script's own and sets XVFB_PID and DISPLAY
-# (exported). Xvfb picks a free display itself (-displayfd), so no other run can be handed the
-# same one, as happens when a display is chosen by looking for lock files; the server counts as
-# started once a client has been served on it. A server that dies or never answers is started
-# again, up to three times.
+# (exported). It tries the display numbers of CHARPIC_TEST_DISPLAYS from a random one on: a
+# server whose number is taken (by a server of another run, or anyone's) cannot listen there and
+# ends at once, and the next number is tried; the server writes its number (-displayfd) once it
+# listens, so no two runs ever share one. The server counts as started once a client has been
+# served on it. It never resets (-noreset): an X server resets when its last client leaves and
+# then closes every connection, also one that a new client has just opened, so the program or
+# the window manager connecting just as a poll of the tests disconnects would find no display.
+# A server that never answers is started again, up to three times.
 XVFB_PID=""
 start_xvfb() {
-  local size=$1 out try deadline
+  local size=$1 out size_of_range tries number timeouts=0
+  read_display_range
+  size_of_range=$((DISPLAYS_LAST - DISPLAYS_FIRST + 1))
+  tries=$((size_of_range < 100 ? size_of_range : 100))
+  # Subshells share RANDOM's sequence; their process ids set them apart.
+  number=$((DISPLAYS_FIRST + (RANDOM * 32768 + RANDOM + BASHPID) % size_of_range))
   out=$(mktemp -d)
-  for try in 1 2 3; do
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out/display" 2>"$out/log" &
+  while ((tries > 0 && timeouts < 3)); do
+    : >"$out/display"
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp \
+      3>"$out/display" 2>"$out/log" &
     XVFB_PID=$!
-    deadline=$((SECONDS + 20))
-    until grep -q '[0-9]' "$out/display" &&
-      DISPLAY=":$(head -n 1 "$out/display")" xdotool getdisplaygeometry >/dev/null 2>&1; do
-      if ((SECONDS >= deadline)) || ! kill -0 "$XVFB_PID" 2>/dev/null; then
-        stop_xvfb
-        echo "Xvfb did not start (try $try): $(tail -n 3 "$out/log")" >&2
-        continue 2
-      fi
-      sleep 0.05
-    done
-    export DISPLAY=":$(head -n 1 "$out/display")"
-    rm -rf "$out"
-    return 0
+    if wait_for_xvfb "$number" "$out/display"; then
+      export DISPLAY=":$number"
+      rm -rf "$out"
+      return 0
+    fi
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+      timeouts=$((timeouts + 1))
+      echo "Xvfb on :$number did not answer: $(tail -n 3 "$out/log")" >&2
+    fi
+    stop_xvfb
+    tries=$((tries - 1))
+    number=$((number == DISPLAYS_LAST ? DISPLAYS_FIRST : number + 1))
   done
+  local last
+  last=$(grep -v '^(EE) *$' "$out/log" | tail -n 2 | tr '\n' ' ')
   rm -rf "$out"
-  fail "no X server"
+  ((timeouts < 3)) || fail "no X server: three did not answer"
+  fail "no free display in CHARPIC_TEST_DISPLAYS=$DISPLAYS_FIRST-$DISPLAYS_LAST; the last server said: $last"
+}
+
+# wait_for_xvfb NUMBER FILE: whether the server XVFB_PID wrote NUMBER to FILE and answers on
+# it within 20 seconds; false as soon as it ends.
+wait_for_xvfb() {
+  local deadline=$((SECONDS + 20))
+  until grep -qx "$1" "$2" && DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1; do
+    ((SECONDS < deadline)) && kill -0 "$XVFB_PID" 2>/dev/null || return 1
+    sleep 0.05
+  done
 }
 
 # Ends the server start_xvfb started, if it still runs, and waits until it has gone.
@@ -58,11 +97,13 @@ stop_xvfb() {
   XVFB_PID=""
 }
 
-# Ends the program if it still runs, whatever the test did; set before the program starts, so
-# that a failed start leaves nothing behind.
+# Ends the program if it still runs, whatever the test did, and removes its log; set before the
+# program starts, so that a failed start leaves nothing behind.
 APP_PID=""
+APP_LOG=""
 stop_app() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -z "$APP_LOG" ] || rm -f "$APP_LOG"
 }
 trap stop_app EXIT
 
@@ -70,7 +111,7 @@ trap stop_app EXIT
 # X11 platform (never offscreen or Wayland, whatever the environment says), at the scale
 # CHARPIC_SCALE; sets APP_PID and WIN.
 start_app() {
-  APP_LOG=$(mktemp)
+  [ -n "$APP_LOG" ] || APP_LOG=$(mktemp)
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$SCALE "$CHARPIC" "$@" >"$APP_LOG" 2>&1 &
   APP_PID=$!
   wait_for 20 xdotool search --onlyvisible --name 'Ruvo字符图生成器' ||

@@ -9,6 +9,8 @@ source "$here/lib.sh"
 wmctrl -m >/dev/null 2>&1 || fail "no window manager"
 
 report=$(mktemp -u)
+normal=""
+trap 'stop_app; rm -f "$report" ${normal:+"$normal"}' EXIT
 CHARPIC=$CHARPIC_PROBE start_app probe "$report"
 wait_for 10 test -s "$report" || fail "no probe report"
 

@@ -4,6 +4,7 @@
 // process.
 
 #include <cstdint>
+#include <string>
 
 #include "text/text.h"
 #include "ui/definition.h"
@@ -13,8 +14,15 @@ namespace ui {
 class Window;
 class Control;
 
-/// Starts the toolkit; once, before any window. Takes no command line.
-void startToolkit();
+/// Receives the reason, in words, why no window can be shown: Qt found no window system to
+/// open one on. It must not return.
+using NoDisplayHook = void (*)(const std::string& reason);
+
+/// Starts the toolkit; once, before any window. Takes no command line. When Qt can start no
+/// platform (no display set, or none that answers), what Qt says about it is held back and
+/// `noDisplay`, if given, receives the reason instead of Qt's abort; the reason names the
+/// settings Qt read, such as "neither DISPLAY nor WAYLAND_DISPLAY is set".
+void startToolkit(NoDisplayHook noDisplay = nullptr);
 /// Destroys the windows still loaded, then releases what the toolkit still holds. Until then
 /// they live on the heap, so that an exit() on the way (Qt's, when the X connection breaks)
 /// destroys nothing of Qt's.
