@@ -13,7 +13,7 @@
 //   a unit of its width, and an empty line after a double-byte one.
 // - The picture is its cells written out: D for '#', as many spaces as D is wide for ' '.
 // - A picture larger than the size limit (the window's bytes of it, or the written ones when
-//   more; reckoned here without wrapping) is not made, and the note names that size; every
+//   more; reckoned here without wrapping) is not made, and the note names that size first; every
 //   picture made is within the limit.
 // - Every note is printable: valid UTF-8 without a control character.
 //
@@ -147,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned __int128 reckoned = std::max(windowSize, writtenSize);
     if (reckoned > convert::kPictureSizeLimit) {
         check(picture.text.empty() && picture.cells.empty(), "a picture over the size limit");
-        check(picture.note == convert::tooLargeMessage(static_cast<std::size_t>(reckoned)),
+        // First of the notes: others (characters drawn as "?") may follow it.
+        const std::string told = convert::tooLargeMessage(static_cast<std::size_t>(reckoned));
+        check(picture.note.compare(0, told.size(), told) == 0,
               "the note does not name the picture's size");
         return 0;
     }

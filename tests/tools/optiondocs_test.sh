@@ -124,7 +124,9 @@ pageExamples=$(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$page" | grep -cE '^ {14}(\
 [ "$pageExamples" -eq "$examples" ] || fail "the manual page has $pageExamples examples, --help $examples"
 for status in 0 1 2; do
   words=$(sed -n "/^Exit status/,/^\$/s/^  $status  \(.\{30\}\).*/\1/p" <<<"$help")
-  [ -n "$words" ] && tr -s " " <<<"$page" | grep -qF -- "$words" ||
+  # Not a pipe into grep -q: grep leaving at the first match would end tr with SIGPIPE, which
+  # pipefail takes for a failure whenever tr has not written all by then.
+  [ -n "$words" ] && grep -qF -- "$words" <<<"$(tr -s " " <<<"$page")" ||
     fail "exit status $status of --help ('$words') is not the manual page's"
 done
 echo "--help and the manual page show the same $examples examples and exit statuses"
