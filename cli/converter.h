@@ -119,6 +119,8 @@ public:
 private:
     /// The most bytes of text in one piece of a cut line.
     std::size_t pieceBytes() const;
+    /// Pixel columns a cell of the style stands for.
+    int pixelsPerCell() const;
     /// `lineOffset`: the text is the part of m_lineRaster's line from this byte on, drawn
     /// there already.
     void appendPicture(const text::Text& text, std::string& out, LineReport& report,

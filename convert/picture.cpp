@@ -13,6 +13,7 @@
 #include "cellwriters.h"
 #include "convert/widths.h"
 #include "font/drawing.h"
+#include "shapes.h"
 
 namespace convert {
 namespace {
@@ -335,12 +336,36 @@ PicturePlan planPicture(const text::Text& text, Layout layout, const PictureStyl
 }
 
 std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
+    const std::size_t ends = add(style.pictureStart.size(), style.pictureEnd.size());
+    if (shapes::shaped(style)) {
+        // A block of rows and cells of pixels is fewer lines and cells of the shape's.
+        const shapes::Geometry g = shapes::geometryOf(style.shape);
+        const std::size_t cellLength = shapes::ShapedCells::cellBound(style);
+        const std::size_t lineLength = shapes::ShapedCells::lineBound(style);
+        const int lines = (plan.rows + g.rows - 1) / g.rows;
+        const auto cells = [&](std::size_t columns) {
+            const auto w = static_cast<std::size_t>(g.columns);
+            return columns / w + (columns % w != 0);
+        };
+        std::size_t size = 0;
+        if (plan.layout == Layout::Horizontal) {
+            size = blockSize(lines, cells(plan.columns), cellLength, lineLength);
+        } else {
+            for (const std::int32_t w : plan.widths) {
+                const std::size_t columns =
+                    times(plan.columnsPerWidth, static_cast<std::size_t>(w));
+                size = add(size, blockSize(lines, cells(columns), cellLength, lineLength));
+                if (w == 2) size = add(size, lineLength);
+            }
+        }
+        return add(size, ends);
+    }
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
     const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
     const std::size_t lines = plan.layout == Layout::Vertical
                                   ? verticalSize(plan, cellLength, lineLength)
                                   : blockSize(plan.rows, plan.columns, cellLength, lineLength);
-    return add(lines, add(style.pictureStart.size(), style.pictureEnd.size()));
+    return add(lines, ends);
 }
 
 namespace {
@@ -420,6 +445,76 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
     } while (from < widths.size());
 }
 
+// Calls visit(y, rows, from, count) for each line of the planned picture in a shape of
+// `g`, within `window`, in order: pixel rows y … y + rows − 1 over columns from … from + count − 1
+// of the raster; and visit(0, 0, 0, 0) for an empty line after a wide block. A block of the
+// vertical picture is made into lines on its own, from its first row that the window shows.
+template <class Visit>
+void forEachShapedLine(const PicturePlan& plan, shapes::Geometry g, const Window& window,
+                       Visit&& visit) {
+    const auto first = static_cast<std::int64_t>(plan.firstColumn);
+    if (plan.layout == Layout::Horizontal) {
+        const std::int64_t from = first + 1 + window.left;
+        for (std::int64_t row = 0; row < window.lines; row += g.rows)
+            visit(static_cast<int>(window.top + row + 1),
+                  static_cast<int>(std::min<std::int64_t>(g.rows, window.lines - row)), from,
+                  window.columns);
+        return;
+    }
+    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
+    std::int64_t x0 = first, line = 0;
+    for (const std::int32_t w : plan.widths) {
+        const std::int64_t columns = unit * w;
+        const std::int64_t a = std::max(window.top, line) - line;
+        const std::int64_t b = std::min(window.top + window.lines, line + plan.rows) - line;
+        const std::int64_t count = std::max<std::int64_t>(
+            std::min(columns, window.left + window.columns) - window.left, 0);
+        for (std::int64_t row = a; row < b; row += g.rows)
+            visit(static_cast<int>(row + 1),
+                  static_cast<int>(std::min<std::int64_t>(g.rows, b - row)), x0 + 1 + window.left,
+                  count);
+        line += plan.rows;
+        if (w == 2 && window.shows(line++)) visit(0, 0, 0, 0);
+        x0 += columns;
+    }
+}
+
+// The planned picture in a shaped style, line by line: its widest line and its lines counted
+// first, for its place within a width and its colours.
+template <class Raster>
+void writeShaped(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
+                 const Window* window, std::string& out, const Drain* drain) {
+    const shapes::Geometry g = shapes::geometryOf(style.shape);
+    constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max() / 4;
+    const Window whole = plan.layout == Layout::Horizontal
+                             ? Window{0, plan.rows, 0, static_cast<std::int64_t>(plan.columns)}
+                             : Window{0, kAll, 0, kAll};
+    const Window& shown = window ? *window : whole;
+    std::size_t lines = 0, widest = 0;
+    const auto cellsOf = [&](std::int64_t columns) {
+        return static_cast<std::size_t>((columns + g.columns - 1) / g.columns);
+    };
+    forEachShapedLine(plan, g, shown, [&](int, int, std::int64_t, std::int64_t count) {
+        ++lines;
+        widest = std::max(widest, cellsOf(count));
+    });
+    const shapes::ShapedCells cells(style, widest, lines);
+    const std::size_t lineSize = add(times(widest, shapes::ShapedCells::cellBound(style)),
+                                     shapes::ShapedCells::lineBound(style));
+    out += style.pictureStart;
+    std::size_t line = 0;
+    forEachShapedLine(plan, g, shown, [&](int y, int rows, std::int64_t from, std::int64_t count) {
+        appendPicture(out, lineSize, [&](char* p) {
+            p = std::copy(style.lineStart.begin(), style.lineStart.end(), p);
+            p = cells.line(p, raster, y, rows, from, count, line);
+            return std::copy(style.lineBreak.begin(), style.lineBreak.end(), p);
+        });
+        ++line;
+        if (drain && out.size() >= drain->size) drain->take(out);
+    });
+    out += style.pictureEnd;
+}
+
 // The planned picture from either raster, with the writers that fit the style.
 template <class Raster>
 void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
@@ -429,6 +524,10 @@ void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle
         plan.trim ? std::optional<Window>(inkWindow(plan, raster)) : std::nullopt;
     // A picture within the drain's size is written whole.
     if (drain && pictureSize(plan, style) <= drain->size) drain = nullptr;
+    if (shapes::shaped(style)) {
+        writeShaped(plan, raster, style, window ? &*window : nullptr, out, drain);
+        return;
+    }
     cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
         return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
             writeParts<Cells, End>(out, drain, raster, plan, style, window ? &*window : nullptr);
@@ -450,16 +549,53 @@ void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
     writeFrom(plan, raster, style, out, writers, drain);
 }
 
+std::size_t cellSizeBound(const PictureStyle& style) {
+    return shapes::shaped(style) ? shapes::ShapedCells::cellBound(style)
+                                 : std::max(style.ink.size(), style.blank.size());
+}
+
+std::size_t lineSizeBound(const PictureStyle& style) {
+    return shapes::shaped(style) ? shapes::ShapedCells::lineBound(style)
+                                 : style.lineStart.size() + style.lineBreak.size();
+}
+
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style) {
+    if (shapes::shaped(style)) {
+        const shapes::Geometry g = shapes::geometryOf(style.shape);
+        const auto h = static_cast<std::size_t>(g.rows), w = static_cast<std::size_t>(g.columns);
+        return times(rows / h + (rows % h != 0),
+                     add(times(columns / w + columns % w, shapes::ShapedCells::cellBound(style)),
+                         shapes::ShapedCells::lineBound(style)));
+    }
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
     return times(rows,
                  add(times(columns, cellLength), style.lineStart.size() + style.lineBreak.size()));
 }
 
 void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
-               std::int64_t columns, const PictureStyle& style, std::string& out) {
+               std::int64_t columns, const PictureStyle& style, std::string& out,
+               const RowsPlace* place) {
     const auto count = static_cast<std::size_t>(std::max(rows, 0));
     const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
+    if (shapes::shaped(style)) {
+        const shapes::Geometry g = shapes::geometryOf(style.shape);
+        const RowsPlace own{
+            (width + static_cast<std::size_t>(g.columns) - 1) / static_cast<std::size_t>(g.columns),
+            (count + static_cast<std::size_t>(g.rows) - 1) / static_cast<std::size_t>(g.rows), 0};
+        const RowsPlace& at = place ? *place : own;
+        const shapes::ShapedCells cells(style, at.widest, at.lines);
+        const std::size_t lineSize = add(times(at.widest, shapes::ShapedCells::cellBound(style)),
+                                         shapes::ShapedCells::lineBound(style));
+        std::size_t line = at.firstLine;
+        for (int y = top; y < top + rows; y += g.rows, ++line)
+            appendPicture(out, lineSize, [&](char* p) {
+                p = std::copy(style.lineStart.begin(), style.lineStart.end(), p);
+                p = cells.line(p, raster, y, std::min(g.rows, top + rows - y), first, columns,
+                               line);
+                return std::copy(style.lineBreak.begin(), style.lineBreak.end(), p);
+            });
+        return;
+    }
     appendPicture(out, rowsSize(count, width, style), [&](char* p) {
         return cells::withCells<cells::ColourRow>(
             style, Writers::Fastest, [&]<class Cells>(std::type_identity<Cells>) {
@@ -479,7 +615,8 @@ void drawForPicture(const text::Text& text, const PicturePlan& plan, const Pictu
                     raster::BitRaster& canvas) {
     // The scans read columns 1 … 6·n at most, so a wider raster would show no more; and with
     // empty cells no pixel shows at all. A plan within any sane size limit keeps 6·n in an int.
-    const bool cellsShow = !style.ink.empty() || !style.blank.empty();
+    const bool cellsShow =
+        !style.ink.empty() || !style.blank.empty() || style.shape != CellShape::Pixels;
     const std::size_t needed =
         cellsShow ? std::min<std::size_t>(kPixelsPerByte * plan.textLength + 1, 1u << 30) : 0;
     const std::size_t width = std::min(

@@ -1,0 +1,149 @@
+// The tables of the shaped cell writer: each shape's characters, the texts of cells and of
+// groups of cells in a style, and the colours of a picture's columns or lines.
+
+#include "shapes.h"
+
+#include "convert/html.h"
+
+namespace convert::shapes {
+namespace {
+
+// UTF-8 of a code point below U+10000 and from U+0800 on: three bytes.
+std::string utf8Of3(unsigned c) {
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// The block elements of 2 × 2 pixels, by their inked quarters: upper left (bit 0), upper right
+// (1), lower left (2), lower right (3).
+constexpr unsigned kQuadrants[16] = {' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x258C,
+                                     0x259E, 0x259B, 0x2597, 0x259A, 0x2590, 0x259C,
+                                     0x2584, 0x2599, 0x259F, 0x2588};
+
+// The braille dot of each pixel of 2 × 4, as a pattern's bits give them (row by row, left
+// first): dots 1, 4, 2, 5, 3, 6, 7, 8 are bits 0, 3, 1, 4, 2, 5, 6, 7 of the code point.
+constexpr unsigned kBrailleBits[8] = {0, 3, 1, 4, 2, 5, 6, 7};
+
+std::string openOf(const PictureStyle& style, Rgb colour) {
+    if (style.cellCss) return htmlCellOpen(*style.cellCss + "color:" + cssHex(colour) + ";");
+    return sgrForeground(colour, style.colouring.depth);
+}
+
+std::string closeOf(const PictureStyle& style) {
+    return style.cellCss ? std::string("</span>") : std::string(kSgrDefaultForeground);
+}
+
+std::size_t columnsOf(const PictureStyle& style, std::size_t cells) {
+    return style.shape == CellShape::Pixels
+               ? cells * static_cast<std::size_t>(std::max(style.cellColumns, 0))
+               : cells;
+}
+
+}  // namespace
+
+std::string characterOf(CellShape shape, unsigned pattern) {
+    switch (shape) {
+        case CellShape::Half: {
+            constexpr unsigned kHalves[4] = {' ', 0x2580, 0x2584, 0x2588};
+            const unsigned c = kHalves[pattern & 3];
+            return c == ' ' ? std::string(" ") : utf8Of3(c);
+        }
+        case CellShape::Quadrant: {
+            const unsigned c = kQuadrants[pattern & 15];
+            return c == ' ' ? std::string(" ") : utf8Of3(c);
+        }
+        case CellShape::Braille: {
+            unsigned dots = 0;
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if ((pattern >> bit) & 1) dots |= 1u << kBrailleBits[bit];
+            return utf8Of3(0x2800 + dots);
+        }
+        case CellShape::Pixels:
+            break;
+    }
+    return {};
+}
+
+void TextTable::assign(const std::vector<std::string>& texts) {
+    m_longest = 0;
+    for (const std::string& t : texts) m_longest = std::max(m_longest, t.size());
+    m_stride = std::max<std::size_t>((m_longest + 15) / 16 * 16, 16);
+    m_bytes.assign(texts.size() * m_stride, '\0');
+    m_lengths.resize(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::memcpy(m_bytes.data() + i * m_stride, texts[i].data(), texts[i].size());
+        m_lengths[i] = static_cast<std::uint32_t>(texts[i].size());
+    }
+}
+
+ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines)
+    : m_shape(style.shape) {
+    const Geometry g = geometryOf(style.shape);
+    const unsigned patterns = 1u << (g.rows * g.columns);
+    const bool markup = style.cellCss.has_value();
+    std::vector<std::string> cells(patterns), raw(patterns);
+    for (unsigned p = 0; p < patterns; ++p) {
+        if (style.shape == CellShape::Pixels) {
+            cells[p] = p ? style.ink : style.blank;
+            raw[p] = markup ? escapeHtml(p ? style.inkText : style.blankText) : cells[p];
+        } else {
+            raw[p] = characterOf(style.shape, p);
+            cells[p] = markup ? htmlCell(raw[p], *style.cellCss) : raw[p];
+        }
+    }
+    m_cells.assign(cells);
+    // A group is 8 / rows columns of cells, its index those columns' bits row by row.
+    const int groupColumns = 8 / g.rows, groupCells = groupColumns / g.columns;
+    std::vector<std::string> groups(256);
+    for (unsigned index = 0; index < 256; ++index)
+        for (int k = 0; k < groupCells; ++k) {
+            unsigned pattern = 0;
+            for (int r = 0; r < g.rows; ++r)
+                pattern |= ((index >> (groupColumns * r + k * g.columns)) & ((1u << g.columns) - 1))
+                           << (g.columns * r);
+            groups[index] += cells[pattern];
+        }
+    m_groups.assign(groups);
+
+    const std::size_t width = columnsOf(style, widest);
+    const auto within = static_cast<std::size_t>(std::max(style.alignWidth, 0));
+    if (within > width && style.align != Align::Left)
+        m_pad.assign(style.align == Align::Center ? (within - width) / 2 : within - width, ' ');
+
+    if (!style.colouring.on()) return;
+    m_coloured = true;
+    m_merge = !markup;
+    m_raw.assign(raw);
+    m_close = closeOf(style);
+    const Colouring& c = style.colouring;
+    const bool byLine = c.stops.size() > 1 && c.axis == GradientAxis::Lines;
+    const std::size_t count = std::max<std::size_t>(byLine ? lines : widest, 1);
+    std::vector<int>& colourOf = byLine ? m_colourOfLine : m_colourOfColumn;
+    std::vector<std::string> opens;
+    colourOf.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string open = openOf(style, gradientAt(c.stops, i, count));
+        // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
+        // run of them is one colour to a terminal.
+        if (opens.empty() || opens.back() != open) opens.push_back(std::move(open));
+        colourOf[i] = static_cast<int>(opens.size() - 1);
+    }
+    m_opens.assign(opens);
+}
+
+std::size_t ShapedCells::cellBound(const PictureStyle& style) {
+    std::size_t cell = std::max(style.ink.size(), style.blank.size());
+    if (style.shape != CellShape::Pixels)
+        cell = style.cellCss ? htmlCell("\u2588", *style.cellCss).size() : 3;
+    if (!style.colouring.on()) return cell;
+    return cell + openOf(style, Rgb{255, 255, 255}).size() + closeOf(style).size();
+}
+
+std::size_t ShapedCells::lineBound(const PictureStyle& style) {
+    std::size_t line = style.lineStart.size() + style.lineBreak.size() +
+                       static_cast<std::size_t>(std::max(style.alignWidth, 0));
+    if (style.colouring.on() && !style.cellCss) line += kSgrDefaultForeground.size();
+    return line;
+}
+
+}  // namespace convert::shapes
