@@ -97,12 +97,7 @@ std::size_t Converter::pieceBytes() const {
            (std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns));
 }
 
-int Converter::pixelsPerCell() const {
-    return m_options.shape == convert::CellShape::Quadrant ||
-                   m_options.shape == convert::CellShape::Braille
-               ? 2
-               : 1;
-}
+int Converter::pixelsPerCell() const { return convert::cellPixels(m_options.shape).columns; }
 
 bool Converter::cutsInBoundedPieces() const {
     // A line drawer of desktop fonts shapes whole lines, so it is given them whole.

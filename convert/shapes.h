@@ -22,24 +22,8 @@
 
 namespace convert::shapes {
 
-/// The pixels a cell of a shape stands for.
-struct Geometry {
-    int rows;
-    int columns;
-};
-constexpr Geometry geometryOf(CellShape shape) {
-    switch (shape) {
-        case CellShape::Half:
-            return {2, 1};
-        case CellShape::Quadrant:
-            return {2, 2};
-        case CellShape::Braille:
-            return {4, 2};
-        case CellShape::Pixels:
-            break;
-    }
-    return {1, 1};
-}
+using Geometry = CellPixels;
+constexpr Geometry geometryOf(CellShape shape) { return cellPixels(shape); }
 
 /// Whether pictures in `style` are written by ShapedCells rather than the pixel writers.
 inline bool shaped(const PictureStyle& style) {

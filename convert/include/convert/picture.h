@@ -45,6 +45,25 @@ enum class Layout {
 /// block that reaches past the bottom or the right edge of the pixel picture is white there.
 enum class CellShape { Pixels, Half, Quadrant, Braille };
 
+/// The pixel rows and columns that a cell of `shape` stands for.
+struct CellPixels {
+    int rows = 1;
+    int columns = 1;
+};
+constexpr CellPixels cellPixels(CellShape shape) {
+    switch (shape) {
+        case CellShape::Half:
+            return {2, 1};
+        case CellShape::Quadrant:
+            return {2, 2};
+        case CellShape::Braille:
+            return {4, 2};
+        case CellShape::Pixels:
+            break;
+    }
+    return {1, 1};
+}
+
 /// Where a picture stands within a width: its widest line at the left, in the middle (the
 /// spaces before it rounded down) or at the right.
 enum class Align { Left, Center, Right };
