@@ -48,6 +48,7 @@ convert::PictureStyle styleOf(const Options& options, const text::Text& chars, i
     }
     style.colouring = colouringOf(options, isTerminal(STDOUT_FILENO), std::getenv("NO_COLOR"),
                                   std::getenv("COLORTERM"));
+    convert::prepareTables(style);
     return style;
 }
 

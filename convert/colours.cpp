@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace convert {
@@ -225,19 +226,24 @@ Rgb gradientAt(const std::vector<Rgb>& stops, std::size_t at, std::size_t count)
 }
 
 int nearestPaletteColour(Rgb c) {
-    int best = 16, bestDistance = 1 << 30;
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) {
-                const int d = distance(c, kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
-                if (d < bestDistance) bestDistance = d, best = 16 + 36 * r + 6 * g + b;
-            }
-    for (int k = 0; k < 24; ++k) {
-        const int level = 8 + 10 * k;
-        const int d = distance(c, level, level, level);
-        if (d < bestDistance) bestDistance = d, best = 232 + k;
-    }
-    return best;
+    // The cube's nearest colour is each channel's nearest level; the nearest grey, the one
+    // nearest the channels' mean. Then the nearer of the two.
+    const auto level = [](int v) {
+        int best = 0;
+        for (int k = 1; k < 6; ++k)
+            if (std::abs(kCubeLevels[k] - v) < std::abs(kCubeLevels[best] - v)) best = k;
+        return best;
+    };
+    const int r = level(c.r), g = level(c.g), b = level(c.b);
+    const int cube = distance(c, kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
+    int grey = 0;
+    for (int k = 1; k < 24; ++k)
+        if (distance(c, 8 + 10 * k, 8 + 10 * k, 8 + 10 * k) <
+            distance(c, 8 + 10 * grey, 8 + 10 * grey, 8 + 10 * grey))
+            grey = k;
+    const int level24 = 8 + 10 * grey;
+    if (distance(c, level24, level24, level24) < cube) return 232 + grey;
+    return 16 + 36 * r + 6 * g + b;
 }
 
 std::string sgrForeground(Rgb c, ColourDepth depth) {

@@ -76,56 +76,85 @@ void TextTable::assign(const std::vector<std::string>& texts) {
     }
 }
 
-ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines)
-    : m_shape(style.shape) {
+ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
     const Geometry g = geometryOf(style.shape);
     const unsigned patterns = 1u << (g.rows * g.columns);
     const bool markup = style.cellCss.has_value();
-    std::vector<std::string> cells(patterns), raw(patterns);
+    const Colouring& c = style.colouring;
+    oneColour = c.stops.size() == 1;
+    merge = !markup;
+    close = closeOf(style);
+    const std::string open = c.on() ? openOf(style, c.stops.front()) : std::string();
+    std::vector<std::string> cellTexts(patterns), rawTexts(patterns);
     for (unsigned p = 0; p < patterns; ++p) {
         if (style.shape == CellShape::Pixels) {
-            cells[p] = p ? style.ink : style.blank;
-            raw[p] = markup ? escapeHtml(p ? style.inkText : style.blankText) : cells[p];
+            cellTexts[p] = p ? style.ink : style.blank;
+            rawTexts[p] = markup ? escapeHtml(p ? style.inkText : style.blankText) : cellTexts[p];
         } else {
-            raw[p] = characterOf(style.shape, p);
-            cells[p] = markup ? htmlCell(raw[p], *style.cellCss) : raw[p];
+            rawTexts[p] = characterOf(style.shape, p);
+            cellTexts[p] = markup ? htmlCell(rawTexts[p], *style.cellCss) : rawTexts[p];
         }
+        // In markup, a cell in the one colour is a cell of its own colour.
+        if (markup && oneColour && p) cellTexts[p] = open + rawTexts[p] + close;
     }
-    m_cells.assign(cells);
+    cells.assign(cellTexts);
+    raw.assign(rawTexts);
     // A group is 8 / rows columns of cells, its index those columns' bits row by row.
     const int groupColumns = 8 / g.rows, groupCells = groupColumns / g.columns;
-    std::vector<std::string> groups(256);
-    for (unsigned index = 0; index < 256; ++index)
+    std::vector<std::string> groupTexts(256), inkTexts(oneColour && merge ? 512 : 0);
+    for (unsigned index = 0; index < 256; ++index) {
+        bool inked[2] = {false, true};
         for (int k = 0; k < groupCells; ++k) {
             unsigned pattern = 0;
             for (int r = 0; r < g.rows; ++r)
                 pattern |= ((index >> (groupColumns * r + k * g.columns)) & ((1u << g.columns) - 1))
                            << (g.columns * r);
-            groups[index] += cells[pattern];
+            groupTexts[index] += cellTexts[pattern];
+            for (unsigned before = 0; before < inkTexts.size() / 256; ++before) {
+                std::string& text = inkTexts[before << 8 | index];
+                if (pattern && !inked[before]) text += open;
+                if (!pattern && inked[before]) text += close;
+                text += pattern ? rawTexts[pattern] : cellTexts[0];
+                inked[before] = pattern != 0;
+            }
         }
-    m_groups.assign(groups);
+    }
+    groups.assign(groupTexts);
+    inkGroups.assign(inkTexts);
+}
 
+ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines)
+    : m_tables(style.tables ? style.tables : std::make_shared<const ShapeTables>(style)) {
     const std::size_t width = columnsOf(style, widest);
     const auto within = static_cast<std::size_t>(std::max(style.alignWidth, 0));
     if (within > width && style.align != Align::Left)
         m_pad.assign(style.align == Align::Center ? (within - width) / 2 : within - width, ' ');
 
-    if (!style.colouring.on()) return;
-    m_coloured = true;
-    m_merge = !markup;
-    m_raw.assign(raw);
-    m_close = closeOf(style);
     const Colouring& c = style.colouring;
-    const bool byLine = c.stops.size() > 1 && c.axis == GradientAxis::Lines;
+    if (!c.on() || (m_tables->oneColour && !m_tables->merge)) return;
+    // One colour on a terminal: whole groups with the colour's runs, the rest cell by cell.
+    m_coloured = true;
+    m_inkGroups = m_tables->oneColour;
+    m_groupsOnly = m_inkGroups;
+    if (m_inkGroups) {
+        m_opens.assign({openOf(style, c.stops.front())});
+        return;
+    }
+    const bool byLine = c.axis == GradientAxis::Lines;
     const std::size_t count = std::max<std::size_t>(byLine ? lines : widest, 1);
     std::vector<int>& colourOf = byLine ? m_colourOfLine : m_colourOfColumn;
     std::vector<std::string> opens;
     colourOf.resize(count);
+    Rgb last{};
     for (std::size_t i = 0; i < count; ++i) {
-        std::string open = openOf(style, gradientAt(c.stops, i, count));
+        const Rgb rgb = gradientAt(c.stops, i, count);
         // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
         // run of them is one colour to a terminal.
-        if (opens.empty() || opens.back() != open) opens.push_back(std::move(open));
+        if (opens.empty() || rgb != last) {
+            std::string open = openOf(style, rgb);
+            if (opens.empty() || open != opens.back()) opens.push_back(std::move(open));
+            last = rgb;
+        }
         colourOf[i] = static_cast<int>(opens.size() - 1);
     }
     m_opens.assign(opens);
@@ -147,3 +176,12 @@ std::size_t ShapedCells::lineBound(const PictureStyle& style) {
 }
 
 }  // namespace convert::shapes
+
+namespace convert {
+
+void prepareTables(PictureStyle& style) {
+    style.tables.reset();
+    if (shapes::shaped(style)) style.tables = std::make_shared<const shapes::ShapeTables>(style);
+}
+
+}  // namespace convert

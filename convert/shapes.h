@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,6 +53,28 @@ public:
         return p + m_lengths[i];
     }
 
+    /// The table as plain pointers, to be kept in locals: the compiler must take any member
+    /// read after a store of text as changed by it.
+    struct View {
+        const char* bytes;
+        const std::uint32_t* lengths;
+        std::size_t stride;
+        // Copies text i to p, as a chunk of Stride bytes (the table's stride) when Stride is
+        // not 0, else of its length, as a chunk of 32 bytes where the stride allows.
+        template <std::size_t Stride>
+        __attribute__((always_inline)) char* put(char* p, std::size_t i) const {
+            if constexpr (Stride != 0) {
+                std::memcpy(p, bytes + i * Stride, Stride);
+            } else if (stride == 32) {
+                std::memcpy(p, bytes + i * 32, 32);
+            } else {
+                std::memcpy(p, bytes + i * stride, lengths[i]);
+            }
+            return p + lengths[i];
+        }
+    };
+    View view() const { return {m_bytes.data(), m_lengths.data(), m_stride}; }
+
 private:
     std::vector<char> m_bytes;
     std::vector<std::uint32_t> m_lengths;
@@ -59,8 +82,29 @@ private:
     std::size_t m_longest = 0;
 };
 
+/// What a shaped style's pictures share: each cell's text by its pattern and each group's by
+/// its 8 bits; for colours, the characters that a colour is put around and what closes it; for
+/// the ink in one colour on a terminal, each group's text with the colour set at the start of
+/// every run of inked cells and set back at its end, by its 8 bits and whether the cell before
+/// it was inked (bit 8).
+class ShapeTables {
+public:
+    explicit ShapeTables(const PictureStyle& style);
+
+    CellShape shape;
+    TextTable cells;
+    TextTable groups;
+    TextTable raw;
+    TextTable inkGroups;
+    std::string close;
+    /// Colours on a terminal are set once for a run of cells of one colour.
+    bool merge = false;
+    /// One colour, in the cells and groups already (markup), or in inkGroups (a terminal).
+    bool oneColour = false;
+};
+
 /// The cells of a picture in a shaped style, for a picture whose widest line has `widest`
-/// cells and which has `lines` lines.
+/// cells and which has `lines` lines; with the style's tables made before, or made here.
 class ShapedCells {
 public:
     ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines);
@@ -78,7 +122,7 @@ public:
                std::int64_t count, std::size_t line) const {
         if (count <= 0) return p;
         p = std::copy(m_pad.begin(), m_pad.end(), p);
-        switch (m_shape) {
+        switch (m_tables->shape) {
             case CellShape::Pixels:
                 return byStride<1, 1, 8>(p, raster, y, rows, from, count, line);
             case CellShape::Half:
@@ -116,11 +160,14 @@ private:
     template <int H, int W, int C, class Raster>
     char* byStride(char* p, const Raster& raster, int y, int rows, std::int64_t from,
                    std::int64_t count, std::size_t line) const {
-        switch (m_groups.stride()) {
+        const TextTable& groups = m_inkGroups ? m_tables->inkGroups : m_tables->groups;
+        switch (groups.stride()) {
             case 16:
                 return cellsOf<H, W, C, 16>(p, raster, y, rows, from, count, line);
             case 32:
                 return cellsOf<H, W, C, 32>(p, raster, y, rows, from, count, line);
+            case 48:
+                return cellsOf<H, W, C, 48>(p, raster, y, rows, from, count, line);
             case 64:
                 return cellsOf<H, W, C, 64>(p, raster, y, rows, from, count, line);
         }
@@ -134,6 +181,29 @@ private:
         static_assert(C * H == 8 && C % W == 0);
         constexpr int kGroupCells = C / W;
         constexpr std::uint64_t kGroupMask = (1u << C) - 1, kCellMask = (1u << W) - 1;
+        const ShapeTables& t = *m_tables;
+        const bool inkGroups = m_inkGroups, groupsOnly = m_groupsOnly, coloured = m_coloured;
+        const Texts texts{(inkGroups ? t.inkGroups : t.groups).view(),
+                          t.cells.view(),
+                          t.raw.view(),
+                          m_opens.view(),
+                          t.close,
+                          t.merge,
+                          m_colourOfColumn.empty() ? nullptr : m_colourOfColumn.data(),
+                          m_colourOfLine.empty() ? 0 : m_colourOfLine[line]};
+        // The groups' table in scalars, which stay in registers across the stores of text.
+        const char* const groupBytes = texts.groups.bytes;
+        const std::uint32_t* const groupLengths = texts.groups.lengths;
+        const std::size_t groupStride = Stride != 0 ? Stride : texts.groups.stride;
+        const auto putGroup = [&](char* q, unsigned index) {
+            if constexpr (Stride != 0)
+                std::memcpy(q, groupBytes + index * Stride, Stride);
+            else
+                std::memcpy(q, groupBytes + index * groupStride, groupLengths[index]);
+            return q + groupLengths[index];
+        };
+        // In groups, whether the last cell written was inked (its colour then set): bit 8.
+        unsigned inked = 0;
         std::size_t cell = 0;
         int open = -1;
         for (std::int64_t k = 0; k < count; k += 64) {
@@ -141,62 +211,101 @@ private:
             std::uint64_t words[H];
             for (int r = 0; r < H; ++r)
                 words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
-            const int cells = (n + W - 1) / W;
+            const int cellCount = (n + W - 1) / W;
             int j = 0;
-            if (!m_coloured) {
+            inked = open >= 0 ? 1u << 8 : 0;
+            if (groupsOnly) {
+                if (C >= 4 && n == 64) {
+                    // A whole read: its groups by constant shifts (a shift by a variable costs
+                    // more), unrolled.
+                    std::uint64_t rest[H];
+                    for (int r = 0; r < H; ++r) rest[r] = words[r];
+#pragma GCC unroll 16
+                    for (int g = 0; g < 64 / C; ++g) {
+                        unsigned index = 0;
+                        for (int r = 0; r < H; ++r) {
+                            index |= static_cast<unsigned>(rest[r] & kGroupMask) << (C * r);
+                            rest[r] >>= C;
+                        }
+                        p = putGroup(p, index | inked);
+                        if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
+                    }
+                    j = cellCount;
+                }
                 for (; (j + kGroupCells) * W <= n; j += kGroupCells) {
                     const int x = j * W;
                     unsigned index = 0;
                     for (int r = 0; r < H; ++r)
                         index |= static_cast<unsigned>((words[r] >> x) & kGroupMask) << (C * r);
-                    p = m_groups.put<Stride>(p, index);
+                    p = putGroup(p, index | inked);
+                    if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
                 }
+                open = inked ? 0 : -1;
             }
-            for (; j < cells; ++j) {
+            for (; j < cellCount; ++j) {
                 const int x = j * W;
                 unsigned pattern = 0;
                 for (int r = 0; r < H; ++r)
                     pattern |= static_cast<unsigned>((words[r] >> x) & kCellMask) << (W * r);
-                p = m_coloured
-                        ? coloured(p, pattern, cell + static_cast<std::size_t>(j), line, open)
-                        : m_cells.put<0>(p, pattern);
+                p = coloured
+                        ? colouredCell(p, texts, pattern, cell + static_cast<std::size_t>(j), open)
+                        : texts.cells.put<0>(p, pattern);
             }
-            cell += static_cast<std::size_t>(cells);
+            cell += static_cast<std::size_t>(cellCount);
         }
-        if (open >= 0) p = std::copy(m_close.begin(), m_close.end(), p);
+        if (open >= 0 && t.merge) p = std::copy(t.close.begin(), t.close.end(), p);
         return p;
     }
 
-    // A coloured cell: a blank one as it is, an inked one in the colour of its column or line.
-    // A terminal's colour is set once for a run of cells of one colour and set back after it.
-    char* coloured(char* p, unsigned pattern, std::size_t cell, std::size_t line, int& open) const {
-        if (pattern == 0) {
-            if (open >= 0) p = std::copy(m_close.begin(), m_close.end(), p);
-            open = -1;
-            return m_cells.put<0>(p, 0);
-        }
-        const int colour = m_colourOfColumn.empty() ? m_colourOfLine[line] : m_colourOfColumn[cell];
-        if (!m_merge) {
-            p = m_opens.put<0>(p, static_cast<std::size_t>(colour));
-            p = m_raw.put<0>(p, pattern);
-            return std::copy(m_close.begin(), m_close.end(), p);
-        }
-        if (colour != open) p = m_opens.put<0>(p, static_cast<std::size_t>(colour)), open = colour;
-        return m_raw.put<0>(p, pattern);
+    // Whether the last cell of a group of these bits has ink.
+    template <int H, int W, int C>
+    static unsigned lastInked(unsigned index) {
+        unsigned any = 0;
+        for (int r = 0; r < H; ++r) any |= (index >> (C * r + C - W)) & ((1u << W) - 1);
+        return any != 0;
     }
 
-    CellShape m_shape;
+    // What a line's cells are written from, in locals.
+    struct Texts {
+        TextTable::View groups, cells, raw, opens;
+        std::string_view close;
+        bool merge;
+        // The colour of each column, or (null) the line's colour.
+        const int* colourOfColumn;
+        int lineColour;
+    };
+
+    // A coloured cell: a blank one as it is, an inked one in the colour of its column or line.
+    // A terminal's colour is set once for a run of cells of one colour and set back after it.
+    __attribute__((always_inline)) static char* colouredCell(char* p, const Texts& texts,
+                                                             unsigned pattern, std::size_t cell,
+                                                             int& open) {
+        if (pattern == 0) {
+            if (open >= 0) p = std::copy(texts.close.begin(), texts.close.end(), p);
+            open = -1;
+            return texts.cells.put<0>(p, 0);
+        }
+        const int colour = texts.colourOfColumn ? texts.colourOfColumn[cell] : texts.lineColour;
+        if (!texts.merge) {
+            p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
+            p = texts.raw.put<0>(p, pattern);
+            return std::copy(texts.close.begin(), texts.close.end(), p);
+        }
+        if (colour != open) {
+            p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
+            open = colour;
+        }
+        return texts.raw.put<0>(p, pattern);
+    }
+
+    std::shared_ptr<const ShapeTables> m_tables;
     std::string m_pad;
-    // Each cell's text by its pattern, and each group's by its 8 bits.
-    TextTable m_cells;
-    TextTable m_groups;
-    // Colour: what opens each colour (SGR, or a <span> of its own), the characters it is put
-    // around, and what closes it; the colour of each column, or of each line.
+    // Whole groups are looked up: without colours or in one colour.
+    bool m_groupsOnly = true;
+    bool m_inkGroups = false;
+    // A colour for each column or line: what opens each colour, and which colour each has.
     bool m_coloured = false;
-    bool m_merge = false;
     TextTable m_opens;
-    TextTable m_raw;
-    std::string m_close;
     std::vector<int> m_colourOfColumn;
     std::vector<int> m_colourOfLine;
 };

@@ -59,6 +59,11 @@ std::string written(const convert::PicturePlan& plan, const Drawn& d,
     convert::writePicture(plan, d.bits, style, fromBits);
     EXPECT_EQ(fromColours, fromBits) << "the two rasters give different pictures";
     EXPECT_LE(fromBits.size(), convert::pictureSize(plan, style)) << "over its planned size";
+    convert::PictureStyle prepared = style;
+    convert::prepareTables(prepared);
+    std::string fromPrepared;
+    convert::writePicture(plan, d.bits, prepared, fromPrepared);
+    EXPECT_EQ(fromPrepared, fromBits) << "a prepared style writes another picture";
     return fromBits;
 }
 
@@ -275,6 +280,28 @@ TEST(ShapesTest, InkedCellsAreColouredAndBlanksNever) {
         const std::string coloured = written(horizontal(kArt), drawArt(kArt), style);
         EXPECT_EQ(coloured, row.expected);
         EXPECT_EQ(withoutSgr(coloured), plain);
+    }
+}
+
+// Over lines of more than 64 pixels, read 64 at a time: the ink in one colour, written a group
+// of cells at a time with its runs, is a gradient that stays at that colour, written a cell at
+// a time; and either without its colours is the picture without.
+TEST(ShapesTest, OneColourOverLongLinesIsTheSameCellByCellAsInGroups) {
+    std::vector<std::string> art(5, std::string(150, '.'));
+    for (std::size_t y = 0; y < art.size(); ++y)
+        for (std::size_t x = 0; x < art[y].size(); ++x)
+            if ((x * 7 + y * 3) % 5 < 2 || (x > 60 && x < 70)) art[y][x] = '#';
+    for (const CellShape shape :
+         {CellShape::Pixels, CellShape::Half, CellShape::Quadrant, CellShape::Braille}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        convert::PictureStyle style = textStyle(shape);
+        const std::string plain = written(horizontal(art), drawArt(art), style);
+        style.colouring.stops = {{255, 0, 0}};
+        const std::string ink = written(horizontal(art), drawArt(art), style);
+        style.colouring.stops = {{255, 0, 0}, {255, 0, 0}};
+        EXPECT_EQ(written(horizontal(art), drawArt(art), style), ink);
+        EXPECT_EQ(withoutSgr(ink), plain);
+        EXPECT_NE(ink, plain);
     }
 }
 

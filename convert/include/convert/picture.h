@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@
 #include "text/text.h"
 
 namespace convert {
+
+namespace shapes {
+class ShapeTables;
+}
 
 /// Rows scanned for a line of text, and columns scanned per byte of it: the panel font's.
 using font::kGlyphRows;
@@ -95,10 +100,18 @@ struct PictureStyle {
     /// by spaces before each of its lines that has cells, as `align` says.
     int alignWidth = 0;
     Align align = Align::Left;
+    /// What the pictures of a style of shapes or colours share, made once by prepareTables;
+    /// unset, each picture makes them.
+    std::shared_ptr<const shapes::ShapeTables> tables;
 
     /// The window's style: D, as many spaces as D has bytes, CR LF.
     static PictureStyle window(const text::Text& chars);
 };
+
+/// Makes the tables that the pictures of `style` share, once, for a style written again and
+/// again: its shape's cells and groups of cells, and for one colour those with the colour's
+/// runs. A style changed afterwards is prepared again.
+void prepareTables(PictureStyle& style);
 
 /// A picture before it is written: what it covers and how large it is.
 struct PicturePlan {
