@@ -426,7 +426,7 @@ is UTF-8; every line break (LF, CR LF or CR) starts a new picture.
 Short options may be bundled (-vc#); long options may be shortened as long as they stay
 unambiguous (--vert, --panel=498). --exact and --gbk keep the window's bytes: D in code page
 936 with one space a byte for a white cell, and they refuse -w N, -t, --blank, html, --trim,
---font and --size.
+--font, --size, the styles but pixels, and colours.
 
 Output:
   Without --exact: UTF-8 (code page 936 with --gbk), LF line ends, and one empty line between
@@ -513,6 +513,14 @@ Examples (trailing spaces cut here; the program writes them):
          inline-block;...;width:1ch;">#</span>...</pre>
   charpic-cli -c '#' --trim --panel-width=8 AB
          "A" and, from column 8 on, ink, as past the window panel's edge
+  charpic-cli --style=half --trim Hi
+         █   █   ▀
+         █▄▄▄█  ▀█
+         █   █   █
+         ▀   ▀  ▀▀▀
+         two pixel rows a line; --style=quadrant and --style=braille are denser still
+  charpic-cli --style=braille --align=center -t --gradient=red,blue 你好
+         braille patterns in the middle of the terminal, from red at the left to blue
   printf 'line one\n第二行\n' | charpic-cli -c '#'
          two pictures made of "#", one per line
   charpic-cli --exact -c Ruvo A > a.txt
