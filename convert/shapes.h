@@ -215,20 +215,43 @@ private:
             int j = 0;
             inked = open >= 0 ? 1u << 8 : 0;
             if (groupsOnly) {
-                if (C >= 4 && n == 64) {
+                if (n == 64) {
                     // A whole read: its groups by constant shifts (a shift by a variable costs
                     // more), unrolled.
-                    std::uint64_t rest[H];
-                    for (int r = 0; r < H; ++r) rest[r] = words[r];
-#pragma GCC unroll 16
-                    for (int g = 0; g < 64 / C; ++g) {
-                        unsigned index = 0;
-                        for (int r = 0; r < H; ++r) {
-                            index |= static_cast<unsigned>(rest[r] & kGroupMask) << (C * r);
-                            rest[r] >>= C;
+                    if constexpr (C == 2) {
+                        // Two columns of four rows: 16 columns of each row at a time, their
+                        // pairs of bits spread to a byte each, so that byte k of the four rows
+                        // together is the index of cell k.
+                        for (int quarter = 0; quarter < 4; ++quarter) {
+                            std::uint64_t indices = 0;
+                            for (int r = 0; r < H; ++r) {
+                                std::uint64_t x = (words[r] >> (16 * quarter)) & 0xFFFF;
+                                x = (x | x << 24) & 0x000000FF000000FFull;
+                                x = (x | x << 12) & 0x000F000F000F000Full;
+                                x = (x | x << 6) & 0x0303030303030303ull;
+                                indices |= x << (2 * r);
+                            }
+#pragma GCC unroll 8
+                            for (int c = 0; c < 8; ++c) {
+                                const auto index =
+                                    static_cast<unsigned>((indices >> (8 * c)) & 255);
+                                p = putGroup(p, index | inked);
+                                if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
+                            }
                         }
-                        p = putGroup(p, index | inked);
-                        if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
+                    } else {
+                        std::uint64_t rest[H];
+                        for (int r = 0; r < H; ++r) rest[r] = words[r];
+#pragma GCC unroll 16
+                        for (int g = 0; g < 64 / C; ++g) {
+                            unsigned index = 0;
+                            for (int r = 0; r < H; ++r) {
+                                index |= static_cast<unsigned>(rest[r] & kGroupMask) << (C * r);
+                                rest[r] >>= C;
+                            }
+                            p = putGroup(p, index | inked);
+                            if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
+                        }
                     }
                     j = cellCount;
                 }
