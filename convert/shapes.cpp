@@ -68,13 +68,80 @@ void TextTable::assign(const std::vector<std::string>& texts) {
     m_longest = 0;
     for (const std::string& t : texts) m_longest = std::max(m_longest, t.size());
     m_stride = std::max<std::size_t>((m_longest + 15) / 16 * 16, 16);
-    m_bytes.assign(texts.size() * m_stride, '\0');
+    // The last text may be read as a chunk of up to 64 bytes.
+    m_bytes.assign(texts.size() * m_stride + 64, '\0');
     m_lengths.resize(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::memcpy(m_bytes.data() + i * m_stride, texts[i].data(), texts[i].size());
         m_lengths[i] = static_cast<std::uint32_t>(texts[i].size());
     }
 }
+
+void TextTable::start(std::size_t stride) {
+    m_stride = stride;
+    m_longest = 0;
+    m_bytes.assign(64, '\0');
+    m_lengths.clear();
+}
+
+void TextTable::add(std::string_view text) {
+    const std::size_t at = m_lengths.size() * m_stride;
+    m_bytes.resize(at + m_stride + 64, '\0');
+    std::memcpy(m_bytes.data() + at, text.data(), text.size());
+    m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
+    m_longest = std::max(m_longest, text.size());
+}
+
+namespace {
+
+// What opens each colour of a gradient, made for every column or line of a picture: its
+// fixed start once, then the numbers of each colour written straight after it.
+class Opens {
+public:
+    explicit Opens(const PictureStyle& style) : m_style(style) {
+        if (style.cellCss)
+            m_start = "<span style=\"" + *style.cellCss + "color:#";
+        else
+            m_start =
+                style.colouring.depth == ColourDepth::Palette256 ? "\x1b[38;5;" : "\x1b[38;2;";
+    }
+    // The text that opens `c`, valid until the next call.
+    std::string_view of(Rgb c) {
+        char* p = m_text;
+        p = std::copy(m_start.begin(), m_start.end(), p);
+        if (m_style.cellCss) {
+            constexpr char kHex[] = "0123456789abcdef";
+            for (const std::uint8_t v : {c.r, c.g, c.b}) *p++ = kHex[v >> 4], *p++ = kHex[v & 15];
+            p = std::copy_n(";\">", 3, p);
+        } else if (m_style.colouring.depth == ColourDepth::Palette256) {
+            p = number(p, nearestPaletteColour(c));
+            *p++ = 'm';
+        } else {
+            p = number(p, c.r);
+            *p++ = ';';
+            p = number(p, c.g);
+            *p++ = ';';
+            p = number(p, c.b);
+            *p++ = 'm';
+        }
+        return {m_text, static_cast<std::size_t>(p - m_text)};
+    }
+    std::size_t stride() const { return (m_start.size() + 16 + 15) / 16 * 16; }
+
+private:
+    static char* number(char* p, int v) {
+        if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+        if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        return p;
+    }
+
+    const PictureStyle& m_style;
+    std::string m_start;
+    char m_text[512];
+};
+
+}  // namespace
 
 ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
     const Geometry g = geometryOf(style.shape);
@@ -143,21 +210,24 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
     const bool byLine = c.axis == GradientAxis::Lines;
     const std::size_t count = std::max<std::size_t>(byLine ? lines : widest, 1);
     std::vector<int>& colourOf = byLine ? m_colourOfLine : m_colourOfColumn;
-    std::vector<std::string> opens;
     colourOf.resize(count);
-    Rgb last{};
+    Opens opens(style);
+    m_opens.start(opens.stride());
+    std::string_view last;
+    Rgb lastRgb{};
     for (std::size_t i = 0; i < count; ++i) {
         const Rgb rgb = gradientAt(c.stops, i, count);
         // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
         // run of them is one colour to a terminal.
-        if (opens.empty() || rgb != last) {
-            std::string open = openOf(style, rgb);
-            if (opens.empty() || open != opens.back()) opens.push_back(std::move(open));
-            last = rgb;
+        if (i == 0 || rgb != lastRgb) {
+            const std::string_view open = opens.of(rgb);
+            if (i == 0 || open != std::string_view(m_opens.at(m_opens.size() - 1),
+                                                   m_opens.length(m_opens.size() - 1)))
+                m_opens.add(open);
+            lastRgb = rgb;
         }
-        colourOf[i] = static_cast<int>(opens.size() - 1);
+        colourOf[i] = static_cast<int>(m_opens.size() - 1);
     }
-    m_opens.assign(opens);
 }
 
 std::size_t ShapedCells::cellBound(const PictureStyle& style) {

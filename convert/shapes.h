@@ -39,6 +39,10 @@ std::string characterOf(CellShape shape, unsigned pattern);
 class TextTable {
 public:
     void assign(const std::vector<std::string>& texts);
+    /// Empties the table for texts of at most `stride` bytes (a multiple of 16), added by add().
+    void start(std::size_t stride);
+    void add(std::string_view text);
+    std::size_t size() const { return m_lengths.size(); }
     std::size_t stride() const { return m_stride; }
     std::size_t longest() const { return m_longest; }
     const char* at(std::size_t i) const { return m_bytes.data() + i * m_stride; }
@@ -63,13 +67,17 @@ public:
         // not 0, else of its length, as a chunk of 32 bytes where the stride allows.
         template <std::size_t Stride>
         __attribute__((always_inline)) char* put(char* p, std::size_t i) const {
-            if constexpr (Stride != 0) {
-                std::memcpy(p, bytes + i * Stride, Stride);
-            } else if (stride == 32) {
-                std::memcpy(p, bytes + i * 32, 32);
-            } else {
-                std::memcpy(p, bytes + i * stride, lengths[i]);
-            }
+            const char* text = bytes + i * (Stride != 0 ? Stride : stride);
+            if constexpr (Stride != 0)
+                std::memcpy(p, text, Stride);
+            else if (stride == 16)
+                std::memcpy(p, text, 16);
+            else if (stride == 32)
+                std::memcpy(p, text, 32);
+            else if (stride <= 64)
+                std::memcpy(p, text, 64);
+            else
+                std::memcpy(p, text, lengths[i]);
             return p + lengths[i];
         }
     };
@@ -183,14 +191,15 @@ private:
         constexpr std::uint64_t kGroupMask = (1u << C) - 1, kCellMask = (1u << W) - 1;
         const ShapeTables& t = *m_tables;
         const bool inkGroups = m_inkGroups, groupsOnly = m_groupsOnly, coloured = m_coloured;
-        const Texts texts{(inkGroups ? t.inkGroups : t.groups).view(),
-                          t.cells.view(),
-                          t.raw.view(),
-                          m_opens.view(),
-                          t.close,
-                          t.merge,
-                          m_colourOfColumn.empty() ? nullptr : m_colourOfColumn.data(),
-                          m_colourOfLine.empty() ? 0 : m_colourOfLine[line]};
+        Texts texts{(inkGroups ? t.inkGroups : t.groups).view(),
+                    t.cells.view(),
+                    t.raw.view(),
+                    m_opens.view(),
+                    t.close,
+                    t.merge,
+                    m_colourOfColumn.empty() ? nullptr : m_colourOfColumn.data(),
+                    m_colourOfLine.empty() ? 0 : m_colourOfLine[line]};
+        std::memcpy(texts.closeChunk, t.close.data(), std::min(t.close.size(), std::size_t{16}));
         // The groups' table in scalars, which stay in registers across the stores of text.
         const char* const groupBytes = texts.groups.bytes;
         const std::uint32_t* const groupLengths = texts.groups.lengths;
@@ -276,7 +285,7 @@ private:
             }
             cell += static_cast<std::size_t>(cellCount);
         }
-        if (open >= 0 && t.merge) p = std::copy(t.close.begin(), t.close.end(), p);
+        if (open >= 0 && t.merge) p = texts.putClose(p);
         return p;
     }
 
@@ -296,6 +305,12 @@ private:
         // The colour of each column, or (null) the line's colour.
         const int* colourOfColumn;
         int lineColour;
+        // What closes a colour, as one chunk.
+        char closeChunk[16] = {};
+        char* putClose(char* p) const {
+            std::memcpy(p, closeChunk, sizeof closeChunk);
+            return p + close.size();
+        }
     };
 
     // A coloured cell: a blank one as it is, an inked one in the colour of its column or line.
@@ -304,7 +319,7 @@ private:
                                                              unsigned pattern, std::size_t cell,
                                                              int& open) {
         if (pattern == 0) {
-            if (open >= 0) p = std::copy(texts.close.begin(), texts.close.end(), p);
+            if (open >= 0) p = texts.putClose(p);
             open = -1;
             return texts.cells.put<0>(p, 0);
         }
@@ -312,7 +327,7 @@ private:
         if (!texts.merge) {
             p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
             p = texts.raw.put<0>(p, pattern);
-            return std::copy(texts.close.begin(), texts.close.end(), p);
+            return texts.putClose(p);
         }
         if (colour != open) {
             p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
