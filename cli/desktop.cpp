@@ -124,13 +124,12 @@ public:
         // Cut between clusters, a cell a pixel of their advance, each piece shaped alone.
         const auto& clusters = m_line.clusters;
         const std::vector<Piece> pieces =
-            cutUnits(utf8Line.size(), static_cast<std::size_t>(columns / converter.cellColumns()),
-                     [&](std::size_t offset) {
-                         const auto it = std::lower_bound(
-                             clusters.begin(), clusters.end(), offset,
-                             [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
-                         return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
-                     });
+            cutUnits(utf8Line.size(), converter.pixelsWithin(columns), [&](std::size_t offset) {
+                const auto it = std::lower_bound(
+                    clusters.begin(), clusters.end(), offset,
+                    [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
+                return Unit{it->length, static_cast<std::size_t>(it->advance), it->space};
+            });
         for (const Piece& piece : pieces) {
             if (piece.tooWide) ++report.tooWide;
             if (pieces.size() == 1) {
@@ -180,7 +179,7 @@ private:
             lines += static_cast<std::size_t>(rows) + m_wide[k];
             cells += static_cast<std::size_t>(rows) * static_cast<std::size_t>(c.advance);
             if (converter.columns() > 0 &&
-                c.advance * converter.cellColumns() > converter.columns())
+                static_cast<std::size_t>(c.advance) > converter.pixelsWithin(converter.columns()))
                 ++report.tooWide;
         }
         report.characters = clusters.size();
