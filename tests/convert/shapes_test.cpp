@@ -3,7 +3,7 @@
 // by hand from the rules.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,7 +217,17 @@ TEST(ShapesTest, APictureIsMovedAsAWholeWithinTheWidth) {
 
 // Every SGR sequence of a picture left out.
 std::string withoutSgr(const std::string& s) {
-    return std::regex_replace(s, std::regex("\x1b\\[[0-9;]*m"), "");
+    std::string out;
+    for (std::size_t at = 0; at < s.size(); ++at) {
+        if (s.compare(at, 2, "\x1b[") != 0) {
+            out += s[at];
+            continue;
+        }
+        const std::size_t end = s.find_first_not_of("0123456789;", at + 2);
+        EXPECT_TRUE(end != std::string::npos && s[end] == 'm') << "not an SGR sequence";
+        at = std::min(end, s.size());
+    }
+    return out;
 }
 
 TEST(ShapesTest, InkedCellsAreColouredAndBlanksNever) {
