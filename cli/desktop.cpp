@@ -41,14 +41,14 @@ public:
     }
 
 private:
-    // Cuts between clusters, a cell a pixel of their advance, and draws each piece shaped
-    // alone. A long line is shaped a window at a time, so that its shaping takes no more memory
-    // than a window's: the pieces that lie wholly before a window's end are drawn, and the text
-    // from the start of the last one on goes into the next window.
+    // Cuts between clusters, a pixel column of the picture (a style's cell may hold two) a pixel
+    // of their advance, and draws each piece shaped alone. A long line is shaped a window at a
+    // time, so that its shaping takes no more memory than a window's: the pieces that lie
+    // wholly before a window's end are drawn, and the text from the start of the last one on
+    // goes into the next window.
     void appendCut(std::string_view utf8Line, Converter& converter, LineReport& report,
                    std::string& out) {
-        const auto maxWidth =
-            static_cast<std::size_t>(converter.columns() / converter.cellColumns());
+        const std::size_t maxWidth = converter.pixelsWithin(converter.columns());
         std::size_t from = 0;   // where the text not yet drawn starts
         bool afterCut = false;  // its spaces are those at a cut, left out
         std::size_t window = kShapedBytes;
@@ -118,14 +118,14 @@ private:
     }
 
     // Appends the pictures of `line`, a piece's own shaping of `utf8`, cut between its clusters
-    // into pieces of at most `cells` cells, a cell a pixel of their advance. Each piece is shaped
-    // alone, which may make it wider than its clusters were within the line (a cut Arabic word
-    // takes other joining forms): such a piece is cut again by its own shaping, so that every
-    // picture fits but where a cluster alone is wider.
-    void appendShaped(std::string_view utf8, const font::ShapedLine& line, std::size_t cells,
+    // into pieces of at most `pixels` pixel columns, a column a pixel of their advance. Each
+    // piece is shaped alone, which may make it wider than its clusters were within the line (a
+    // cut Arabic word takes other joining forms): such a piece is cut again by its own shaping,
+    // so that every picture fits but where a cluster alone is wider.
+    void appendShaped(std::string_view utf8, const font::ShapedLine& line, std::size_t pixels,
                       Converter& converter, LineReport& report, std::string& out) {
         const auto& clusters = line.clusters;
-        const std::vector<Piece> pieces = cutUnits(utf8.size(), cells, [&](std::size_t offset) {
+        const std::vector<Piece> pieces = cutUnits(utf8.size(), pixels, [&](std::size_t offset) {
             const auto it = std::lower_bound(
                 clusters.begin(), clusters.end(), offset,
                 [](const font::Cluster& c, std::size_t at) { return c.offset < at; });
@@ -141,7 +141,7 @@ private:
             font::ShapedLine alone;
             const std::string_view part = utf8.substr(piece.offset, piece.length);
             m_font->shape(part, alone);
-            appendShaped(part, alone, cells, converter, report, out);
+            appendShaped(part, alone, pixels, converter, report, out);
         }
     }
 
@@ -172,7 +172,7 @@ private:
             const font::Cluster& c = clusters[k];
             m_wide[k] = displayWidth(utf8Line.substr(c.offset, c.length)).value_or(1) == 2;
             if (converter.columns() > 0 &&
-                c.advance * converter.cellColumns() > converter.columns())
+                static_cast<std::size_t>(c.advance) > converter.pixelsWithin(converter.columns()))
                 ++report.tooWide;
         }
         report.characters = clusters.size();

@@ -47,6 +47,20 @@ constexpr auto kLongOptions = [] {
 
 std::string quoted(std::string_view s) { return "'" + shown(s) + "'"; }
 
+const char* styleName(convert::CellShape shape) {
+    switch (shape) {
+        case convert::CellShape::Half:
+            return "half";
+        case convert::CellShape::Quadrant:
+            return "quadrant";
+        case convert::CellShape::Braille:
+            return "braille";
+        case convert::CellShape::Pixels:
+            break;
+    }
+    return "pixels";
+}
+
 // getopt_long writes what is wrong to stderr. glibc's stderr is a plain variable, so for the
 // call it points at a string: the message becomes the error of the command line like any
 // other, and main writes it once, with its hint.
@@ -104,12 +118,79 @@ std::optional<int> wholeNumber(std::string_view value) {
     return static_cast<int>(n);
 }
 
+// The colours of --ink and --gradient, or what is wrong with them.
+std::string readColours(std::string_view option, std::string_view value, bool gradient,
+                        std::vector<convert::Rgb>& colours) {
+    colours.clear();
+    for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t end = std::min(value.find(',', at), value.size());
+        const std::string_view one = value.substr(at, end - at);
+        const std::optional<convert::Rgb> c = convert::parseCssColour(one);
+        if (!c)
+            return std::string(option) + " wants " +
+                   (gradient ? "CSS colours, each a name or #rrggbb, between commas"
+                             : "a CSS colour name or #rrggbb") +
+                   ", and " + quoted(one) + " is none; e.g. " +
+                   (gradient ? std::string(option) + "=red,gold,blue" : "--ink=orange");
+        colours.push_back(*c);
+        at = end + 1;
+        if (!gradient) break;
+    }
+    if (gradient && colours.size() < 2)
+        return std::string(option) + " wants two colours or more, e.g. " + std::string(option) +
+               "=red,blue";
+    return {};
+}
+
 // Applies one option of the table with its value; returns an error, or an empty string.
 std::string apply(Options& o, int option, std::string_view value, bool& formatGiven) {
     switch (option) {
         case optionId("chars"):
             o.chars = value;
+            o.charsGiven = true;
             break;
+        case optionId("style"):
+            if (value == "pixels")
+                o.shape = convert::CellShape::Pixels;
+            else if (value == "half")
+                o.shape = convert::CellShape::Half;
+            else if (value == "quadrant")
+                o.shape = convert::CellShape::Quadrant;
+            else if (value == "braille")
+                o.shape = convert::CellShape::Braille;
+            else
+                return "--style is pixels, half, quadrant or braille, not " + quoted(value);
+            break;
+        case optionId("align"):
+            if (value == "left")
+                o.align = convert::Align::Left;
+            else if (value == "center")
+                o.align = convert::Align::Center;
+            else if (value == "right")
+                o.align = convert::Align::Right;
+            else
+                return "--align is left, center or right, not " + quoted(value);
+            break;
+        case optionId("colour"):
+        case optionId("color"):
+            if (value == "auto")
+                o.colour = When::Auto;
+            else if (value == "always")
+                o.colour = When::Always;
+            else if (value == "never")
+                o.colour = When::Never;
+            else
+                return std::string(option == optionId("colour") ? "--colour" : "--color") +
+                       " is auto, always or never, not " + quoted(value);
+            break;
+        case optionId("ink"):
+            return readColours("--ink", value, false, o.inkColours);
+        case optionId("gradient"):
+        case optionId("gradient-rows"): {
+            const bool rows = option == optionId("gradient-rows");
+            o.gradientAxis = rows ? convert::GradientAxis::Lines : convert::GradientAxis::Columns;
+            return readColours(rows ? "--gradient-rows" : "--gradient", value, true, o.inkColours);
+        }
         case optionId("vertical"):
             o.vertical = true;
             break;
@@ -224,11 +305,22 @@ std::string checkTogether(Options& o, bool formatGiven) {
             clash = "--trim";
         else if (o.desktopFont())
             clash = o.fonts == FontsAction::Preview ? "--preview" : o.font ? "--font" : "--size";
+        if (o.shape != convert::CellShape::Pixels)
+            return "--style=" + std::string(styleName(o.shape)) + " writes UTF-8 characters, and " +
+                   mode + " writes code page 936, which lacks them; leave out one of them";
+        if (!o.inkColours.empty() && !clash) clash = "a colour (--ink, --gradient)";
         if (clash)
             return std::string(clash) + " would change the picture, and " + mode +
                    " keeps to the window's bytes in code page 936; leave out one of them";
         return {};
     }
+    if (o.shape != convert::CellShape::Pixels && (o.charsGiven || o.blank))
+        return std::string(o.charsGiven ? "-c" : "--blank") +
+               " applies only to --style=pixels: a cell of --style=" + styleName(o.shape) +
+               " is a character that draws its pixels; leave out one of them";
+    if (o.align && !(o.width && (o.width->terminal || o.width->columns > 0)))
+        return "--align moves every picture within a width, and none is given; give -w N or -t, "
+               "e.g. --align=center -w 80";
     if (o.desktopFont() && o.panelWidth)
         return std::string(
                    "--panel-width is the width of the window's panel, which a desktop "
@@ -349,7 +441,7 @@ is UTF-8; every line break (LF, CR LF or CR) starts a new picture.
 Short options may be bundled (-vc#); long options may be shortened as long as they stay
 unambiguous (--vert, --panel=498). --exact and --gbk keep the window's bytes: D in code page
 936 with one space a byte for a white cell, and they refuse -w N, -t, --blank, html, --trim,
---font and --size.
+--font, --size, the styles but pixels, and colours.
 
 Output:
   Without --exact: UTF-8 (code page 936 with --gbk), LF line ends, and one empty line between
@@ -437,6 +529,14 @@ Examples (trailing spaces cut here; the program writes them):
          inline-block;...;width:1ch;">#</span>...</pre>
   charpic-cli -c '#' --trim --panel-width=8 AB
          "A" and, from column 8 on, ink, as past the window panel's edge
+  charpic-cli --style=half --trim Hi
+         █   █   ▀
+         █▄▄▄█  ▀█
+         █   █   █
+         ▀   ▀  ▀▀▀
+         two pixel rows a line; --style=quadrant and --style=braille are denser still
+  charpic-cli --style=braille --align=center -t --gradient=red,blue 你好
+         braille patterns in the middle of the terminal, from red at the left to blue
   printf 'line one\n第二行\n' | charpic-cli -c '#'
          two pictures made of "#", one per line
   charpic-cli --exact -c Ruvo A > a.txt

@@ -62,6 +62,18 @@ inline constexpr OptionChoice kSizeChoices[] = {
     {"12", "pixels"}, {"16", "pixels"}, {"24", "pixels"}, {"32", "pixels"}};
 inline constexpr OptionChoice kFormatChoices[] = {{"text", "text picture (default)"},
                                                   {"html", "HTML page"}};
+inline constexpr OptionChoice kStyleChoices[] = {{"pixels", "a cell a pixel (default)"},
+                                                 {"half", "a cell 1x2 pixels"},
+                                                 {"quadrant", "a cell 2x2 pixels"},
+                                                 {"braille", "a cell 2x4 pixels"}};
+inline constexpr OptionChoice kAlignChoices[] = {
+    {"left", "at the left (default)"}, {"center", "in the middle"}, {"right", "at the right"}};
+inline constexpr OptionChoice kColourChoices[] = {{"auto", "on a terminal (default)"},
+                                                  {"always", "wherever the output goes"},
+                                                  {"never", "no colour"}};
+inline constexpr OptionChoice kInkChoices[] = {{"red", "CSS colour"},  {"orange", "CSS colour"},
+                                               {"gold", "CSS colour"}, {"green", "CSS colour"},
+                                               {"blue", "CSS colour"}, {"purple", "CSS colour"}};
 
 // The order of --help and the manual page.
 inline constexpr OptionRow kOptionTable[] = {
@@ -141,6 +153,85 @@ inline constexpr OptionRow kOptionTable[] = {
      .details = "The blank rows between the blocks stay. A picture without ink (of an empty "
                 "line, or of spaces) has no lines left.",
      .summary = "Leave out the blank margins of every picture"},
+    // The picture's shape, place and colours.
+    {.longName = "style",
+     .value = "STYLE",
+     .help = "what a cell of the picture is: pixels (default), one pixel, D or a\n"
+             "blank; half, 1x2 pixels as one of \"█\" \"▀\" \"▄\" or a space (half\n"
+             "the lines); quadrant, 2x2 pixels as a block element (half the lines\n"
+             "and half the columns); braille, 2x4 pixels as a braille pattern (a\n"
+             "quarter of the lines, half the columns)",
+     .details = "Every cell of half, quadrant and braille is one column wide and draws "
+                "exactly its inked pixels; a block that reaches past the picture's bottom or "
+                "right edge is white there, and an empty braille cell is U+2800, so that "
+                "every line keeps its width. With --trim the pixel picture is trimmed first; "
+                "in the vertical layout each block is made into lines on its own. -w counts "
+                "the style's columns. -c and --blank are the cells of pixels only, and "
+                "--exact and --gbk, which write code page 936, take pixels only.",
+     .summary = "What a cell is: pixels, half, quadrant or braille",
+     .wanted = "pixels, half, quadrant or braille",
+     .example = "--style=half",
+     .choices = kStyleChoices},
+    {.longName = "align",
+     .value = "WHERE",
+     .help = "left (default), center or right: every picture is moved as a whole\n"
+             "within the width of -w N or -t, by spaces before its lines",
+     .details = "Centred, the spaces before a picture are half of what the width leaves "
+                "beside its widest line, rounded down. No space is added after a line, and "
+                "an empty line stays empty. It needs -w N (N from 1) or -t.",
+     .summary = "Move every picture to the left, middle or right of the width",
+     .wanted = "left, center or right",
+     .example = "--align=center -w 80",
+     .choices = kAlignChoices},
+    {.longName = "colour",
+     .value = "WHEN",
+     .help = "auto (default), always or never: whether --ink and --gradient colour\n"
+             "the picture; auto colours only a terminal, and only while NO_COLOR\n"
+             "is unset or empty",
+     .details = "A terminal gets 24-bit colours where COLORTERM is truecolor or 24bit, and "
+                "the nearest of its 256 colours elsewhere. Removing the colour sequences "
+                "gives back the picture without colours. HTML carries the colours as CSS "
+                "but with never, whatever the output is. Without --ink or --gradient there "
+                "is no colour to give.",
+     .summary = "Colour the picture: auto, always or never",
+     .wanted = "auto, always or never",
+     .example = "--colour=always",
+     .choices = kColourChoices,
+     .group = "colour"},
+    {.longName = "color",
+     .value = "WHEN",
+     .help = "the same as --colour",
+     .summary = "Colour the picture: auto, always or never",
+     .wanted = "auto, always or never",
+     .example = "--color=always",
+     .choices = kColourChoices,
+     .group = "colour"},
+    {.longName = "ink",
+     .value = "COLOUR",
+     .help = "the colour of every inked cell: a CSS colour name or #rrggbb",
+     .details = "Blank cells are never coloured. Of --ink, --gradient and --gradient-rows, "
+                "the last given counts.",
+     .summary = "The colour of the ink (CSS name or #rrggbb)",
+     .wanted = "a CSS colour name or #rrggbb",
+     .example = "--ink=orange",
+     .choices = kInkChoices,
+     .group = "ink"},
+    {.longName = "gradient",
+     .value = "C1,C2[,...]",
+     .help = "the inked cells coloured from C1 at the picture's left to the last\n"
+             "colour at its right, through the others in equal steps",
+     .details = "The colours are CSS colour names or #rrggbb, at least two.",
+     .summary = "Colour the ink from left to right",
+     .wanted = "two or more CSS colours",
+     .example = "--gradient=red,gold,blue",
+     .group = "ink"},
+    {.longName = "gradient-rows",
+     .value = "C1,C2[,...]",
+     .help = "the same from the picture's top line to its bottom line",
+     .summary = "Colour the ink from top to bottom",
+     .wanted = "two or more CSS colours",
+     .example = "--gradient-rows=gold,red",
+     .group = "ink"},
     {.longName = "panel-width",
      .value = "N",
      .help = "draw on a raster N pixels wide; the columns from N on read as ink, as\n"
