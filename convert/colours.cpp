@@ -168,7 +168,10 @@ constexpr NamedColour kNamedColours[] = {
     {"yellowgreen", 0x9ACD32},
 };
 static_assert(std::size(kNamedColours) == 148);
-static_assert(std::ranges::is_sorted(kNamedColours, {}, &NamedColour::name));
+// Sorted by name, for the search below. (The classic algorithms: Emscripten's C++ library
+// lacks the ranges ones.)
+constexpr bool byName(const NamedColour& a, const NamedColour& b) { return a.name < b.name; }
+static_assert(std::is_sorted(std::begin(kNamedColours), std::end(kNamedColours), byName));
 
 constexpr Rgb rgbOf(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
@@ -205,8 +208,9 @@ std::optional<Rgb> parseCssColour(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const auto it =
-        std::ranges::lower_bound(kNamedColours, std::string_view(lower), {}, &NamedColour::name);
+    const auto it = std::lower_bound(
+        std::begin(kNamedColours), std::end(kNamedColours), std::string_view(lower),
+        [](const NamedColour& c, std::string_view name) { return c.name < name; });
     if (it == std::end(kNamedColours) || it->name != lower) return std::nullopt;
     return rgbOf(it->rgb);
 }
