@@ -380,6 +380,40 @@ TEST_F(BannerTest, ColoursFollowTheConventions) {
     }
 }
 
+// Pictures of pixels are coloured and moved too, also the pieces of a long line that are
+// written at once: the colours left out, or the spaces before each line, give the picture
+// without them.
+TEST_F(BannerTest, PixelsAreColouredAndPlacedToo) {
+    const std::string longLine = "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;  // those of the plain picture
+        std::vector<std::string> more;  // its colour or place
+        std::size_t spaces;             // before each line that has cells
+    };
+    const Row rows[] = {
+        {"coloured", {"-c", "#", "Hi"}, {"--ink=red", "--colour=always"}, 0},
+        {"coloured, a long line cut",
+         {"-c", "#", "-w", "12", longLine},
+         {"--gradient=red,blue", "--colour=always"},
+         0},
+        {"moved right", {"-c", "#", "-w", "40", "Hi"}, {"--align=right"}, 28},
+        {"centred, a long line cut", {"-c", "#", "-w", "20", longLine}, {"--align=center"}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.more;
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Ran plain = run(row.args), placed = run(args);
+        ASSERT_EQ(placed.status, 0) << placed.err;
+        std::string expected;
+        for (const std::string& line : linesOf(plain.out))
+            expected += (line.empty() ? "" : std::string(row.spaces, ' ') + line) + "\n";
+        EXPECT_EQ(withoutSgr(placed.out), expected);
+        EXPECT_EQ(placed.out.find("\x1b[") != std::string::npos, row.spaces == 0);
+    }
+}
+
 TEST_F(BannerTest, HtmlReadsBackToTheTextPicture) {
     struct Row {
         const char* name;

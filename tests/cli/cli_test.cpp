@@ -388,6 +388,8 @@ TEST_F(CliTest, StylesAreTheirRulesAppliedToThePixelPicture) {
         {"a horizontal picture", {"Ab中"}},
         {"trimmed", {"--trim", "Ab中"}},
         {"cut to a width", {"-w", "12", "ab cd"}},
+        {"a long line cut to a width, its pieces written at once",
+         {"-w", "12", "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op"}},
         {"vertical: each block on its own, the empty line after 中 kept", {"-v", "a中b"}, true},
     };
     for (const char* style : {"half", "quadrant", "braille"}) {
