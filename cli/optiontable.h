@@ -142,27 +142,38 @@ inline std::string readWhen(std::string_view option, std::string_view value, Opt
     return {};
 }
 
-/// Reads the colours of a gradient running along `axis`.
-inline std::string readGradient(std::string_view option, convert::GradientAxis axis,
-                                std::string_view value, Options& o) {
+/// The option of a gradient along `Axis`.
+template <convert::GradientAxis Axis>
+inline constexpr std::string_view kGradientOption =
+    Axis == convert::GradientAxis::Columns ? "--gradient" : "--gradient-rows";
+
+/// Reads the colours of a gradient along `Axis`.
+template <convert::GradientAxis Axis>
+std::string applyGradient(Options& o, std::string_view value) {
+    const std::string option(kGradientOption<Axis>);
     std::vector<convert::Rgb> colours;
     for (std::size_t at = 0; at <= value.size();) {
         const std::size_t end = std::min(value.find(',', at), value.size());
         const std::optional<convert::Rgb> c = convert::parseCssColour(value.substr(at, end - at));
         if (!c)
-            return std::string(option) +
+            return option +
                    " wants CSS colours, each a name or #rrggbb, between commas, and colour " +
-                   std::to_string(colours.size() + 1) + " of {value} is none; e.g. " +
-                   std::string(option) + "=red,gold,blue";
+                   std::to_string(colours.size() + 1) + " of {value} is none; e.g. " + option +
+                   "=red,gold,blue";
         colours.push_back(*c);
         at = end + 1;
     }
     if (colours.size() < 2)
-        return std::string(option) + " wants two colours or more, e.g. " + std::string(option) +
-               "=red,blue";
+        return option + " wants two colours or more, e.g. " + option + "=red,blue";
     o.inkColours = std::move(colours);
-    o.gradientAxis = axis;
+    o.gradientAxis = Axis;
     return {};
+}
+
+/// A gradient along `Axis`, in force when it is the last of --ink and the gradients given.
+template <convert::GradientAxis Axis>
+std::string_view gradientInForce(const Options& o) {
+    return o.inkColours.size() > 1 && o.gradientAxis == Axis ? kGradientOption<Axis> : "";
 }
 
 // The clashes of the table.
@@ -484,15 +495,8 @@ inline constexpr OptionRow kOptionTable[] = {
      .wanted = "two or more CSS colours",
      .example = "--gradient=red,gold,blue",
      .group = "ink",
-     .apply =
-         [](Options& o, std::string_view value) {
-             return readGradient("--gradient", convert::GradientAxis::Columns, value, o);
-         },
-     .inForce = [](const Options& o) -> std::string_view {
-         return o.inkColours.size() > 1 && o.gradientAxis == convert::GradientAxis::Columns
-                    ? "--gradient"
-                    : "";
-     },
+     .apply = applyGradient<convert::GradientAxis::Columns>,
+     .inForce = gradientInForce<convert::GradientAxis::Columns>,
      .clashes = kChangesTheBytes},
     {.longName = "gradient-rows",
      .value = "C1,C2[,...]",
@@ -501,15 +505,8 @@ inline constexpr OptionRow kOptionTable[] = {
      .wanted = "two or more CSS colours",
      .example = "--gradient-rows=gold,red",
      .group = "ink",
-     .apply =
-         [](Options& o, std::string_view value) {
-             return readGradient("--gradient-rows", convert::GradientAxis::Lines, value, o);
-         },
-     .inForce = [](const Options& o) -> std::string_view {
-         return o.inkColours.size() > 1 && o.gradientAxis == convert::GradientAxis::Lines
-                    ? "--gradient-rows"
-                    : "";
-     },
+     .apply = applyGradient<convert::GradientAxis::Lines>,
+     .inForce = gradientInForce<convert::GradientAxis::Lines>,
      .clashes = kChangesTheBytes},
     {.longName = "panel-width",
      .value = "N",
