@@ -398,7 +398,8 @@ inline constexpr OptionRow kOptionTable[] = {
                 "right edge is white there, and an empty braille cell is U+2800, so that "
                 "every line keeps its width. With --trim the pixel picture is trimmed first; "
                 "in the vertical layout each block is made into lines on its own. -w counts "
-                "the style's columns.",
+                "the style's columns: a byte of text is 6 of half's, 3 of quadrant's and of "
+                "braille's.",
      .summary = "What a cell is: pixels, half, quadrant or braille",
      .wanted = "pixels, half, quadrant or braille",
      .example = "--style=half",
@@ -423,7 +424,8 @@ inline constexpr OptionRow kOptionTable[] = {
              "within the width of -w N or -t, by spaces before its lines",
      .details = "Centred, the spaces before a picture are half of what the width leaves "
                 "beside its widest line, rounded down. No space is added after a line, and "
-                "an empty line stays empty. It needs -w N (N from 1) or -t.",
+                "an empty line stays empty; a picture wider than the width is not moved. It needs "
+                "-w N (N from 1) or -t.",
      .summary = "Move every picture to the left, middle or right of the width",
      .wanted = "left, center or right",
      .example = "--align=center -w 80",
