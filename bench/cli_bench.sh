@@ -76,6 +76,22 @@ head -n 1000 "$work/10000.txt" >"$work/1000.txt"
 rounds=${CHARPIC_BENCH_ROUNDS:-3}
 declare -A round_ms  # name -> the rounds' medians in ms, space-separated
 add_ms() { round_ms[$1]="${round_ms[$1]:-} $2"; }
+# The styles of characters, and colour: the ink in one of 256 colours, and a 24-bit gradient.
+ink="--colour=always --ink=red"
+gradient="--colour=always --gradient=red,gold,blue"
+export COLORTERM=truecolor
+# Bytes out of the 10,000 lines, for the time per output byte.
+out_of() { "$cli" "$@" <"$work/10000.txt" | wc -c; }
+half_bytes=$(out_of --style=half)
+# shellcheck disable=SC2086
+half_ink_bytes=$(out_of --style=half $ink)
+# shellcheck disable=SC2086
+half_gradient_bytes=$(out_of --style=half $gradient)
+# per_byte A bytesA B bytesB: A's time per output byte against B's (medians).
+per_byte() {
+  awk -v a="${ms[$1]}" -v ab="$2" -v b="${ms[$3]}" -v bb="$4" 'BEGIN { printf "%.2f", (a / ab) / (b / bb) }'
+}
+
 # CHARPIC_BENCH_TIMER=loop times with the plain loop even where hyperfine is installed.
 if [ "${CHARPIC_BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null; then
   timer="hyperfine, medians of $rounds rounds"
@@ -97,6 +113,11 @@ if [ "${CHARPIC_BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null; th
       -n cli-10000-w80 "$cli -w 80 < $work/10000.txt > /dev/null" \
       -n cli-10000-html "$cli --format=html < $work/10000.txt > /dev/null" \
       -n cli-10000-trim "$cli --trim < $work/10000.txt > /dev/null" \
+      -n cli-10000-half "$cli --style=half < $work/10000.txt > /dev/null" \
+      -n cli-10000-quadrant "$cli --style=quadrant < $work/10000.txt > /dev/null" \
+      -n cli-10000-braille "$cli --style=braille < $work/10000.txt > /dev/null" \
+      -n cli-10000-half-ink "$cli --style=half $ink < $work/10000.txt > /dev/null" \
+      -n cli-10000-half-gradient "$cli --style=half $gradient < $work/10000.txt > /dev/null" \
       -n figlet-10000 "figlet -w 100000 < $work/10000.txt > /dev/null" >/dev/null 2>&1
     # command,mean,stddev,median,…
     while IFS=, read -r name _ _ median _; do
@@ -127,6 +148,11 @@ else
     add_ms cli-10000 "$(loop_ms 10 sh -c "'$cli' < '$work/10000.txt'")"
     add_ms cli-10000-html "$(loop_ms 10 sh -c "'$cli' --format=html < '$work/10000.txt'")"
     add_ms cli-10000-trim "$(loop_ms 10 sh -c "'$cli' --trim < '$work/10000.txt'")"
+    for style in half quadrant braille; do
+      add_ms cli-10000-$style "$(loop_ms 10 sh -c "'$cli' --style=$style < '$work/10000.txt'")"
+    done
+    add_ms cli-10000-half-ink "$(loop_ms 10 sh -c "'$cli' --style=half $ink < '$work/10000.txt'")"
+    add_ms cli-10000-half-gradient "$(loop_ms 10 sh -c "'$cli' --style=half $gradient < '$work/10000.txt'")"
     add_ms figlet-10000 "$(loop_ms 10 sh -c "figlet -w 100000 < '$work/10000.txt'")"
   done
 fi
@@ -201,6 +227,9 @@ Timed with $timer on $(nproc) CPUs ($(uname -m)); text: "$text"
 | the same, per output byte | $(goal_per_byte cli-10000-w80 cli-10000 "$w80_bytes" "$out_bytes" 1.1) |
 | charpic-cli --format=html / text, the same 10,000 lines | $(ratio cli-10000-html cli-10000) |
 | charpic-cli --trim / without, the same 10,000 lines | $(ratio cli-10000-trim cli-10000) |
+| --style=half / quadrant / braille / pixels, the same 10,000 lines (the same input pixels) | $(ratio cli-10000-half cli-10000) / $(ratio cli-10000-quadrant cli-10000) / $(ratio cli-10000-braille cli-10000); goal at most 1 |
+| --style=half in one colour / without, per output byte | $(per_byte cli-10000-half-ink "$half_ink_bytes" cli-10000-half "$half_bytes"); goal at most 1.5 |
+| --style=half in a 24-bit gradient / without, per output byte | $(per_byte cli-10000-half-gradient "$half_gradient_bytes" cli-10000-half "$half_bytes"); goal at most 1.5 |
 | figlet -w 100000, the same 10,000 lines | ${ms[figlet-10000]} ms |
 | charpic-cli peak memory, 1,000 / 10,000 lines | ${rss_1000} KiB / ${rss_10000} KiB |
 | the same with -w 80 | ${rss_1000_w80} KiB / ${rss_10000_w80} KiB |

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/glyphpicture.h"
@@ -115,6 +116,41 @@ void lineFromGlyphs(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plan.size));
 }
 
+// The colours of a styled picture: none, the ink in one of 256, a gradient in 24-bit.
+enum class Colours { None, Ink, Gradient };
+
+// A picture in a style of characters, or coloured, from a BitRaster as charpic-cli writes it,
+// the text's D "Ruvo": its time against that of the pixels (bits/…/d:4) is its time per input
+// pixel against theirs; its bytes are those written.
+void styled(benchmark::State& state, convert::CellShape shape, Colours colours, bool vertical) {
+    const text::Text text = bench::mixedText(static_cast<std::size_t>(state.range(0)));
+    convert::PictureStyle style{"Ruvo", "    ", "\n"};
+    style.shape = shape;
+    style.cellColumns = 4;
+    if (colours == Colours::Ink)
+        style.colouring = {{{255, 0, 0}}, {}, convert::ColourDepth::Palette256};
+    if (colours == Colours::Gradient)
+        style.colouring = {
+            {{255, 0, 0}, {255, 215, 0}, {0, 0, 255}}, {}, convert::ColourDepth::TrueColour};
+    convert::prepareTables(style);
+    const convert::PicturePlan plan = convert::planPicture(
+        text, vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
+    raster::BitRaster raster(static_cast<int>(convert::kPixelsPerByte * text.length() + 2),
+                             convert::kGlyphRows + 1);
+    font::drawText(raster, 1, 1, text, font::PanelFont::standard());
+    std::string out;
+    out.reserve(plan.size + 64);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        out.clear();
+        convert::writePicture(plan, raster, style, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 // memcpy of as many bytes as the picture has, from one buffer into another.
 void copy(benchmark::State& state, bool vertical) {
     const Scene s = scene(state, vertical);
@@ -192,6 +228,27 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("line/raster", lineFromRaster)->Apply(lineSizes);
     benchmark::RegisterBenchmark("line/glyphs", lineFromGlyphs)->Apply(lineSizes);
+    const std::pair<const char*, convert::CellShape> shapes[] = {
+        {"pixels", convert::CellShape::Pixels},
+        {"half", convert::CellShape::Half},
+        {"quadrant", convert::CellShape::Quadrant},
+        {"braille", convert::CellShape::Braille}};
+    for (const bool vertical : {false, true}) {
+        const std::string layout = vertical ? "/vertical" : "/horizontal";
+        for (const auto& [name, shape] : shapes) {
+            const auto add = [&](const std::string& prefix, Colours colours) {
+                benchmark::RegisterBenchmark((prefix + name + layout).c_str(), styled, shape,
+                                             colours, vertical)
+                    ->ArgNames({"n"})
+                    ->Args({82})
+                    ->Args({1000})
+                    ->Apply(repeated);
+            };
+            if (shape != convert::CellShape::Pixels) add("", Colours::None);
+            add("ink:", Colours::Ink);
+            add("gradient:", Colours::Gradient);
+        }
+    }
     benchmark::RegisterBenchmark("drawText/82", drawText)->Apply(repeated);
     benchmark::RegisterBenchmark("drawBits/82", drawBits)->Apply(repeated);
     return bench::runWithRatios(
@@ -203,5 +260,19 @@ int main(int argc, char** argv) {
          {"From a BitRaster, per output byte: a 1-byte D against a 4-byte D (goal: at most 1)",
           "bits", "bits", true, "/d:1", "/d:4"},
          {"A line from its text: written from its glyphs against drawn and written from a raster",
-          "line/glyphs", "line/raster"}});
+          "line/glyphs", "line/raster"},
+         {"Per input pixel: half against pixels of D \"Ruvo\" (goal: at most 1)", "half", "bits",
+          false, "", "/d:4"},
+         {"Per input pixel: quadrant against pixels (goal: at most 1)", "quadrant", "bits", false,
+          "", "/d:4"},
+         {"Per input pixel: braille against pixels (goal: at most 1)", "braille", "bits", false, "",
+          "/d:4"},
+         {"Per output byte: the ink in one colour against none (goal: at most 1.5)", "ink:", "",
+          true},
+         {"Per output byte: a 24-bit gradient against no colour (goal: at most 1.5)",
+          "gradient:", "", true},
+         {"Per output byte: pixels, the ink in one colour against none (goal: at most 1.5)",
+          "ink:pixels", "bits", true, "", "/d:4"},
+         {"Per output byte: pixels, a 24-bit gradient against none (goal: at most 1.5)",
+          "gradient:pixels", "bits", true, "", "/d:4"}});
 }

@@ -2,7 +2,10 @@
 
 #include "converter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "font/drawing.h"
 #include "input.h"
 #include "raster/raster.h"
+#include "terminal.h"
 #include "text/codepage.h"
 
 namespace cli {
@@ -24,16 +28,35 @@ constexpr int kScannedRows = convert::kGlyphRows + 1;
 // The widest raster that the pieces of a cut line share; wider pieces get one each.
 constexpr std::size_t kSharedRasterColumns = std::size_t{1} << 16;
 
-convert::PictureStyle styleOf(const Options& options, const text::Text& chars, int columns) {
+convert::PictureStyle styleOf(const Options& options, const text::Text& chars, int columns,
+                              int width) {
     // The window's bytes are code page 936, D and its blank too: one space per byte.
     if (options.codePage936())
         return {chars.bytes(), std::string(chars.length(), ' '),
                 options.exact ? std::string(convert::kLineBreak) : "\n"};
     // A terminal's are UTF-8: D as given, a white cell as many columns wide as D.
     const std::string blank = options.blank ? *options.blank : std::string(columns, ' ');
-    if (options.format == Format::Html)
-        return convert::htmlStyle(options.chars, blank, columns, options.fragment);
-    return {options.chars, blank, "\n"};
+    convert::PictureStyle style =
+        options.format == Format::Html
+            ? convert::htmlStyle(options.chars, blank, columns, options.fragment)
+            : convert::PictureStyle{options.chars, blank, "\n"};
+    style.shape = options.shape;
+    style.cellColumns = columns;
+    if (options.align) {
+        style.align = *options.align;
+        style.alignWidth = width;
+    }
+    style.colouring = colouringOf(options, isTerminal(STDOUT_FILENO), std::getenv("NO_COLOR"),
+                                  std::getenv("COLORTERM"));
+    convert::prepareTables(style);
+    return style;
+}
+
+// Terminal columns of a cell: D's, or one for the characters of the other shapes.
+int cellColumnsOf(const Options& options, const text::Text& chars) {
+    if (options.codePage936()) return static_cast<int>(chars.length());
+    if (options.shape != convert::CellShape::Pixels) return 1;
+    return displayWidth(options.chars).value_or(1);
 }
 
 }  // namespace
@@ -48,9 +71,8 @@ Converter::Converter(const Options& options, std::unique_ptr<LineDrawer> drawer,
       m_drawer(std::move(drawer)),
       m_columns(columns),
       m_chars(text::toCp936(options.chars, &m_charsReplaced, &m_charsInvalid)),
-      m_cellColumns(options.codePage936() ? static_cast<int>(m_chars.length())
-                                          : displayWidth(options.chars).value_or(1)),
-      m_style(styleOf(options, m_chars, m_cellColumns)),
+      m_cellColumns(cellColumnsOf(options, m_chars)),
+      m_style(styleOf(options, m_chars, m_cellColumns, columns)),
       m_windowStyle(convert::PictureStyle::window(m_chars)),
       m_glyphs(m_style) {
     if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
@@ -75,9 +97,11 @@ void Converter::end(std::string& out) const {
 }
 
 std::size_t Converter::pieceBytes() const {
-    return convert::horizontalBytesWithin(static_cast<std::size_t>(m_columns),
-                                          static_cast<std::size_t>(m_cellColumns));
+    // A horizontal picture is 6 pixels wide for every byte, in cells of 1 or 2 pixels' width.
+    return pixelsWithin(m_columns) / std::size_t{convert::kPixelsPerByte};
 }
+
+int Converter::pixelsPerCell() const { return convert::cellPixels(m_options.shape).columns; }
 
 bool Converter::cutsInBoundedPieces() const {
     // A line drawer of desktop fonts shapes whole lines, so it is given them whole.
@@ -178,8 +202,9 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
     report.cut = report.cut || !plan.complete();
     report.characters = plan.characters;
     if (m_columns > 0 && m_options.vertical) {
-        const std::size_t blockColumns =
-            std::size_t{convert::kPixelsPerByte} * static_cast<std::size_t>(m_cellColumns);
+        const std::size_t blockColumns = std::size_t{convert::kPixelsPerByte} *
+                                         static_cast<std::size_t>(m_cellColumns) /
+                                         static_cast<std::size_t>(pixelsPerCell());
         for (const std::int32_t w : plan.widths)
             if (blockColumns * static_cast<std::size_t>(w) > static_cast<std::size_t>(m_columns))
                 ++report.tooWide;
@@ -223,11 +248,10 @@ const convert::PictureStyle& Converter::drawingStyle() const { return m_style; }
 
 void Converter::appendFormed(std::size_t lines, std::size_t cells, LineReport& report,
                              std::string& out, const std::function<void(std::string&)>& write) {
-    // As written untrimmed: every cell, and every line with its start and its break.
-    const std::size_t cellLength = std::max(m_style.ink.size(), m_style.blank.size());
+    // As written untrimmed, at most: every cell, and every line with its start and its break.
     const std::size_t size = m_style.pictureStart.size() + m_style.pictureEnd.size() +
-                             cells * cellLength +
-                             lines * (m_style.lineStart.size() + m_style.lineBreak.size());
+                             cells * convert::cellSizeBound(m_style) +
+                             lines * convert::lineSizeBound(m_style);
     appendChecked(size, report, out, [&](std::string& target) {
         write(target);
         return true;

@@ -2,6 +2,7 @@
 
 // One line of text to its pictures.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -103,9 +104,17 @@ public:
 
     /// Terminal columns of a cell.
     int cellColumns() const { return m_cellColumns; }
+    /// The pixel columns of a picture that fit in `columns` terminal columns, in the style's
+    /// cells.
+    std::size_t pixelsWithin(int columns) const {
+        return static_cast<std::size_t>(std::max(columns, 0)) *
+               static_cast<std::size_t>(pixelsPerCell()) / static_cast<std::size_t>(m_cellColumns);
+    }
     const Options& options() const { return m_options; }
     /// The widest a line of output may be on the screen; 0 is no limit.
     int columns() const { return m_columns; }
+    /// Pixel columns a cell of the style stands for.
+    int pixelsPerCell() const;
 
     /// The style pictures are written in: text, or HTML (with its line and picture starts).
     const convert::PictureStyle& drawingStyle() const;

@@ -40,8 +40,7 @@ public:
 private:
     void appendCut(std::string_view utf8Line, Converter& converter, LineReport& report,
                    std::string& out) {
-        m_cutter.cut(utf8Line,
-                     static_cast<std::size_t>(converter.columns() / converter.cellColumns()),
+        m_cutter.cut(utf8Line, converter.pixelsWithin(converter.columns()),
                      [&](const font::ShapedLine& piece, bool tooWide) {
                          if (tooWide) ++report.tooWide;
                          appendHorizontal(piece, converter, report, out);
@@ -75,7 +74,7 @@ private:
             const font::Cluster& c = clusters[k];
             m_wide[k] = displayWidth(utf8Line.substr(c.offset, c.length)).value_or(1) == 2;
             if (converter.columns() > 0 &&
-                c.advance * converter.cellColumns() > converter.columns())
+                static_cast<std::size_t>(c.advance) > converter.pixelsWithin(converter.columns()))
                 ++report.tooWide;
         }
         report.characters = clusters.size();

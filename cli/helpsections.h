@@ -186,6 +186,25 @@ inline constexpr HelpExample kExamples[] = {
      "inline-block;...;width:1ch;\">#</span>...</pre>"},
     {"\"A\" and, from column 8 on, ink, as past the window panel's edge.",
      "charpic-cli -c '#' --trim --panel-width=8 AB"},
+    {"Two pixel rows a line, in \"█\", \"▀\", \"▄\" and spaces:",
+     "charpic-cli --style=half --trim Hi",
+     "█   █   ▀\n"
+     "█▄▄▄█  ▀█\n"
+     "█   █   █\n"
+     "▀   ▀  ▀▀▀"},
+    {"Two by two pixels a character, in the block elements:",
+     "charpic-cli --style=quadrant --trim Hi",
+     "▌ ▌ ▘\n"
+     "▙▄▌▝▌\n"
+     "▌ ▌ ▌\n"
+     "▘ ▘▝▀"},
+    {"Two by four pixels a character, in braille patterns:",
+     "charpic-cli --style=braille --trim Hi",
+     "⣇⣀⡇⠠⡅\n"
+     "⠇⠀⠇⠠⠧"},
+    {"A picture in the middle of the terminal, coloured from red at its left to blue at its "
+     "right where the output is a terminal and NO_COLOR is not set.",
+     "charpic-cli --style=half --align=center -t --gradient=red,blue 你好"},
     {"Two pictures made of \"#\", one for each line of standard input.",
      "printf 'line one\\n第二行\\n' | charpic-cli -c '#'"},
     {"The 320 bytes that the window appends for \"A\".",

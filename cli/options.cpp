@@ -138,6 +138,9 @@ std::string checkTogether(Options& o) {
                " hold a control character; give characters that a terminal shows, e.g. -c '#' "
                "or -c 田";
     if (std::string clash = clashOf(o); !clash.empty()) return clash;
+    if (o.align && !(o.width && (o.width->terminal || o.width->columns > 0)))
+        return "--align moves every picture within a width, and none is given; give -w N or -t, "
+               "e.g. --align=center -w 80";
     if (o.fragment) o.format = Format::Html;
     if (o.codePage936()) return {};
     const std::optional<int> width = displayWidth(o.chars);

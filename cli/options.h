@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "convert/colours.h"
+#include "convert/picture.h"
 #include "convert/start.h"
 
 namespace cli {
@@ -24,6 +28,9 @@ enum class Format { Text, Html };
 /// listing them (--list-fonts), or drawing TEXT in each of them (--preview).
 enum class FontsAction { None, List, Preview };
 
+/// When pictures are coloured (--colour): on a terminal, always, or never.
+enum class When { Auto, Always, Never };
+
 /// A limit on the width of the output, in terminal columns.
 struct Width {
     /// The terminal's width, found when the program starts (-t).
@@ -36,6 +43,17 @@ struct Width {
 struct Options {
     /// The display characters of an inked pixel, UTF-8.
     std::string chars = std::string(convert::kDefaultChars);
+    /// Whether -c was given.
+    bool charsGiven = false;
+    /// What a cell of the picture stands for (--style).
+    convert::CellShape shape = convert::CellShape::Pixels;
+    /// Where a picture stands within the width, if --align was given.
+    std::optional<convert::Align> align;
+    /// The colours of the ink (--ink: one; --gradient: two or more) and the way a gradient
+    /// runs; whether they are shown.
+    std::vector<convert::Rgb> inkColours;
+    convert::GradientAxis gradientAxis = convert::GradientAxis::Columns;
+    When colour = When::Auto;
     bool vertical = false;
     /// The window's bytes: code page 936, CR LF, the separator, its panel and its 50-character
     /// vertical limit.

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/colours.h"
 #include "convert/limits.h"
 #include "convert/picture.h"
 #include "convert/start.h"
@@ -121,6 +122,60 @@ inline std::optional<int> wholeNumber(std::string_view value) {
     return static_cast<int>(n);
 }
 
+/// The styles of --style by name, as inForce names them.
+inline constexpr std::pair<std::string_view, convert::CellShape> kStyles[] = {
+    {"--style=pixels", convert::CellShape::Pixels},
+    {"--style=half", convert::CellShape::Half},
+    {"--style=quadrant", convert::CellShape::Quadrant},
+    {"--style=braille", convert::CellShape::Braille}};
+
+/// Reads --colour's value (`option`: as given, --colour or --color).
+inline std::string readWhen(std::string_view option, std::string_view value, Options& o) {
+    if (value == "auto")
+        o.colour = When::Auto;
+    else if (value == "always")
+        o.colour = When::Always;
+    else if (value == "never")
+        o.colour = When::Never;
+    else
+        return std::string(option) + " is auto, always or never, not {value}";
+    return {};
+}
+
+/// The option of a gradient along `Axis`.
+template <convert::GradientAxis Axis>
+inline constexpr std::string_view kGradientOption =
+    Axis == convert::GradientAxis::Columns ? "--gradient" : "--gradient-rows";
+
+/// Reads the colours of a gradient along `Axis`.
+template <convert::GradientAxis Axis>
+std::string applyGradient(Options& o, std::string_view value) {
+    const std::string option(kGradientOption<Axis>);
+    std::vector<convert::Rgb> colours;
+    for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t end = std::min(value.find(',', at), value.size());
+        const std::optional<convert::Rgb> c = convert::parseCssColour(value.substr(at, end - at));
+        if (!c)
+            return option +
+                   " wants CSS colours, each a name or #rrggbb, between commas, and colour " +
+                   std::to_string(colours.size() + 1) + " of {value} is none; e.g. " + option +
+                   "=red,gold,blue";
+        colours.push_back(*c);
+        at = end + 1;
+    }
+    if (colours.size() < 2)
+        return option + " wants two colours or more, e.g. " + option + "=red,blue";
+    o.inkColours = std::move(colours);
+    o.gradientAxis = Axis;
+    return {};
+}
+
+/// A gradient along `Axis`, in force when it is the last of --ink and the gradients given.
+template <convert::GradientAxis Axis>
+std::string_view gradientInForce(const Options& o) {
+    return o.inkColours.size() > 1 && o.gradientAxis == Axis ? kGradientOption<Axis> : "";
+}
+
 // The clashes of the table.
 inline constexpr std::string_view kCodePage936Modes[] = {"--exact", "--gbk"};
 inline constexpr std::string_view kPanelWidthOption[] = {"--panel-width"};
@@ -154,11 +209,39 @@ inline constexpr OptionClash kFragmentClashes[] = {kNotText, kNotForPreview, kWi
 inline constexpr OptionClash kDesktopFontClashes[] = {kWindowBytes, kNotOnThePanel};
 inline constexpr OptionClash kPreviewClashes[] = {kWindowBytes, kPreviewNotOnThePanel};
 
+inline constexpr std::string_view kCellsOfPixels[] = {"--chars", "--blank"};
+/// A style of characters: UTF-8 ones, and cells that are no D or blank.
+inline constexpr std::string_view kUtf8Characters =
+    "{this} writes UTF-8 characters, and {other} writes code page 936, which lacks them; leave "
+    "out one of them";
+inline constexpr std::string_view kNotCellsOfPixels =
+    "{other} applies only to --style=pixels: a cell of {this} is a character that draws its "
+    "pixels; leave out one of them";
+inline constexpr OptionClash kStyleClashes[] = {
+    {kCodePage936Modes, kUtf8Characters, kStyles[1].first},
+    {kCellsOfPixels, kNotCellsOfPixels, kStyles[1].first},
+    {kCodePage936Modes, kUtf8Characters, kStyles[2].first},
+    {kCellsOfPixels, kNotCellsOfPixels, kStyles[2].first},
+    {kCodePage936Modes, kUtf8Characters, kStyles[3].first},
+    {kCellsOfPixels, kNotCellsOfPixels, kStyles[3].first}};
+
 inline constexpr OptionChoice kWidthChoices[] = {{"0", "no limit"}, {"80", "columns"}};
 inline constexpr OptionChoice kSizeChoices[] = {
     {"12", "pixels"}, {"16", "pixels"}, {"24", "pixels"}, {"32", "pixels"}};
 inline constexpr OptionChoice kFormatChoices[] = {{"text", "text picture (default)"},
                                                   {"html", "HTML page"}};
+inline constexpr OptionChoice kStyleChoices[] = {{"pixels", "a cell a pixel (default)"},
+                                                 {"half", "a cell 1x2 pixels"},
+                                                 {"quadrant", "a cell 2x2 pixels"},
+                                                 {"braille", "a cell 2x4 pixels"}};
+inline constexpr OptionChoice kAlignChoices[] = {
+    {"left", "at the left (default)"}, {"center", "in the middle"}, {"right", "at the right"}};
+inline constexpr OptionChoice kColourChoices[] = {{"auto", "on a terminal (default)"},
+                                                  {"always", "wherever the output goes"},
+                                                  {"never", "no colour"}};
+inline constexpr OptionChoice kInkChoices[] = {{"red", "CSS colour"},  {"orange", "CSS colour"},
+                                               {"gold", "CSS colour"}, {"green", "CSS colour"},
+                                               {"blue", "CSS colour"}, {"purple", "CSS colour"}};
 
 // The order of --help and the manual page.
 inline constexpr OptionRow kOptionTable[] = {
@@ -180,8 +263,10 @@ inline constexpr OptionRow kOptionTable[] = {
      .example = "-c '#'",
      .apply = [](Options& o, std::string_view value) -> std::string {
          o.chars = value;
+         o.charsGiven = true;
          return {};
-     }},
+     },
+     .inForce = [](const Options& o) -> std::string_view { return o.charsGiven ? "--chars" : ""; }},
     {.shortName = 'v',
      .longName = "vertical",
      .help = "the vertical picture: one block of {glyph-rows} lines per character, stacked top\n"
@@ -299,6 +384,131 @@ inline constexpr OptionRow kOptionTable[] = {
          return {};
      },
      .inForce = [](const Options& o) -> std::string_view { return o.trim ? "--trim" : ""; },
+     .clashes = kChangesTheBytes},
+    // The picture's shape, place and colours.
+    {.longName = "style",
+     .value = "STYLE",
+     .help = "what a cell of the picture is: pixels (default), one pixel, D or a\n"
+             "blank; half, 1x2 pixels as one of \"█\" \"▀\" \"▄\" or a space (half\n"
+             "the lines); quadrant, 2x2 pixels as a block element (half the lines\n"
+             "and half the columns); braille, 2x4 pixels as a braille pattern (a\n"
+             "quarter of the lines, half the columns)",
+     .details = "Every cell of half, quadrant and braille is one column wide and draws "
+                "exactly its inked pixels; a block that reaches past the picture's bottom or "
+                "right edge is white there, and an empty braille cell is U+2800, so that "
+                "every line keeps its width. With --trim the pixel picture is trimmed first; "
+                "in the vertical layout each block is made into lines on its own. -w counts "
+                "the style's columns: a byte of text is 6 of half's, 3 of quadrant's and of "
+                "braille's.",
+     .summary = "What a cell is: pixels, half, quadrant or braille",
+     .wanted = "pixels, half, quadrant or braille",
+     .example = "--style=half",
+     .choices = kStyleChoices,
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         for (const auto& [name, shape] : kStyles)
+             if (name.substr(name.find('=') + 1) == value) {
+                 o.shape = shape;
+                 return {};
+             }
+         return "--style is pixels, half, quadrant or braille, not {value}";
+     },
+     .inForce = [](const Options& o) -> std::string_view {
+         for (const auto& [name, shape] : kStyles)
+             if (o.shape == shape && shape != convert::CellShape::Pixels) return name;
+         return "";
+     },
+     .clashes = kStyleClashes},
+    {.longName = "align",
+     .value = "WHERE",
+     .help = "left (default), center or right: every picture is moved as a whole\n"
+             "within the width of -w N or -t, by spaces before its lines",
+     .details = "Centred, the spaces before a picture are half of what the width leaves "
+                "beside its widest line, rounded down. No space is added after a line, and "
+                "an empty line stays empty; a picture wider than the width is not moved. It needs "
+                "-w N (N from 1) or -t.",
+     .summary = "Move every picture to the left, middle or right of the width",
+     .wanted = "left, center or right",
+     .example = "--align=center -w 80",
+     .choices = kAlignChoices,
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         if (value == "left")
+             o.align = convert::Align::Left;
+         else if (value == "center")
+             o.align = convert::Align::Center;
+         else if (value == "right")
+             o.align = convert::Align::Right;
+         else
+             return "--align is left, center or right, not {value}";
+         return {};
+     }},
+    {.longName = "colour",
+     .value = "WHEN",
+     .help = "auto (default), always or never: whether --ink and --gradient colour\n"
+             "the picture; auto colours only a terminal, and only while NO_COLOR\n"
+             "is unset or empty",
+     .details = "A terminal gets 24-bit colours where COLORTERM is truecolor or 24bit, and "
+                "the nearest of its 256 colours elsewhere. Removing the colour sequences "
+                "gives back the picture without colours. HTML carries the colours as CSS "
+                "but with never, whatever the output is. Without --ink or --gradient there "
+                "is no colour to give.",
+     .summary = "Colour the picture: auto, always or never",
+     .wanted = "auto, always or never",
+     .example = "--colour=always",
+     .choices = kColourChoices,
+     .group = "colour",
+     .apply = [](Options& o, std::string_view value) { return readWhen("--colour", value, o); }},
+    {.longName = "color",
+     .value = "WHEN",
+     .help = "the same as --colour",
+     .summary = "Colour the picture: auto, always or never",
+     .wanted = "auto, always or never",
+     .example = "--color=always",
+     .choices = kColourChoices,
+     .group = "colour",
+     .apply = [](Options& o, std::string_view value) { return readWhen("--color", value, o); }},
+    {.longName = "ink",
+     .value = "COLOUR",
+     .help = "the colour of every inked cell: a CSS colour name or #rrggbb",
+     .details = "Blank cells are never coloured. Of --ink, --gradient and --gradient-rows, "
+                "the last given counts.",
+     .summary = "The colour of the ink (CSS name or #rrggbb)",
+     .wanted = "a CSS colour name or #rrggbb",
+     .example = "--ink=orange",
+     .choices = kInkChoices,
+     .group = "ink",
+     .apply = [](Options& o, std::string_view value) -> std::string {
+         const std::optional<convert::Rgb> c = convert::parseCssColour(value);
+         if (!c)
+             return "--ink wants a CSS colour name or #rrggbb, and {value} is none; e.g. "
+                    "--ink=orange";
+         o.inkColours = {*c};
+         return {};
+     },
+     .inForce = [](const Options& o) -> std::string_view {
+         return o.inkColours.size() == 1 ? "--ink" : "";
+     },
+     .clashes = kChangesTheBytes},
+    {.longName = "gradient",
+     .value = "C1,C2[,...]",
+     .help = "the inked cells coloured from C1 at the picture's left to the last\n"
+             "colour at its right, through the others in equal steps",
+     .details = "The colours are CSS colour names or #rrggbb, at least two.",
+     .summary = "Colour the ink from left to right",
+     .wanted = "two or more CSS colours",
+     .example = "--gradient=red,gold,blue",
+     .group = "ink",
+     .apply = applyGradient<convert::GradientAxis::Columns>,
+     .inForce = gradientInForce<convert::GradientAxis::Columns>,
+     .clashes = kChangesTheBytes},
+    {.longName = "gradient-rows",
+     .value = "C1,C2[,...]",
+     .help = "the same from the picture's top line to its bottom line",
+     .summary = "Colour the ink from top to bottom",
+     .wanted = "two or more CSS colours",
+     .example = "--gradient-rows=gold,red",
+     .group = "ink",
+     .apply = applyGradient<convert::GradientAxis::Lines>,
+     .inForce = gradientInForce<convert::GradientAxis::Lines>,
      .clashes = kChangesTheBytes},
     {.longName = "panel-width",
      .value = "N",

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace cli {
 
@@ -23,6 +24,21 @@ int terminalWidth(int fd) {
         if (ec == std::errc() && at == end && n > 0) return n;
     }
     return 80;
+}
+
+convert::Colouring colouringOf(const Options& options, bool terminal, const char* noColor,
+                               const char* colorTerm) {
+    convert::Colouring colouring;
+    if (options.inkColours.empty() || options.colour == When::Never) return colouring;
+    const bool html = options.format == Format::Html;
+    const bool noColourAsked = noColor && *noColor;
+    if (!html && options.colour == When::Auto && (!terminal || noColourAsked)) return colouring;
+    colouring.stops = options.inkColours;
+    colouring.axis = options.gradientAxis;
+    const std::string_view term = colorTerm ? colorTerm : "";
+    colouring.depth = term == "truecolor" || term == "24bit" ? convert::ColourDepth::TrueColour
+                                                             : convert::ColourDepth::Palette256;
+    return colouring;
 }
 
 }  // namespace cli

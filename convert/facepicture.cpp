@@ -35,26 +35,51 @@ void FacePictures::writeBlocks(const std::vector<Block>& blocks, int rows, bool 
             if (b.gap) ++line;
         }
     }
-    out += style.pictureStart;
-    std::int64_t line = 0;
-    for (const Block& b : blocks) {
-        // This block's lines within top … bottom, all over the same columns.
-        const std::int64_t first = std::max<std::int64_t>(top - line, 0);
-        const std::int64_t last = std::min<std::int64_t>(bottom - line, rows - 1);
-        const std::int64_t from = std::min<std::int64_t>(left, b.width);
-        const std::int64_t to = std::min<std::int64_t>(right, b.width - 1);
-        if (first <= last)
-            writeRows(*b.raster, static_cast<int>(first), static_cast<int>(last - first + 1), from,
-                      std::max<std::int64_t>(to - from + 1, 0), style, out);
-        line += rows;
-        if (b.gap) {
-            if (line >= top && line <= bottom) {
-                out += style.lineStart;
-                out += style.lineBreak;
+    // Calls shown(block, first, last, from, count) for each block's lines within top … bottom,
+    // all over the same columns, and gap() for each empty line after a block that is shown.
+    const auto forEachBlock = [&](auto&& shown, auto&& gap) {
+        std::int64_t line = 0;
+        for (const Block& b : blocks) {
+            const std::int64_t first = std::max<std::int64_t>(top - line, 0);
+            const std::int64_t last = std::min<std::int64_t>(bottom - line, rows - 1);
+            const std::int64_t from = std::min<std::int64_t>(left, b.width);
+            const std::int64_t to = std::min<std::int64_t>(right, b.width - 1);
+            if (first <= last)
+                shown(b, first, last, from, std::max<std::int64_t>(to - from + 1, 0));
+            line += rows;
+            if (b.gap) {
+                if (line >= top && line <= bottom) gap();
+                ++line;
             }
-            ++line;
         }
-    }
+    };
+    // A cell of more pixels makes each block's rows into lines of its own; the picture's widest
+    // line and its number of lines place and colour it as a whole.
+    const CellPixels cell = cellPixels(style.shape);
+    const auto linesOf = [&](std::int64_t n) {
+        return static_cast<std::size_t>((n + cell.rows - 1) / cell.rows);
+    };
+    RowsPlace place;
+    forEachBlock(
+        [&](const Block&, std::int64_t first, std::int64_t last, std::int64_t, std::int64_t count) {
+            place.lines += linesOf(last - first + 1);
+            place.widest = std::max(
+                place.widest, static_cast<std::size_t>((count + cell.columns - 1) / cell.columns));
+        },
+        [&] { ++place.lines; });
+    out += style.pictureStart;
+    forEachBlock(
+        [&](const Block& b, std::int64_t first, std::int64_t last, std::int64_t from,
+            std::int64_t count) {
+            writeRows(*b.raster, static_cast<int>(first), static_cast<int>(last - first + 1), from,
+                      count, style, out, &place);
+            place.firstLine += linesOf(last - first + 1);
+        },
+        [&] {
+            out += style.lineStart;
+            out += style.lineBreak;
+            ++place.firstLine;
+        });
     out += style.pictureEnd;
 }
 

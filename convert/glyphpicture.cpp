@@ -22,6 +22,8 @@ GlyphPictures::GlyphPictures(const PictureStyle& style)
       m_pictureStart(style.pictureStart),
       m_pictureEnd(style.pictureEnd),
       m_cellLength(style.ink.size()) {
+    // Cells of other shapes, colours and a place within a width are the other writers'.
+    if (style.shape != CellShape::Pixels || style.colouring.on() || style.alignWidth != 0) return;
     if (style.ink.size() != style.blank.size() || style.ink.empty() ||
         style.ink.size() > kLongestCell)
         return;

@@ -38,13 +38,24 @@ std::string escapeHtml(std::string_view s) {
     return out;
 }
 
+std::string htmlCellOpen(std::string_view css) {
+    return css.empty() ? std::string("<span>") : "<span style=\"" + std::string(css) + "\">";
+}
+
+std::string htmlCell(std::string_view text, std::string_view css) {
+    return htmlCellOpen(css) + escapeHtml(text) + "</span>";
+}
+
 PictureStyle htmlStyle(std::string_view ink, std::string_view blank, int columns, bool fragment) {
     // A page styles its cells once, in its head; a fragment has no head, so each cell carries
     // its style.
-    const std::string open = fragment ? "<span style=\"" + cellStyle(columns) + "\">" : "<span>";
     PictureStyle style;
-    style.ink = open + escapeHtml(ink) + "</span>";
-    style.blank = open + escapeHtml(blank) + "</span>";
+    style.cellCss = fragment ? cellStyle(columns) : std::string();
+    style.ink = htmlCell(ink, *style.cellCss);
+    style.blank = htmlCell(blank, *style.cellCss);
+    style.inkText = ink;
+    style.blankText = blank;
+    style.cellColumns = columns;
     // One <span> a line. No line break after <pre>: a parser would drop it, and the text would
     // not be the picture's.
     style.lineStart = "<span>";

@@ -1,6 +1,7 @@
 // Planning a picture and writing it: its size, the crop of a trimmed plan to its ink, the cell
 // writer that fits the style (each writer's lines and blocks are written in its own unit,
-// writers_*.cpp), the rows of the panel, and drawing for a picture.
+// writers_*.cpp, the shaped styles' in writers_shaped.cpp), the rows of the panel, and drawing
+// for a picture.
 
 #include "convert/picture.h"
 
@@ -14,6 +15,7 @@
 #include "cellwriters.h"
 #include "convert/widths.h"
 #include "font/drawing.h"
+#include "shapes.h"
 #include "writing.h"
 
 namespace convert {
@@ -109,12 +111,36 @@ PicturePlan planPicture(const text::Text& text, Layout layout, const PictureStyl
 }
 
 std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
+    const std::size_t ends = add(style.pictureStart.size(), style.pictureEnd.size());
+    if (shapes::shaped(style)) {
+        // A block of rows and cells of pixels is fewer lines and cells of the shape's.
+        const shapes::Geometry g = shapes::geometryOf(style.shape);
+        const std::size_t cellLength = shapes::ShapedCells::cellBound(style);
+        const std::size_t lineLength = shapes::ShapedCells::lineBound(style);
+        const int lines = (plan.rows + g.rows - 1) / g.rows;
+        const auto cells = [&](std::size_t columns) {
+            const auto w = static_cast<std::size_t>(g.columns);
+            return columns / w + (columns % w != 0);
+        };
+        std::size_t size = 0;
+        if (plan.layout == Layout::Horizontal) {
+            size = blockSize(lines, cells(plan.columns), cellLength, lineLength);
+        } else {
+            for (const std::int32_t w : plan.widths) {
+                const std::size_t columns =
+                    times(plan.columnsPerWidth, static_cast<std::size_t>(w));
+                size = add(size, blockSize(lines, cells(columns), cellLength, lineLength));
+                if (w == 2) size = add(size, lineLength);
+            }
+        }
+        return add(size, ends);
+    }
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
     const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
     const std::size_t lines = plan.layout == Layout::Vertical
                                   ? verticalSize(plan, cellLength, lineLength)
                                   : blockSize(plan.rows, plan.columns, cellLength, lineLength);
-    return add(lines, add(style.pictureStart.size(), style.pictureEnd.size()));
+    return add(lines, ends);
 }
 
 namespace {
@@ -128,6 +154,10 @@ void writeFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle
         plan.trim ? std::optional<Crop>(inkCrop(plan, raster)) : std::nullopt;
     // A picture within the drain's size is written whole.
     if (drain && pictureSize(plan, style) <= drain->size) drain = nullptr;
+    if (shapes::shaped(style)) {
+        shapes::writeShaped(plan, raster, style, crop ? &*crop : nullptr, out, drain);
+        return;
+    }
     cells::withCells<Row>(style, writers, [&]<class Cells>(std::type_identity<Cells>) {
         writeWith<Cells>(out, drain, raster, plan, style, crop ? &*crop : nullptr);
         return static_cast<char*>(nullptr);
@@ -147,16 +177,38 @@ void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
     writeFrom(plan, raster, style, out, writers, drain);
 }
 
+std::size_t cellSizeBound(const PictureStyle& style) {
+    return shapes::shaped(style) ? shapes::ShapedCells::cellBound(style)
+                                 : std::max(style.ink.size(), style.blank.size());
+}
+
+std::size_t lineSizeBound(const PictureStyle& style) {
+    return shapes::shaped(style) ? shapes::ShapedCells::lineBound(style)
+                                 : style.lineStart.size() + style.lineBreak.size();
+}
+
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style) {
+    if (shapes::shaped(style)) {
+        const shapes::Geometry g = shapes::geometryOf(style.shape);
+        const auto h = static_cast<std::size_t>(g.rows), w = static_cast<std::size_t>(g.columns);
+        return times(rows / h + (rows % h != 0),
+                     add(times(columns / w + columns % w, shapes::ShapedCells::cellBound(style)),
+                         shapes::ShapedCells::lineBound(style)));
+    }
     const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
     return times(rows,
                  add(times(columns, cellLength), style.lineStart.size() + style.lineBreak.size()));
 }
 
 void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
-               std::int64_t columns, const PictureStyle& style, std::string& out) {
+               std::int64_t columns, const PictureStyle& style, std::string& out,
+               const RowsPlace* place) {
     const auto count = static_cast<std::size_t>(std::max(rows, 0));
     const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
+    if (shapes::shaped(style)) {
+        shapes::writeShapedRows(raster, top, rows, first, columns, style, out, place);
+        return;
+    }
     appendPicture(out, rowsSize(count, width, style), [&](char* p) {
         return cells::withCells<cells::ColourRow>(
             style, Writers::Fastest, [&]<class Cells>(std::type_identity<Cells>) {
@@ -176,7 +228,8 @@ void drawForPicture(const text::Text& text, const PicturePlan& plan, const Pictu
                     raster::BitRaster& canvas) {
     // The scans read columns 1 … 6·n at most, so a wider raster would show no more; and with
     // empty cells no pixel shows at all. A plan within any sane size limit keeps 6·n in an int.
-    const bool cellsShow = !style.ink.empty() || !style.blank.empty();
+    const bool cellsShow =
+        !style.ink.empty() || !style.blank.empty() || style.shape != CellShape::Pixels;
     const std::size_t needed =
         cellsShow ? std::min<std::size_t>(kPixelsPerByte * plan.textLength + 1, 1u << 30) : 0;
     const std::size_t width = std::min(

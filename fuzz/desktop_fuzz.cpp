@@ -25,11 +25,13 @@
 //   each line of its advance, drawn alone, and an empty line after a wide one.
 // - Trimmed: the same ink, in no more lines than untrimmed, every line of a horizontal picture
 //   of equally many cells.
-// - Cut to a width: no line wider than that, unless a cluster alone is too wide (and counted).
+// - Cut to a width: no line wider than that, unless a cluster alone is too wide (and counted);
+//   so too in a style of more pixels a cell, whose cells are a column each.
 //
 // Input: byte 0 picks the face (bits 0 … 2) and the size (bits 3 … 4: its own, 6, 11, 24 px);
 // byte 1 the picture: bit 0 vertical, bit 1 trimmed, bits 2 … 3 the width (none, none, 16, 60
-// columns), bits 4 … 5 D ("#", "田", "Ruvo", "😀"). A spoilt face then has a byte of how many
+// columns), bits 4 … 5 D ("#", "田", "Ruvo", "😀"), bits 6 … 7 the style of the cut picture
+// (pixels of D, half, quadrant, braille). A spoilt face then has a byte of how many
 // patches and the patches, 4 bytes each: a kind and a 3-byte value (a metric of DejaVu Sans
 // Mono set to the value's low 16 bits, or the byte at the value's offset set to the kind); a
 // face of the input's bytes has their length in 2 bytes, then them. The rest is the line.
@@ -379,6 +381,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(cellsOf(l, ink, blank).size() * static_cast<std::size_t>(cellColumns) <=
                           static_cast<std::size_t>(columns),
                       "a line wider than the width, with no cluster too wide");
+        static const convert::CellShape kShapes[] = {
+            convert::CellShape::Pixels, convert::CellShape::Half, convert::CellShape::Quadrant,
+            convert::CellShape::Braille};
+        if (const convert::CellShape shape = kShapes[data[1] >> 6];
+            shape != convert::CellShape::Pixels) {
+            cli::Options styled = options;
+            styled.shape = shape;
+            cli::Converter shaped(styled, std::make_unique<Lent>(*opened->drawer), columns);
+            std::string picture;
+            const cli::LineReport shapedReport = shaped.appendPictures(text, picture);
+            if (shapedReport.tooWide == 0)
+                for (const std::string_view l : fuzz::linesOf(picture)) {
+                    // Uncoloured, every character of a shape's cells takes one column.
+                    std::size_t characters = 0;
+                    for (const char c : l) characters += (static_cast<unsigned char>(c) >> 6) != 2;
+                    check(characters <= static_cast<std::size_t>(columns),
+                          "a line of a style's cells wider than the width, with no cluster too "
+                          "wide");
+                }
+        }
         return 0;
     }
 

@@ -147,9 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned __int128 reckoned = std::max(windowSize, writtenSize);
     if (reckoned > convert::kPictureSizeLimit) {
         check(picture.text.empty() && picture.cells.empty(), "a picture over the size limit");
-        // First of the notes: others (characters drawn as "?") may follow it.
-        const std::string told = convert::tooLargeMessage(static_cast<std::size_t>(reckoned));
-        check(picture.note.compare(0, told.size(), told) == 0,
+        // The note of the size comes first; one of characters drawn as "?" may follow.
+        check(picture.note.starts_with(
+                  convert::tooLargeMessage(static_cast<std::size_t>(reckoned))) &&
+                  (picture.note.find("?") != std::string::npos) == (replaced > 0),
               "the note does not name the picture's size");
         return 0;
     }

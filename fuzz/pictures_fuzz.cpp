@@ -212,5 +212,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(fast.size() <= p.size, "a trimmed picture is larger than its plan");
         drained(p, std::string(convert::kPictureSeparator) + fast);
     }
+
+    // In the shapes of characters, moved within a width or not, coloured or not: both rasters
+    // write the same picture, within its planned size, whole or in parts; without its colours
+    // it is the uncoloured one.
+    for (const convert::CellShape shape :
+         {convert::CellShape::Half, convert::CellShape::Quadrant, convert::CellShape::Braille,
+          convert::CellShape::Pixels}) {
+        convert::PictureStyle shaped = style;
+        shaped.shape = shape;
+        shaped.alignWidth = data[1] % 7 * 9;
+        shaped.align = static_cast<convert::Align>(data[2] % 3);
+        for (convert::PicturePlan p : {across, down}) {
+            p.trim = (data[1] & 4) != 0;
+            const auto writtenIn = [&](const convert::PictureStyle& in) {
+                std::string fromColours, fromBits, taken, rest;
+                convert::writePicture(p, raster, in, fromColours);
+                convert::writePicture(p, bits, in, fromBits);
+                check(fromColours == fromBits, "a shaped picture differs between the rasters");
+                check(fromBits.size() <= convert::pictureSize(p, in),
+                      "a shaped picture is larger than its plan");
+                const convert::Drain drain{partSize, [&](std::string& part) {
+                                               taken += part;
+                                               part.clear();
+                                           }};
+                convert::writePicture(p, bits, in, rest, convert::Writers::Fastest, &drain);
+                check(taken + rest == fromBits, "a shaped picture written in parts differs");
+                return fromBits;
+            };
+            const std::string plain = writtenIn(shaped);
+            convert::PictureStyle coloured = shaped;
+            coloured.colouring.stops = {{255, 0, 0}};
+            if (data[0] & 1) coloured.colouring.stops.push_back({0, 0, 255});
+            coloured.colouring.axis =
+                data[0] & 2 ? convert::GradientAxis::Lines : convert::GradientAxis::Columns;
+            coloured.colouring.depth =
+                data[0] & 4 ? convert::ColourDepth::Palette256 : convert::ColourDepth::TrueColour;
+            const std::string withColours = writtenIn(coloured);
+            std::string without;
+            for (std::size_t k = 0; k < withColours.size(); ++k) {
+                if (withColours[k] == '\x1b')
+                    k = std::min(withColours.find('m', k), withColours.size());
+                else
+                    without += withColours[k];
+            }
+            // (Unless the style's own texts hold an escape.)
+            const bool escapes =
+                (style.ink + style.blank + style.lineBreak).find('\x1b') != std::string::npos;
+            check(escapes || without == plain, "a coloured picture without its colours differs");
+        }
+    }
     return 0;
 }

@@ -87,6 +87,8 @@ protected:
     static void childEnvironment(const std::vector<std::pair<std::string, std::string>>& env) {
         ::setenv("XDG_CACHE_HOME", (s_dir / "cache").c_str(), 1);
         ::unsetenv("COLUMNS");
+        ::unsetenv("NO_COLOR");
+        ::unsetenv("COLORTERM");
         for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
     }
 
@@ -94,7 +96,9 @@ protected:
     static Ran run(const std::vector<std::string>& args, const std::string& input = {},
                    const std::vector<std::pair<std::string, std::string>>& env = {}) {
         std::vector<clitest::Setting> settings{{"XDG_CACHE_HOME", (s_dir / "cache").string()},
-                                               {"COLUMNS", std::nullopt}};
+                                               {"COLUMNS", std::nullopt},
+                                               {"NO_COLOR", std::nullopt},
+                                               {"COLORTERM", std::nullopt}};
         for (const auto& [name, value] : env) settings.emplace_back(name, value);
         return clitest::run(CHARPIC_CLI, args, input, s_dir, settings);
     }
@@ -277,6 +281,139 @@ std::string htmlText(const fs::path& page) {
     return text;
 }
 
+// Every SGR sequence of an output left out.
+std::string withoutSgr(const std::string& s) {
+    std::string out;
+    for (std::size_t at = 0; at < s.size();) {
+        if (s[at] == '\x1b' && at + 1 < s.size() && s[at + 1] == '[') {
+            const std::size_t end = s.find('m', at);
+            if (end == std::string::npos) break;
+            at = end + 1;
+        } else {
+            out += s[at++];
+        }
+    }
+    return out;
+}
+
+// The GNU and NO_COLOR conventions: --colour against the environment and where the output goes.
+TEST_F(BannerTest, ColoursFollowTheConventions) {
+    enum class Shown { None, Palette, TrueColour, Css };
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+        bool onTerminal;
+        Shown shown;
+    };
+    using enum Shown;
+    const std::vector<std::string> kRed = {"--ink=red"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), kRed.begin(), kRed.end());
+        return more;
+    };
+    const Row rows[] = {
+        {"auto, a pipe", with({}), {}, false, None},
+        {"auto, a terminal", with({}), {}, true, Palette},
+        {"auto, a terminal, COLORTERM=truecolor",
+         with({}),
+         {{"COLORTERM", "truecolor"}},
+         true,
+         TrueColour},
+        {"auto, a terminal, COLORTERM=24bit", with({}), {{"COLORTERM", "24bit"}}, true, TrueColour},
+        {"auto, a terminal, COLORTERM of another value",
+         with({}),
+         {{"COLORTERM", "yes"}},
+         true,
+         Palette},
+        {"auto, a terminal, NO_COLOR set", with({}), {{"NO_COLOR", "1"}}, true, None},
+        {"auto, a terminal, NO_COLOR empty", with({}), {{"NO_COLOR", ""}}, true, Palette},
+        {"--colour=auto given", with({"--colour=auto"}), {}, true, Palette},
+        {"always, a pipe", with({"--colour=always"}), {}, false, Palette},
+        {"always, a pipe, NO_COLOR set: the command line counts",
+         with({"--colour=always"}),
+         {{"NO_COLOR", "1"}},
+         false,
+         Palette},
+        {"always, a pipe, COLORTERM=truecolor",
+         with({"--colour=always"}),
+         {{"COLORTERM", "truecolor"}},
+         false,
+         TrueColour},
+        {"--color=always, the other spelling", with({"--color=always"}), {}, false, Palette},
+        {"never, a terminal", with({"--colour=never"}), {{"COLORTERM", "truecolor"}}, true, None},
+        {"always without --ink: nothing to colour", {"--colour=always"}, {}, false, None},
+        {"the last of --colour counts",
+         with({"--colour=always", "--color=never"}),
+         {},
+         false,
+         None},
+        {"HTML, auto, a pipe: CSS", with({"--format=html"}), {}, false, Css},
+        {"HTML, NO_COLOR set: CSS", with({"--format=html"}), {{"NO_COLOR", "1"}}, false, Css},
+        {"HTML, never", with({"--format=html", "--colour=never"}), {}, false, None},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--style=half", "--", "I"});
+        const auto ran = [&](const std::vector<std::string>& a) {
+            return row.onTerminal ? runOnTerminal(a, 80, row.env) : run(a, {}, row.env);
+        };
+        const Ran coloured = ran(args);
+        ASSERT_EQ(coloured.status, 0) << coloured.err;
+        const bool sgr = coloured.out.find("\x1b[") != std::string::npos;
+        EXPECT_EQ(sgr, row.shown == Palette || row.shown == TrueColour) << coloured.out;
+        if (row.shown == Palette) {
+            EXPECT_THAT(coloured.out, HasSubstr("\x1b[38;5;196m"));
+        }
+        if (row.shown == TrueColour) {
+            EXPECT_THAT(coloured.out, HasSubstr("\x1b[38;2;255;0;0m"));
+        }
+        EXPECT_EQ(coloured.out.find("color:#ff0000;") != std::string::npos, row.shown == Css);
+        // Without its colours, the picture without --ink.
+        std::vector<std::string> plain;
+        for (const std::string& a : args)
+            if (a != kRed[0]) plain.push_back(a);
+        if (row.shown != Css) {
+            EXPECT_EQ(withoutSgr(coloured.out), ran(plain).out);
+        }
+    }
+}
+
+// Pictures of pixels are coloured and moved too, also the pieces of a long line that are
+// written at once: the colours left out, or the spaces before each line, give the picture
+// without them.
+TEST_F(BannerTest, PixelsAreColouredAndPlacedToo) {
+    const std::string longLine = "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;  // those of the plain picture
+        std::vector<std::string> more;  // its colour or place
+        std::size_t spaces;             // before each line that has cells
+    };
+    const Row rows[] = {
+        {"coloured", {"-c", "#", "Hi"}, {"--ink=red", "--colour=always"}, 0},
+        {"coloured, a long line cut",
+         {"-c", "#", "-w", "12", longLine},
+         {"--gradient=red,blue", "--colour=always"},
+         0},
+        {"moved right", {"-c", "#", "-w", "40", "Hi"}, {"--align=right"}, 28},
+        {"centred, a long line cut", {"-c", "#", "-w", "20", longLine}, {"--align=center"}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = row.more;
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Ran plain = run(row.args), placed = run(args);
+        ASSERT_EQ(placed.status, 0) << placed.err;
+        std::string expected;
+        for (const std::string& line : linesOf(plain.out))
+            expected += (line.empty() ? "" : std::string(row.spaces, ' ') + line) + "\n";
+        EXPECT_EQ(withoutSgr(placed.out), expected);
+        EXPECT_EQ(placed.out.find("\x1b[") != std::string::npos, row.spaces == 0);
+    }
+}
+
 TEST_F(BannerTest, HtmlReadsBackToTheTextPicture) {
     struct Row {
         const char* name;
@@ -290,6 +427,11 @@ TEST_F(BannerTest, HtmlReadsBackToTheTextPicture) {
         {"trimmed and cut to a width", {"--trim", "-w", "40", "-c", "😀", "hello world"}, ""},
         {"a blank of its own", {"-c", "田", "--blank=　", "中"}, ""},
         {"every line of standard input", {"-c", "#"}, "one\n第二行\n\nthree\n"},
+        {"half", {"--style=half", "a中b"}, ""},
+        {"braille, vertical, trimmed", {"--style=braille", "-v", "--trim", "a中b"}, ""},
+        {"quadrant, coloured as CSS, moved right",
+         {"--style=quadrant", "--gradient=red,blue", "--align=right", "-w", "60", "Ab"},
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -387,6 +529,8 @@ TEST_F(BannerTest, HtmlLinesAreEquallyWideInABrowser) {
         {"full-width D", {"-c", "田", "中A"}},
         {"emoji D", {"-c", "😀", "中A"}},
         {"full-width D, full-width blank, trimmed", {"-c", "田", "--blank=　", "--trim", "中A"}},
+        {"half", {"--style=half", "中A"}},
+        {"braille, coloured", {"--style=braille", "--gradient=red,gold,blue", "中A"}},
     };
     for (const Row& row : rows) {
         for (const char* form : {"--format=html", "--fragment"}) {
@@ -398,7 +542,7 @@ TEST_F(BannerTest, HtmlLinesAreEquallyWideInABrowser) {
             const Rendered rendered = render(html.out, s_dir);
             ASSERT_EQ(rendered.widths.size(), 1u) << "one <pre>";
             const std::vector<double>& lines = rendered.widths[0];
-            ASSERT_GE(lines.size(), 7u);
+            ASSERT_GE(lines.size(), 3u);  // braille has a line for four rows
             EXPECT_GT(lines[0], 50.0);
             for (const double w : lines) EXPECT_NEAR(w, lines[0], 0.01);
             // Copying the picture out of the browser gives the text picture.

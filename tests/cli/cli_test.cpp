@@ -214,6 +214,57 @@ TEST_F(CliTest, OptionsAndErrors) {
          "the display characters hold 1 character"},
         {"a width with --exact", {"--exact", "-w", "80", "x"}, "", 2, "", "--width would change"},
         {"a blank narrower than D", {"-c", "田", "--blank=.", "x"}, "", 2, "", "equally wide"},
+        // styles, places and colours
+        {"-c with a style of characters",
+         {"--style=half", "-c", "#", "x"},
+         "",
+         2,
+         "",
+         "--chars applies only to --style=pixels"},
+        {"--blank with a style of characters",
+         {"--style=braille", "--blank=.", "x"},
+         "",
+         2,
+         "",
+         "--blank applies only to --style=pixels"},
+        {"a style of characters with --gbk",
+         {"--gbk", "--style=quadrant", "x"},
+         "",
+         2,
+         "",
+         "--style=quadrant writes UTF-8 characters, and --gbk writes code page 936"},
+        {"a style of characters with --exact",
+         {"--exact", "--style=half", "x"},
+         "",
+         2,
+         "",
+         "and --exact writes code page 936"},
+        {"an unknown style", {"--style=dots", "x"}, "", 2, "", "not 'dots'"},
+        {"--style=pixels is the default",
+         {"--style=pixels", "-c", "#", "x"},
+         "",
+         0,
+         picture({"-c", "#", "x"}, ""),
+         ""},
+        {"--align without a width", {"--align=center", "x"}, "", 2, "", "give -w N or -t"},
+        {"--align with no limit", {"--align=right", "-w", "0", "x"}, "", 2, "", "give -w N or -t"},
+        {"an unknown place", {"--align=middle", "-w", "9", "x"}, "", 2, "", "not 'middle'"},
+        {"no colour of that name", {"--ink=reddish", "x"}, "", 2, "", "'reddish' is none"},
+        {"a gradient of one colour", {"--gradient=red", "x"}, "", 2, "", "two colours or more"},
+        {"a gradient with a wrong colour",
+         {"--gradient-rows=red,#12345", "x"},
+         "",
+         2,
+         "",
+         "colour 2 of 'red,#12345' is none"},
+        {"a colour with --exact", {"--exact", "--ink=red", "x"}, "", 2, "", "would change"},
+        {"--color of a wrong value", {"--color=sometimes", "x"}, "", 2, "", "--color is auto"},
+        {"--ink on a pipe: no colour",
+         {"-c", "#", "--ink=red", "x"},
+         "",
+         0,
+         picture({"-c", "#", "x"}, ""),
+         ""},
         // panel width
         {"panel width 0: every pixel reads as ink",
          {"--panel-width=0", "-c", "#", "AB"},
@@ -283,6 +334,96 @@ TEST_F(CliTest, OptionsAndErrors) {
             EXPECT_EQ(ran.err, "");
         else
             EXPECT_THAT(ran.err, HasSubstr(row.errHas)) << ran.err;
+    }
+}
+
+// The rules of the styles, applied here to charpic-cli's own pixel pictures ('#' and spaces):
+// a block of `rows` × `columns` pixels a character, white past the picture's edges.
+std::string characterOf(const std::string& style, const std::vector<std::string>& pixels,
+                        std::size_t y, std::size_t x) {
+    const auto ink = [&](std::size_t r, std::size_t c) {
+        return y + r < pixels.size() && x + c < pixels[y + r].size() && pixels[y + r][x + c] == '#';
+    };
+    if (style == "half") {
+        const char* const halves[] = {" ", "▀", "▄", "█"};
+        return halves[ink(0, 0) + 2 * ink(1, 0)];
+    }
+    if (style == "quadrant") {
+        const char* const quadrants[] = {" ", "▘", "▝", "▀", "▖", "▌", "▞", "▛",
+                                         "▗", "▚", "▐", "▜", "▄", "▙", "▟", "█"};
+        return quadrants[ink(0, 0) + 2 * ink(0, 1) + 4 * ink(1, 0) + 8 * ink(1, 1)];
+    }
+    // Braille: U+2800 and the dots' bits, three bytes of UTF-8.
+    const unsigned dots = ink(0, 0) | ink(1, 0) << 1 | ink(2, 0) << 2 | ink(0, 1) << 3 |
+                          ink(1, 1) << 4 | ink(2, 1) << 5 | ink(3, 0) << 6 | ink(3, 1) << 7;
+    return {'\xE2', static_cast<char>(0xA0 | dots >> 6), static_cast<char>(0x80 | (dots & 0x3F))};
+}
+
+std::string mappedPicture(const std::string& style, const std::vector<std::string>& pixels) {
+    const std::size_t rows = style == "braille" ? 4 : 2, columns = style == "half" ? 1 : 2;
+    std::size_t width = 0;
+    for (const std::string& line : pixels) width = std::max(width, line.size());
+    std::string out;
+    for (std::size_t y = 0; y < pixels.size(); y += rows) {
+        for (std::size_t x = 0; x < width; x += columns) out += characterOf(style, pixels, y, x);
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(CliTest, StylesAreTheirRulesAppliedToThePixelPicture) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        bool vertical = false;
+    };
+    const Row rows[] = {
+        {"a horizontal picture", {"Ab中"}},
+        {"trimmed", {"--trim", "Ab中"}},
+        {"cut to a width", {"-w", "12", "ab cd"}},
+        {"a long line cut to a width, its pieces written at once",
+         {"-w", "12", "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op"}},
+        {"vertical: each block on its own, the empty line after 中 kept", {"-v", "a中b"}, true},
+    };
+    for (const char* style : {"half", "quadrant", "braille"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(style) + ", " + row.name);
+            std::vector<std::string> args{"-c", "#"};
+            args.insert(args.end(), row.args.begin(), row.args.end());
+            // -w counts the style's columns: half of the pixels' for quadrant and braille.
+            if (args[2] == "-w" && std::string_view(style) != "half") args[3] = "6";
+            std::vector<std::string> styled{std::string("--style=") + style};
+            styled.insert(styled.end(), args.begin() + 2, args.end());
+            if (args[2] == "-w") args[3] = "12";
+            const Ran pixels = run(args), shaped = run(styled);
+            ASSERT_EQ(shaped.status, 0) << shaped.err;
+            // The pictures, between their empty lines: those between two pictures, or after a
+            // full-width character's block, each of which stays.
+            std::string expected;
+            std::vector<std::string> picture;
+            const auto flush = [&] {
+                if (!picture.empty()) expected += mappedPicture(style, picture);
+                picture.clear();
+            };
+            for (const std::string& line : linesOf(pixels.out)) {
+                if (line.empty()) {
+                    flush();
+                    expected += '\n';
+                } else {
+                    picture.push_back(line);
+                    if (row.vertical && picture.size() == 12) flush();
+                }
+            }
+            flush();
+            EXPECT_EQ(shaped.out, expected);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -168,6 +169,23 @@ TEST_F(DesktopTest, LayoutsAndFormsAsWithThePanelFont) {
     // Standard input: a picture a line.
     const Ran lines = run({"--font", "Unifont", "-c", "#"}, "A\n中\n");
     EXPECT_EQ(lines.out, a + "\n" + zhong);
+}
+
+// Styles of characters: 16 rows are 8 lines of half, 4 of braille, each block of a vertical
+// picture on its own; -w counts the style's columns, two pixels each for braille.
+TEST_F(DesktopTest, StylesOfCharactersCountTheirOwnLinesAndColumns) {
+    const auto lines = [](const std::string& out) {
+        return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+    };
+    const Ran half = run({"--font", "Unifont", "--style=half", "A"});
+    EXPECT_EQ(half.status, 0) << half.err;
+    EXPECT_EQ(lines(half.out), 8u);
+    EXPECT_EQ(lines(run({"--font", "Unifont", "--style=braille", "-v", "中A"}).out), 4u + 1 + 4);
+    // "abc" and "defgh", 24 and 40 pixels: within 20 columns of braille, not of half.
+    const Ran braille = run({"--font", "Unifont", "--style=braille", "-w", "20", "abc defgh"});
+    EXPECT_EQ(lines(braille.out), 4u + 1 + 4);
+    const Ran cut = run({"--font", "Unifont", "--style=half", "-w", "20", "abc defgh"});
+    EXPECT_GT(lines(cut.out), 8u + 1 + 8);
 }
 
 TEST_F(DesktopTest, ShapingJoinsMarksAndArabicLetters) {

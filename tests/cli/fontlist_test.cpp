@@ -158,6 +158,20 @@ TEST_F(FontListTest, PreviewDrawsTheTextUnderEachFamilysName) {
         EXPECT_EQ(r.out, row.out);
     }
 
+    // A style of more pixels a cell, its place within the width and its colour, as --font
+    // draws them.
+    const std::vector<std::string> styled{
+        "--style=quadrant", "--trim",          "-w",     "30",     "--align=right",
+        "--ink=red",        "--colour=always", "--font", "Unifont"};
+    std::vector<std::string> preview{"--preview"}, drawn = styled;
+    preview.insert(preview.end(), styled.begin(), styled.end());
+    preview.push_back("Ab");
+    drawn.push_back("Ab");
+    const Ran styledPreview = run(preview), styledPicture = run(drawn);
+    EXPECT_EQ(styledPreview.status, 0) << styledPreview.err;
+    EXPECT_THAT(styledPicture.out, HasSubstr("\x1b[38;5;196m"));
+    EXPECT_EQ(styledPreview.out, "Unifont\n" + styledPicture.out);
+
     struct Refused {
         const char* name;
         std::vector<std::string> args;

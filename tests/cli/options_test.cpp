@@ -207,7 +207,9 @@ TEST(OptionsTest, HelpListsTheTable) {
     std::replace(flowing.begin(), flowing.end(), '\n', ' ');
     EXPECT_THAT(flowing,
                 HasSubstr("they refuse -w N other than 0, -t, --blank, --format=html, "
-                          "--fragment, --trim, --font, --size and --preview (exit status 2)."));
+                          "--fragment, --trim, --style=half, --style=quadrant, --style=braille, "
+                          "--ink, --gradient, --gradient-rows, --font, --size and --preview "
+                          "(exit status 2)."));
     for (const cli::OptionRow& row : cli::kOptionTable) {
         SCOPED_TRACE(row.longName);
         const std::string names =
@@ -256,11 +258,10 @@ TEST(OptionsTest, EveryRowOfTheTableIsApplied) {
 std::vector<std::string> argumentsFor(std::string_view name) {
     const cli::OptionRow* row = cli::rowNamed(name);
     if (name.find('=') != std::string_view::npos || row->value.empty()) return {std::string(name)};
-    const std::pair<std::string_view, std::string_view> values[] = {{"width", "5"},
-                                                                    {"blank", "    "},
-                                                                    {"panel-width", "5"},
-                                                                    {"font", "Unifont"},
-                                                                    {"size", "16"}};
+    const std::pair<std::string_view, std::string_view> values[] = {
+        {"chars", "abcd"},    {"width", "5"},           {"blank", "    "},
+        {"ink", "red"},       {"gradient", "red,blue"}, {"gradient-rows", "red,blue"},
+        {"panel-width", "5"}, {"font", "Unifont"},      {"size", "16"}};
     for (const auto& [option, value] : values)
         if (option == row->longName) return {std::string(name) + "=" + std::string(value)};
     ADD_FAILURE() << "no value to give " << name;
@@ -317,7 +318,8 @@ TEST(OptionsTest, RefusalsNameBothSidesOfAClash) {
     EXPECT_EQ(plain(of("exact")),
               (Refusals{{"",
                          {"-w N other than 0", "-t", "--blank", "--format=html", "--fragment",
-                          "--trim", "--font", "--size", "--preview"}}}));
+                          "--trim", "--style=half", "--style=quadrant", "--style=braille", "--ink",
+                          "--gradient", "--gradient-rows", "--font", "--size", "--preview"}}}));
     EXPECT_EQ(plain(of("format")),
               (Refusals{{"--format=text", {"--fragment"}},
                         {"--format=html", {"--preview", "--exact", "--gbk"}}}));

@@ -144,4 +144,22 @@ TEST(GlyphPicturesTest, OnlyCellsOfOneLengthThatAPatternHolds) {
     EXPECT_FALSE(convert::GlyphPictures::isOneLine(Text("a\n")));
 }
 
+// Cells of other shapes, colours and a place within a width are for the other writers.
+TEST(GlyphPicturesTest, OnlyPlainPixels) {
+    const convert::PictureStyle plain{"#", " ", "\n"};
+    ASSERT_TRUE(convert::GlyphPictures(plain).usable());
+    for (const auto shape :
+         {convert::CellShape::Half, convert::CellShape::Quadrant, convert::CellShape::Braille}) {
+        convert::PictureStyle style = plain;
+        style.shape = shape;
+        EXPECT_FALSE(convert::GlyphPictures(style).usable());
+    }
+    convert::PictureStyle coloured = plain;
+    coloured.colouring.stops = {{255, 0, 0}};
+    EXPECT_FALSE(convert::GlyphPictures(coloured).usable());
+    convert::PictureStyle placed = plain;
+    placed.alignWidth = 80;
+    EXPECT_FALSE(convert::GlyphPictures(placed).usable());
+}
+
 }  // namespace

@@ -27,8 +27,9 @@ class GlyphPictures {
 public:
     explicit GlyphPictures(const PictureStyle& style);
 
-    /// Whether the style's pictures can be written so: ink and blank of the same length, from 1
-    /// to kLongestCell bytes.
+    /// Whether the style's pictures can be written so: cells of pixels, uncoloured and not
+    /// placed within a width, their ink and blank of the same length, from 1 to kLongestCell
+    /// bytes.
     bool usable() const { return m_usable; }
 
     /// The longest cell that a style may have to be written so.

@@ -23,6 +23,11 @@ inline constexpr std::string_view kHtmlPreStyle = "font-family:monospace;line-he
 /// `s` with & < > " ' as character references, for text and attribute values alike.
 std::string escapeHtml(std::string_view s);
 
+/// What opens a cell's <span>: with `css`, its own declarations (empty: none, the page's head
+/// styles it); and a whole cell of `text`, escaped.
+std::string htmlCellOpen(std::string_view css);
+std::string htmlCell(std::string_view text, std::string_view css);
+
 /// The style that writes a picture as HTML whose columns hold whatever fonts the reader has:
 /// every cell is an inline block in kHtmlCellStyle, `columns` ch wide. Cells, not runs of them:
 /// a browser rounds every block's width to its layout unit, and only equal blocks in equal

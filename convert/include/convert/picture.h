@@ -8,16 +8,22 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "convert/colours.h"
 #include "font/panelfont.h"
 #include "raster/raster.h"
 #include "text/text.h"
 
 namespace convert {
+
+namespace shapes {
+class ShapeTables;
+}
 
 /// Rows scanned for a line of text, and columns scanned per byte of it: the panel font's.
 using font::kGlyphRows;
@@ -37,6 +43,36 @@ enum class Layout {
     Vertical,
 };
 
+/// What one cell of a picture stands for. Pixels: one pixel, written as the style's ink or
+/// blank. The others draw a block of pixels as one character of one column: Half 1 × 2 pixels
+/// ("█", "▀", "▄" or a space), Quadrant 2 × 2 (the block elements, each drawing exactly its inked
+/// quarters), Braille 2 × 4 (U+2800 plus a bit for each inked dot, U+2800 itself for none). A
+/// block that reaches past the bottom or the right edge of the pixel picture is white there.
+enum class CellShape { Pixels, Half, Quadrant, Braille };
+
+/// The pixel rows and columns that a cell of `shape` stands for.
+struct CellPixels {
+    int rows = 1;
+    int columns = 1;
+};
+constexpr CellPixels cellPixels(CellShape shape) {
+    switch (shape) {
+        case CellShape::Half:
+            return {2, 1};
+        case CellShape::Quadrant:
+            return {2, 2};
+        case CellShape::Braille:
+            return {4, 2};
+        case CellShape::Pixels:
+            break;
+    }
+    return {1, 1};
+}
+
+/// Where a picture stands within a width: its widest line at the left, in the middle (the
+/// spaces before it rounded down) or at the right.
+enum class Align { Left, Center, Right };
+
 /// What a picture is written with: the text of an inked pixel, that of a white one, and the end
 /// of each line; and, for a markup such as HTML, what each line starts with and what comes
 /// before and after the whole picture. The window writes D, |D| spaces and CR LF; a terminal's
@@ -48,10 +84,34 @@ struct PictureStyle {
     std::string lineStart;
     std::string pictureStart;
     std::string pictureEnd;
+    /// What a cell stands for; ink and blank are the cells of Pixels only.
+    CellShape shape = CellShape::Pixels;
+    /// Terminal columns of an ink cell of Pixels (the cells of the other shapes take one).
+    int cellColumns = 1;
+    /// Set for markup (HTML): every cell that the writer makes from a character (those of the
+    /// other shapes, and coloured ones) is a <span> with these declarations of its own (empty:
+    /// none), and inkText and blankText are the characters that ink and blank mark up.
+    std::optional<std::string> cellCss;
+    std::string inkText;
+    std::string blankText;
+    /// The colours of the inked cells: as SGR sequences, or for markup as CSS.
+    Colouring colouring;
+    /// A width in terminal columns (0: none) within which every picture is moved as a whole,
+    /// by spaces before each of its lines that has cells, as `align` says.
+    int alignWidth = 0;
+    Align align = Align::Left;
+    /// What the pictures of a style of shapes or colours share, made once by prepareTables;
+    /// unset, each picture makes them.
+    std::shared_ptr<const shapes::ShapeTables> tables;
 
     /// The window's style: D, as many spaces as D has bytes, CR LF.
     static PictureStyle window(const text::Text& chars);
 };
+
+/// Makes the tables that the pictures of `style` share, once, for a style written again and
+/// again: its shape's cells and groups of cells, and for one colour those with the colour's
+/// runs. A style changed afterwards is prepared again.
+void prepareTables(PictureStyle& style);
 
 /// A picture before it is written: what it covers and how large it is.
 struct PicturePlan {
@@ -125,16 +185,31 @@ void writePicture(const PicturePlan& plan, const raster::BitRaster& raster,
                   const PictureStyle& style, std::string& out, Writers writers = Writers::Fastest,
                   const Drain* drain = nullptr);
 
+/// The most bytes that a cell of `style` takes, and that a line adds to its cells.
+std::size_t cellSizeBound(const PictureStyle& style);
+std::size_t lineSizeBound(const PictureStyle& style);
+
 /// Bytes of `rows` lines of `columns` cells in `style`, reckoned as pictureSize reckons them;
 /// kTooLarge when they do not fit in a size_t.
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style);
 
+/// Where the lines that one call of writeRows writes stand in a picture made of several calls:
+/// the cells of the picture's widest line and its number of lines (for its place within a width
+/// and its colours), and the index of the first line written.
+struct RowsPlace {
+    std::size_t widest = 0;
+    std::size_t lines = 0;
+    std::size_t firstLine = 0;
+};
+
 /// Appends rows `top` … `top` + `rows` − 1 of `raster`, each over columns `first` … `first` +
 /// `columns` − 1, every pixel through the cell rule and every line begun by the style's line start
-/// and ended by its line break, with the writers of writePicture. Points outside the raster are
-/// ink. For pictures of any height, such as those of a desktop font.
+/// and ended by its line break, with the writers of writePicture; in a shape of more pixels a
+/// cell, as many rows a line as it has, from `top`. Points outside the raster are ink. For
+/// pictures of any height, such as those of a desktop font; `place` (unset: these rows alone).
 void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
-               std::int64_t columns, const PictureStyle& style, std::string& out);
+               std::int64_t columns, const PictureStyle& style, std::string& out,
+               const RowsPlace* place = nullptr);
 
 /// The panel's client area in the window, which a picture is drawn on as the window draws it.
 inline constexpr int kPanelClientWidth = 498;

@@ -1,0 +1,257 @@
+// The tables of the shaped cell writer: each shape's characters, the texts of cells and of
+// groups of cells in a style, and the colours of a picture's columns or lines.
+
+#include "shapes.h"
+
+#include "convert/html.h"
+
+namespace convert::shapes {
+namespace {
+
+// UTF-8 of a code point below U+10000 and from U+0800 on: three bytes.
+std::string utf8Of3(unsigned c) {
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// The block elements of 2 × 2 pixels, by their inked quarters: upper left (bit 0), upper right
+// (1), lower left (2), lower right (3).
+constexpr unsigned kQuadrants[16] = {' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x258C,
+                                     0x259E, 0x259B, 0x2597, 0x259A, 0x2590, 0x259C,
+                                     0x2584, 0x2599, 0x259F, 0x2588};
+
+// The braille dot of each pixel of 2 × 4, as a pattern's bits give them (row by row, left
+// first): dots 1, 4, 2, 5, 3, 6, 7, 8 are bits 0, 3, 1, 4, 2, 5, 6, 7 of the code point.
+constexpr unsigned kBrailleBits[8] = {0, 3, 1, 4, 2, 5, 6, 7};
+
+std::string openOf(const PictureStyle& style, Rgb colour) {
+    if (style.cellCss) return htmlCellOpen(*style.cellCss + "color:" + cssHex(colour) + ";");
+    return sgrForeground(colour, style.colouring.depth);
+}
+
+std::string closeOf(const PictureStyle& style) {
+    return style.cellCss ? std::string("</span>") : std::string(kSgrDefaultForeground);
+}
+
+std::size_t columnsOf(const PictureStyle& style, std::size_t cells) {
+    return style.shape == CellShape::Pixels
+               ? cells * static_cast<std::size_t>(std::max(style.cellColumns, 0))
+               : cells;
+}
+
+}  // namespace
+
+std::string characterOf(CellShape shape, unsigned pattern) {
+    switch (shape) {
+        case CellShape::Half: {
+            constexpr unsigned kHalves[4] = {' ', 0x2580, 0x2584, 0x2588};
+            const unsigned c = kHalves[pattern & 3];
+            return c == ' ' ? std::string(" ") : utf8Of3(c);
+        }
+        case CellShape::Quadrant: {
+            const unsigned c = kQuadrants[pattern & 15];
+            return c == ' ' ? std::string(" ") : utf8Of3(c);
+        }
+        case CellShape::Braille: {
+            unsigned dots = 0;
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if ((pattern >> bit) & 1) dots |= 1u << kBrailleBits[bit];
+            return utf8Of3(0x2800 + dots);
+        }
+        case CellShape::Pixels:
+            break;
+    }
+    return {};
+}
+
+void TextTable::assign(const std::vector<std::string>& texts) {
+    m_longest = 0;
+    for (const std::string& t : texts) m_longest = std::max(m_longest, t.size());
+    m_stride = std::max<std::size_t>((m_longest + 15) / 16 * 16, 16);
+    // The last text may be read as a chunk of up to 64 bytes.
+    m_bytes.assign(texts.size() * m_stride + 64, '\0');
+    m_lengths.resize(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::memcpy(m_bytes.data() + i * m_stride, texts[i].data(), texts[i].size());
+        m_lengths[i] = static_cast<std::uint32_t>(texts[i].size());
+    }
+}
+
+void TextTable::start(std::size_t stride) {
+    m_stride = stride;
+    m_longest = 0;
+    m_bytes.assign(64, '\0');
+    m_lengths.clear();
+}
+
+void TextTable::add(std::string_view text) {
+    const std::size_t at = m_lengths.size() * m_stride;
+    m_bytes.resize(at + m_stride + 64, '\0');
+    std::memcpy(m_bytes.data() + at, text.data(), text.size());
+    m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
+    m_longest = std::max(m_longest, text.size());
+}
+
+namespace {
+
+// What opens each colour of a gradient, made for every column or line of a picture: its
+// fixed start once, then the numbers of each colour written straight after it.
+class Opens {
+public:
+    explicit Opens(const PictureStyle& style) : m_style(style) {
+        if (style.cellCss)
+            m_start = "<span style=\"" + *style.cellCss + "color:#";
+        else
+            m_start =
+                style.colouring.depth == ColourDepth::Palette256 ? "\x1b[38;5;" : "\x1b[38;2;";
+    }
+    // The text that opens `c`, valid until the next call.
+    std::string_view of(Rgb c) {
+        char* p = m_text;
+        p = std::copy(m_start.begin(), m_start.end(), p);
+        if (m_style.cellCss) {
+            constexpr char kHex[] = "0123456789abcdef";
+            for (const std::uint8_t v : {c.r, c.g, c.b}) *p++ = kHex[v >> 4], *p++ = kHex[v & 15];
+            p = std::copy_n(";\">", 3, p);
+        } else if (m_style.colouring.depth == ColourDepth::Palette256) {
+            p = number(p, nearestPaletteColour(c));
+            *p++ = 'm';
+        } else {
+            p = number(p, c.r);
+            *p++ = ';';
+            p = number(p, c.g);
+            *p++ = ';';
+            p = number(p, c.b);
+            *p++ = 'm';
+        }
+        return {m_text, static_cast<std::size_t>(p - m_text)};
+    }
+    std::size_t stride() const { return (m_start.size() + 16 + 15) / 16 * 16; }
+
+private:
+    static char* number(char* p, int v) {
+        if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+        if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        return p;
+    }
+
+    const PictureStyle& m_style;
+    std::string m_start;
+    char m_text[512];
+};
+
+}  // namespace
+
+ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
+    const Geometry g = geometryOf(style.shape);
+    const unsigned patterns = 1u << (g.rows * g.columns);
+    const bool markup = style.cellCss.has_value();
+    const Colouring& c = style.colouring;
+    oneColour = c.stops.size() == 1;
+    merge = !markup;
+    close = closeOf(style);
+    const std::string open = c.on() ? openOf(style, c.stops.front()) : std::string();
+    std::vector<std::string> cellTexts(patterns), rawTexts(patterns);
+    for (unsigned p = 0; p < patterns; ++p) {
+        if (style.shape == CellShape::Pixels) {
+            cellTexts[p] = p ? style.ink : style.blank;
+            rawTexts[p] = markup ? escapeHtml(p ? style.inkText : style.blankText) : cellTexts[p];
+        } else {
+            rawTexts[p] = characterOf(style.shape, p);
+            cellTexts[p] = markup ? htmlCell(rawTexts[p], *style.cellCss) : rawTexts[p];
+        }
+        // In markup, a cell in the one colour is a cell of its own colour.
+        if (markup && oneColour && p) cellTexts[p] = open + rawTexts[p] + close;
+    }
+    cells.assign(cellTexts);
+    raw.assign(rawTexts);
+    // A group is 8 / rows columns of cells, its index those columns' bits row by row.
+    const int groupColumns = 8 / g.rows, groupCells = groupColumns / g.columns;
+    std::vector<std::string> groupTexts(256), inkTexts(oneColour && merge ? 512 : 0);
+    for (unsigned index = 0; index < 256; ++index) {
+        bool inked[2] = {false, true};
+        for (int k = 0; k < groupCells; ++k) {
+            unsigned pattern = 0;
+            for (int r = 0; r < g.rows; ++r)
+                pattern |= ((index >> (groupColumns * r + k * g.columns)) & ((1u << g.columns) - 1))
+                           << (g.columns * r);
+            groupTexts[index] += cellTexts[pattern];
+            for (unsigned before = 0; before < inkTexts.size() / 256; ++before) {
+                std::string& text = inkTexts[before << 8 | index];
+                if (pattern && !inked[before]) text += open;
+                if (!pattern && inked[before]) text += close;
+                text += pattern ? rawTexts[pattern] : cellTexts[0];
+                inked[before] = pattern != 0;
+            }
+        }
+    }
+    groups.assign(groupTexts);
+    inkGroups.assign(inkTexts);
+}
+
+ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines)
+    : m_tables(style.tables ? style.tables : std::make_shared<const ShapeTables>(style)) {
+    const std::size_t width = columnsOf(style, widest);
+    const auto within = static_cast<std::size_t>(std::max(style.alignWidth, 0));
+    if (within > width && style.align != Align::Left)
+        m_pad.assign(style.align == Align::Center ? (within - width) / 2 : within - width, ' ');
+
+    const Colouring& c = style.colouring;
+    if (!c.on() || (m_tables->oneColour && !m_tables->merge)) return;
+    // One colour on a terminal: whole groups with the colour's runs, the rest cell by cell.
+    m_coloured = true;
+    m_inkGroups = m_tables->oneColour;
+    m_groupsOnly = m_inkGroups;
+    if (m_inkGroups) {
+        m_opens.assign({openOf(style, c.stops.front())});
+        return;
+    }
+    const bool byLine = c.axis == GradientAxis::Lines;
+    const std::size_t count = std::max<std::size_t>(byLine ? lines : widest, 1);
+    std::vector<int>& colourOf = byLine ? m_colourOfLine : m_colourOfColumn;
+    colourOf.resize(count);
+    Opens opens(style);
+    m_opens.start(opens.stride());
+    std::string_view last;
+    Rgb lastRgb{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rgb rgb = gradientAt(c.stops, i, count);
+        // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
+        // run of them is one colour to a terminal.
+        if (i == 0 || rgb != lastRgb) {
+            const std::string_view open = opens.of(rgb);
+            if (i == 0 || open != std::string_view(m_opens.at(m_opens.size() - 1),
+                                                   m_opens.length(m_opens.size() - 1)))
+                m_opens.add(open);
+            lastRgb = rgb;
+        }
+        colourOf[i] = static_cast<int>(m_opens.size() - 1);
+    }
+}
+
+std::size_t ShapedCells::cellBound(const PictureStyle& style) {
+    std::size_t cell = std::max(style.ink.size(), style.blank.size());
+    if (style.shape != CellShape::Pixels)
+        cell = style.cellCss ? htmlCell("\u2588", *style.cellCss).size() : 3;
+    if (!style.colouring.on()) return cell;
+    return cell + openOf(style, Rgb{255, 255, 255}).size() + closeOf(style).size();
+}
+
+std::size_t ShapedCells::lineBound(const PictureStyle& style) {
+    std::size_t line = style.lineStart.size() + style.lineBreak.size() +
+                       static_cast<std::size_t>(std::max(style.alignWidth, 0));
+    if (style.colouring.on() && !style.cellCss) line += kSgrDefaultForeground.size();
+    return line;
+}
+
+}  // namespace convert::shapes
+
+namespace convert {
+
+void prepareTables(PictureStyle& style) {
+    style.tables.reset();
+    if (shapes::shaped(style)) style.tables = std::make_shared<const shapes::ShapeTables>(style);
+}
+
+}  // namespace convert

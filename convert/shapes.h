@@ -1,0 +1,366 @@
+#pragma once
+
+// The writer of the cells of pictures that are more than one uncoloured pixel a cell: the
+// block and braille shapes, coloured cells, and pictures moved within a width. A line's cells
+// come from up to four pixel rows at once, 64 columns a read; uncoloured, every 8 bits of those
+// rows (a group of cells) are one look-up in a table of the group's text made for the style.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "cellwriters.h"
+#include "convert/cellrule.h"
+#include "convert/colours.h"
+#include "convert/picture.h"
+#include "raster/raster.h"
+#include "writing.h"
+
+namespace convert::shapes {
+
+using Geometry = CellPixels;
+constexpr Geometry geometryOf(CellShape shape) { return cellPixels(shape); }
+
+/// Whether pictures in `style` are written by ShapedCells rather than the pixel writers.
+inline bool shaped(const PictureStyle& style) {
+    return style.shape != CellShape::Pixels || style.colouring.on() || style.alignWidth > 0;
+}
+
+/// The character of a cell of `shape` (not Pixels) whose inked pixels are the bits of
+/// `pattern`: row by row from the top, each row's pixels from the left, from bit 0.
+std::string characterOf(CellShape shape, unsigned pattern);
+
+/// Texts of equal stride, each padded, so that one is copied as a whole chunk.
+class TextTable {
+public:
+    void assign(const std::vector<std::string>& texts);
+    /// Empties the table for texts of at most `stride` bytes (a multiple of 16), added by add().
+    void start(std::size_t stride);
+    void add(std::string_view text);
+    std::size_t size() const { return m_lengths.size(); }
+    std::size_t stride() const { return m_stride; }
+    std::size_t longest() const { return m_longest; }
+    const char* at(std::size_t i) const { return m_bytes.data() + i * m_stride; }
+    std::size_t length(std::size_t i) const { return m_lengths[i]; }
+    // Copies text i to p, as a chunk of Stride bytes when Stride is not 0, and returns its end.
+    template <std::size_t Stride>
+    char* put(char* p, std::size_t i) const {
+        if constexpr (Stride != 0)
+            std::memcpy(p, at(i), Stride);
+        else
+            std::memcpy(p, at(i), m_lengths[i]);
+        return p + m_lengths[i];
+    }
+
+    /// The table as plain pointers, to be kept in locals: the compiler must take any member
+    /// read after a store of text as changed by it.
+    struct View {
+        const char* bytes;
+        const std::uint32_t* lengths;
+        std::size_t stride;
+        // Copies text i to p, as a chunk of Stride bytes (the table's stride) when Stride is
+        // not 0, else of its length, as a chunk of 32 bytes where the stride allows.
+        template <std::size_t Stride>
+        __attribute__((always_inline)) char* put(char* p, std::size_t i) const {
+            const char* text = bytes + i * (Stride != 0 ? Stride : stride);
+            if constexpr (Stride != 0)
+                std::memcpy(p, text, Stride);
+            else if (stride == 16)
+                std::memcpy(p, text, 16);
+            else if (stride == 32)
+                std::memcpy(p, text, 32);
+            else if (stride <= 64)
+                std::memcpy(p, text, 64);
+            else
+                std::memcpy(p, text, lengths[i]);
+            return p + lengths[i];
+        }
+    };
+    View view() const { return {m_bytes.data(), m_lengths.data(), m_stride}; }
+
+private:
+    std::vector<char> m_bytes;
+    std::vector<std::uint32_t> m_lengths;
+    std::size_t m_stride = 0;
+    std::size_t m_longest = 0;
+};
+
+/// What a shaped style's pictures share: each cell's text by its pattern and each group's by
+/// its 8 bits; for colours, the characters that a colour is put around and what closes it; for
+/// the ink in one colour on a terminal, each group's text with the colour set at the start of
+/// every run of inked cells and set back at its end, by its 8 bits and whether the cell before
+/// it was inked (bit 8).
+class ShapeTables {
+public:
+    explicit ShapeTables(const PictureStyle& style);
+
+    CellShape shape;
+    TextTable cells;
+    TextTable groups;
+    TextTable raw;
+    TextTable inkGroups;
+    std::string close;
+    /// Colours on a terminal are set once for a run of cells of one colour.
+    bool merge = false;
+    /// One colour, in the cells and groups already (markup), or in inkGroups (a terminal).
+    bool oneColour = false;
+};
+
+/// The cells of a picture in a shaped style, for a picture whose widest line has `widest`
+/// cells and which has `lines` lines; with the style's tables made before, or made here.
+class ShapedCells {
+public:
+    ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines);
+
+    /// The most bytes a cell takes in `style`, and what a line adds to its cells at most.
+    static std::size_t cellBound(const PictureStyle& style);
+    static std::size_t lineBound(const PictureStyle& style);
+
+    /// Writes the cells of line `line` of the picture: pixel rows y … y + rows − 1 (at most the
+    /// shape's rows; those below are white) over columns from … from + count − 1 (past them
+    /// white), points outside the raster being ink; after the spaces that move the picture, when
+    /// the line has cells.
+    template <class Raster>
+    char* line(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+               std::int64_t count, std::size_t line) const {
+        if (count <= 0) return p;
+        p = std::copy(m_pad.begin(), m_pad.end(), p);
+        switch (m_tables->shape) {
+            case CellShape::Pixels:
+                return byStride<1, 1, 8>(p, raster, y, rows, from, count, line);
+            case CellShape::Half:
+                return byStride<2, 1, 4>(p, raster, y, rows, from, count, line);
+            case CellShape::Quadrant:
+                return byStride<2, 2, 4>(p, raster, y, rows, from, count, line);
+            case CellShape::Braille:
+                return byStride<4, 2, 2>(p, raster, y, rows, from, count, line);
+        }
+        return p;
+    }
+
+private:
+    // Ink of pixels x … x + n − 1 (n ≤ 64) of row y as bits 0 … n − 1, points outside the
+    // raster inked; the bits from n on clear.
+    template <class Raster>
+    static std::uint64_t inkWord(const Raster& raster, int y, std::int64_t x, int n) {
+        const std::uint64_t mask = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        const bool rowInside = y >= 0 && y < raster.height();
+        if constexpr (std::is_same_v<Raster, raster::BitRaster>) {
+            if (rowInside && x >= 0 && x + n <= raster.width())
+                return cells::BitRow(raster.row(y)).ink64(x) & mask;
+        }
+        if (!rowInside) return mask;
+        std::uint64_t ink = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t at = x + i;
+            if (at < 0 || at >= raster.width() ||
+                !isWhiteCell(raster.pixelAt(static_cast<int>(at), y)))
+                ink |= std::uint64_t{1} << i;
+        }
+        return ink;
+    }
+
+    template <int H, int W, int C, class Raster>
+    char* byStride(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                   std::int64_t count, std::size_t line) const {
+        const TextTable& groups = m_inkGroups ? m_tables->inkGroups : m_tables->groups;
+        switch (groups.stride()) {
+            case 16:
+                return cellsOf<H, W, C, 16>(p, raster, y, rows, from, count, line);
+            case 32:
+                return cellsOf<H, W, C, 32>(p, raster, y, rows, from, count, line);
+            case 48:
+                return cellsOf<H, W, C, 48>(p, raster, y, rows, from, count, line);
+            case 64:
+                return cellsOf<H, W, C, 64>(p, raster, y, rows, from, count, line);
+        }
+        return cellsOf<H, W, C, 0>(p, raster, y, rows, from, count, line);
+    }
+
+    // H rows and W columns a cell, C columns a group of cells (C·H = 8 bits a look-up).
+    template <int H, int W, int C, std::size_t Stride, class Raster>
+    char* cellsOf(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                  std::int64_t count, std::size_t line) const {
+        static_assert(C * H == 8 && C % W == 0);
+        constexpr int kGroupCells = C / W;
+        constexpr std::uint64_t kGroupMask = (1u << C) - 1, kCellMask = (1u << W) - 1;
+        const ShapeTables& t = *m_tables;
+        const bool inkGroups = m_inkGroups, groupsOnly = m_groupsOnly, coloured = m_coloured;
+        Texts texts{(inkGroups ? t.inkGroups : t.groups).view(),
+                    t.cells.view(),
+                    t.raw.view(),
+                    m_opens.view(),
+                    t.close,
+                    t.merge,
+                    m_colourOfColumn.empty() ? nullptr : m_colourOfColumn.data(),
+                    m_colourOfLine.empty() ? 0 : m_colourOfLine[line]};
+        std::memcpy(texts.closeChunk, t.close.data(), std::min(t.close.size(), std::size_t{16}));
+        // The groups' table in scalars, which stay in registers across the stores of text.
+        const char* const groupBytes = texts.groups.bytes;
+        const std::uint32_t* const groupLengths = texts.groups.lengths;
+        const std::size_t groupStride = Stride != 0 ? Stride : texts.groups.stride;
+        const auto putGroup = [&](char* q, unsigned index) {
+            if constexpr (Stride != 0)
+                std::memcpy(q, groupBytes + index * Stride, Stride);
+            else
+                std::memcpy(q, groupBytes + index * groupStride, groupLengths[index]);
+            return q + groupLengths[index];
+        };
+        // In groups, whether the last cell written was inked (its colour then set): bit 8.
+        unsigned inked = 0;
+        std::size_t cell = 0;
+        int open = -1;
+        for (std::int64_t k = 0; k < count; k += 64) {
+            const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
+            std::uint64_t words[H];
+            for (int r = 0; r < H; ++r)
+                words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
+            const int cellCount = (n + W - 1) / W;
+            int j = 0;
+            inked = open >= 0 ? 1u << 8 : 0;
+            if (groupsOnly) {
+                if (n == 64) {
+                    // A whole read: its groups by constant shifts (a shift by a variable costs
+                    // more), unrolled.
+                    if constexpr (C == 2) {
+                        // Two columns of four rows: 16 columns of each row at a time, their
+                        // pairs of bits spread to a byte each, so that byte k of the four rows
+                        // together is the index of cell k.
+                        for (int quarter = 0; quarter < 4; ++quarter) {
+                            std::uint64_t indices = 0;
+                            for (int r = 0; r < H; ++r) {
+                                std::uint64_t x = (words[r] >> (16 * quarter)) & 0xFFFF;
+                                x = (x | x << 24) & 0x000000FF000000FFull;
+                                x = (x | x << 12) & 0x000F000F000F000Full;
+                                x = (x | x << 6) & 0x0303030303030303ull;
+                                indices |= x << (2 * r);
+                            }
+#pragma GCC unroll 8
+                            for (int c = 0; c < 8; ++c) {
+                                const auto index =
+                                    static_cast<unsigned>((indices >> (8 * c)) & 255);
+                                p = putGroup(p, index | inked);
+                                if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
+                            }
+                        }
+                    } else {
+                        std::uint64_t rest[H];
+                        for (int r = 0; r < H; ++r) rest[r] = words[r];
+#pragma GCC unroll 16
+                        for (int g = 0; g < 64 / C; ++g) {
+                            unsigned index = 0;
+                            for (int r = 0; r < H; ++r) {
+                                index |= static_cast<unsigned>(rest[r] & kGroupMask) << (C * r);
+                                rest[r] >>= C;
+                            }
+                            p = putGroup(p, index | inked);
+                            if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
+                        }
+                    }
+                    j = cellCount;
+                }
+                for (; (j + kGroupCells) * W <= n; j += kGroupCells) {
+                    const int x = j * W;
+                    unsigned index = 0;
+                    for (int r = 0; r < H; ++r)
+                        index |= static_cast<unsigned>((words[r] >> x) & kGroupMask) << (C * r);
+                    p = putGroup(p, index | inked);
+                    if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
+                }
+                open = inked ? 0 : -1;
+            }
+            for (; j < cellCount; ++j) {
+                const int x = j * W;
+                unsigned pattern = 0;
+                for (int r = 0; r < H; ++r)
+                    pattern |= static_cast<unsigned>((words[r] >> x) & kCellMask) << (W * r);
+                p = coloured
+                        ? colouredCell(p, texts, pattern, cell + static_cast<std::size_t>(j), open)
+                        : texts.cells.put<0>(p, pattern);
+            }
+            cell += static_cast<std::size_t>(cellCount);
+        }
+        if (open >= 0 && t.merge) p = texts.putClose(p);
+        return p;
+    }
+
+    // Whether the last cell of a group of these bits has ink.
+    template <int H, int W, int C>
+    static unsigned lastInked(unsigned index) {
+        unsigned any = 0;
+        for (int r = 0; r < H; ++r) any |= (index >> (C * r + C - W)) & ((1u << W) - 1);
+        return any != 0;
+    }
+
+    // What a line's cells are written from, in locals.
+    struct Texts {
+        TextTable::View groups, cells, raw, opens;
+        std::string_view close;
+        bool merge;
+        // The colour of each column, or (null) the line's colour.
+        const int* colourOfColumn;
+        int lineColour;
+        // What closes a colour, as one chunk.
+        char closeChunk[16] = {};
+        char* putClose(char* p) const {
+            std::memcpy(p, closeChunk, sizeof closeChunk);
+            return p + close.size();
+        }
+    };
+
+    // A coloured cell: a blank one as it is, an inked one in the colour of its column or line.
+    // A terminal's colour is set once for a run of cells of one colour and set back after it.
+    __attribute__((always_inline)) static char* colouredCell(char* p, const Texts& texts,
+                                                             unsigned pattern, std::size_t cell,
+                                                             int& open) {
+        if (pattern == 0) {
+            if (open >= 0) p = texts.putClose(p);
+            open = -1;
+            return texts.cells.put<0>(p, 0);
+        }
+        const int colour = texts.colourOfColumn ? texts.colourOfColumn[cell] : texts.lineColour;
+        if (!texts.merge) {
+            p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
+            p = texts.raw.put<0>(p, pattern);
+            return texts.putClose(p);
+        }
+        if (colour != open) {
+            p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
+            open = colour;
+        }
+        return texts.raw.put<0>(p, pattern);
+    }
+
+    std::shared_ptr<const ShapeTables> m_tables;
+    std::string m_pad;
+    // Whole groups are looked up: without colours or in one colour.
+    bool m_groupsOnly = true;
+    bool m_inkGroups = false;
+    // A colour for each column or line: what opens each colour, and which colour each has.
+    bool m_coloured = false;
+    TextTable m_opens;
+    std::vector<int> m_colourOfColumn;
+    std::vector<int> m_colourOfLine;
+};
+
+/// The planned picture in a shaped style from either raster, the part in `crop` alone when
+/// there is one, appended to `out`; what it holds goes to the drain after every line that
+/// leaves it at the drain's size or more (writers_shaped.cpp).
+void writeShaped(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
+                 const writing::Crop* crop, std::string& out, const Drain* drain);
+void writeShaped(const PicturePlan& plan, const raster::BitRaster& raster,
+                 const PictureStyle& style, const writing::Crop* crop, std::string& out,
+                 const Drain* drain);
+
+/// writeRows in a shaped style: the rows' lines, placed as `place` says or as a whole.
+void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+                     std::int64_t columns, const PictureStyle& style, std::string& out,
+                     const RowsPlace* place);
+
+}  // namespace convert::shapes

@@ -1,0 +1,130 @@
+// The shaped writer's pictures (shapes.h): the lines of a planned picture in a block or braille
+// shape, coloured or moved within a width, and the panel's rows in such a style; in a unit of
+// its own like the other writers.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "shapes.h"
+
+namespace convert::shapes {
+namespace {
+
+using writing::add;
+using writing::Crop;
+using writing::times;
+
+// Calls visit(y, rows, from, count) for each line of the planned picture in a shape of
+// `g`, within `crop`, in order: pixel rows y … y + rows − 1 over columns from … from + count − 1
+// of the raster; and visit(0, 0, 0, 0) for an empty line after a wide block. A block of the
+// vertical picture is made into lines on its own, from its first row that the crop shows.
+template <class Visit>
+void forEachShapedLine(const PicturePlan& plan, Geometry g, const Crop& crop, Visit&& visit) {
+    const auto first = static_cast<std::int64_t>(plan.firstColumn);
+    if (plan.layout == Layout::Horizontal) {
+        const std::int64_t from = first + 1 + crop.left;
+        for (std::int64_t row = 0; row < crop.lines; row += g.rows)
+            visit(static_cast<int>(crop.top + row + 1),
+                  static_cast<int>(std::min<std::int64_t>(g.rows, crop.lines - row)), from,
+                  crop.columns);
+        return;
+    }
+    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
+    std::int64_t x0 = first, line = 0;
+    for (const std::int32_t w : plan.widths) {
+        const std::int64_t columns = unit * w;
+        const std::int64_t a = std::max(crop.top, line) - line;
+        const std::int64_t b = std::min(crop.top + crop.lines, line + plan.rows) - line;
+        const std::int64_t count =
+            std::max<std::int64_t>(std::min(columns, crop.left + crop.columns) - crop.left, 0);
+        for (std::int64_t row = a; row < b; row += g.rows)
+            visit(static_cast<int>(row + 1),
+                  static_cast<int>(std::min<std::int64_t>(g.rows, b - row)), x0 + 1 + crop.left,
+                  count);
+        line += plan.rows;
+        if (w == 2 && crop.shows(line++)) visit(0, 0, 0, 0);
+        x0 += columns;
+    }
+}
+
+// Appends line `line` of a shaped picture: rows y … y + rows − 1 over columns from … from +
+// count − 1, within `lineSize` bytes.
+template <class Raster>
+void appendLine(std::string& out, std::size_t lineSize, const ShapedCells& cells,
+                const PictureStyle& style, const Raster& raster, int y, int rows, std::int64_t from,
+                std::int64_t count, std::size_t line) {
+    appendPicture(out, lineSize, [&](char* p) {
+        p = std::copy(style.lineStart.begin(), style.lineStart.end(), p);
+        p = cells.line(p, raster, y, rows, from, count, line);
+        return std::copy(style.lineBreak.begin(), style.lineBreak.end(), p);
+    });
+}
+
+// The bytes of a line of `widest` cells at most.
+std::size_t lineSizeOf(const PictureStyle& style, std::size_t widest) {
+    return add(times(widest, ShapedCells::cellBound(style)), ShapedCells::lineBound(style));
+}
+
+// The planned picture in a shaped style, line by line: its widest line and its lines counted
+// first, for its place within a width and its colours.
+template <class Raster>
+void writeShapedFrom(const PicturePlan& plan, const Raster& raster, const PictureStyle& style,
+                     const Crop* crop, std::string& out, const Drain* drain) {
+    const Geometry g = geometryOf(style.shape);
+    constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max() / 4;
+    const Crop whole = plan.layout == Layout::Horizontal
+                           ? Crop{0, plan.rows, 0, static_cast<std::int64_t>(plan.columns)}
+                           : Crop{0, kAll, 0, kAll};
+    const Crop& shown = crop ? *crop : whole;
+    std::size_t lines = 0, widest = 0;
+    const auto cellsOf = [&](std::int64_t columns) {
+        return static_cast<std::size_t>((columns + g.columns - 1) / g.columns);
+    };
+    forEachShapedLine(plan, g, shown, [&](int, int, std::int64_t, std::int64_t count) {
+        ++lines;
+        widest = std::max(widest, cellsOf(count));
+    });
+    const ShapedCells cells(style, widest, lines);
+    const std::size_t lineSize = lineSizeOf(style, widest);
+    out += style.pictureStart;
+    std::size_t line = 0;
+    forEachShapedLine(plan, g, shown, [&](int y, int rows, std::int64_t from, std::int64_t count) {
+        appendLine(out, lineSize, cells, style, raster, y, rows, from, count, line++);
+        if (drain && out.size() >= drain->size) drain->take(out);
+    });
+    out += style.pictureEnd;
+}
+
+}  // namespace
+
+void writeShaped(const PicturePlan& plan, const raster::Raster& raster, const PictureStyle& style,
+                 const Crop* crop, std::string& out, const Drain* drain) {
+    writeShapedFrom(plan, raster, style, crop, out, drain);
+}
+
+void writeShaped(const PicturePlan& plan, const raster::BitRaster& raster,
+                 const PictureStyle& style, const Crop* crop, std::string& out,
+                 const Drain* drain) {
+    writeShapedFrom(plan, raster, style, crop, out, drain);
+}
+
+void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+                     std::int64_t columns, const PictureStyle& style, std::string& out,
+                     const RowsPlace* place) {
+    const Geometry g = geometryOf(style.shape);
+    const auto count = static_cast<std::size_t>(std::max(rows, 0));
+    const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
+    const RowsPlace own{
+        (width + static_cast<std::size_t>(g.columns) - 1) / static_cast<std::size_t>(g.columns),
+        (count + static_cast<std::size_t>(g.rows) - 1) / static_cast<std::size_t>(g.rows), 0};
+    const RowsPlace& at = place ? *place : own;
+    const ShapedCells cells(style, at.widest, at.lines);
+    const std::size_t lineSize = lineSizeOf(style, at.widest);
+    std::size_t line = at.firstLine;
+    for (int y = top; y < top + rows; y += g.rows)
+        appendLine(out, lineSize, cells, style, raster, y, std::min(g.rows, top + rows - y), first,
+                   columns, line++);
+}
+
+}  // namespace convert::shapes
