@@ -2,6 +2,8 @@
 
 #include "glyphcache.h"
 
+#include "cachefolder.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -31,10 +33,6 @@ constexpr std::size_t kRowSums = kLeadCount * sizeof(std::uint64_t);
 // A record: the 12 rows, then a flags word (bit 0: found) and the clipped pixel count.
 constexpr std::size_t kRecordWords = kGlyphRows + 2;
 constexpr std::size_t kRecordSize = kRecordWords * sizeof(std::uint16_t);
-// A temporary file is named after the cache file and the process writing it.
-constexpr std::string_view kTemporaryInfix = ".tmp.";
-// Older than this, a temporary file is left over whoever made it.
-constexpr std::time_t kStaleSeconds = 60;
 
 std::size_t recordsAt(const std::string& key) { return kCacheHeader + key.size() + kRowSums; }
 std::size_t firstSize(const std::string& key) {
@@ -65,50 +63,6 @@ void putRecord(std::string& out, const PanelGlyph& cell) {
     out.append(reinterpret_cast<const char*>(words), sizeof words);
 }
 
-bool writeAll(int fd, const std::string& data) {
-    for (std::size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Whether what is open as `fd` is this user's own: it belongs to this user or to root, and no
-// one else may write to it. False, with `unsafe` set, when it is not; false when fstat fails.
-bool ownOnly(int fd, const std::string& path, bool folder, std::optional<UnsafeCache>* unsafe,
-             struct stat& st) {
-    if (::fstat(fd, &st) != 0) return false;
-    const bool otherOwner = st.st_uid != ::geteuid() && st.st_uid != 0;
-    if (!otherOwner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-    if (unsafe && !*unsafe)
-        *unsafe = UnsafeCache{path, folder, otherOwner, static_cast<unsigned>(st.st_uid),
-                              static_cast<unsigned>(st.st_mode & 07777)};
-    return false;
-}
-
-// The folder of a cache file, and the file's name in it.
-std::pair<std::string, std::string> folderAndName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// Opens the folder of the cache file `path` when it is there and this user's own; -1 otherwise.
-// Every later step goes through this descriptor, so a folder put in its place is not used.
-int openFolder(const std::string& path, std::optional<UnsafeCache>* unsafe) {
-    const std::string folder = folderAndName(path).first;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (ownOnly(fd, folder, true, unsafe, st)) return fd;
-    ::close(fd);
-    return -1;
-}
-
 // Opens `path` for reading when it is a regular file of `size` bytes, this user's own, in a
 // folder of this user's own; -1 otherwise.
 int openCacheFile(const std::string& path, std::size_t size, std::optional<UnsafeCache>* unsafe) {
@@ -127,15 +81,6 @@ int openCacheFile(const std::string& path, std::size_t size, std::optional<Unsaf
         return fd;
     ::close(fd);
     return -1;
-}
-
-// Makes the folders of `path` that are missing, for this user alone.
-void makeFolders(const std::string& path) {
-    const std::string folder = folderAndName(path).first;
-    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
-        ::mkdir(folder.substr(0, at).c_str(), 0700);
-        if (at == std::string::npos) break;
-    }
 }
 
 std::uint64_t sumAt(const char* contents, std::size_t at) {
@@ -163,55 +108,6 @@ PanelGlyph recordAt(const char* records, std::size_t index) {
     cell.found = (words[kGlyphRows] & 1) != 0;
     cell.clippedPixels = words[kGlyphRows + 1];
     return cell;
-}
-
-// Reads `size` bytes of `fd` at `offset` into `out`; false on an error or when the file holds
-// fewer.
-bool readExactly(int fd, char* out, std::size_t size, std::size_t offset) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Removes the temporary files beside the cache file `name` in `folder` that no running writer
-// will rename: those of processes that are gone, and any older than a minute (a writer takes
-// milliseconds), the random-named ones of earlier versions among them.
-void removeStaleTemporaries(int folder, const std::string& name) {
-    const std::string prefix = name + '.';
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0) return;
-    DIR* d = ::fdopendir(listed);
-    if (!d) {
-        ::close(listed);
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(d)) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName.size() <= prefix.size() || entryName.substr(0, prefix.size()) != prefix)
-            continue;
-        struct stat st {};
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        bool stale = now - st.st_mtime > kStaleSeconds;
-        const std::string_view rest = entryName.substr(prefix.size() - 1);
-        if (!stale && rest.substr(0, kTemporaryInfix.size()) == kTemporaryInfix) {
-            const std::string pid(rest.substr(kTemporaryInfix.size()));
-            char* end = nullptr;
-            const long n = std::strtol(pid.c_str(), &end, 10);
-            stale = end && *end == '\0' && n > 0 && ::kill(static_cast<pid_t>(n), 0) != 0 &&
-                    errno == ESRCH;
-        }
-        if (stale) ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(d);
 }
 
 // Memory for `size` bytes that are about to be written (new char[] leaves them unset; Emscripten's
@@ -379,20 +275,7 @@ bool GlyphCache::write(const std::string& path, const std::string& key,
     if (!writable || !complete()) return false;
     folder = openFolder(path, unsafe);
     if (folder < 0) return false;
-    const std::string temporary =
-        name + std::string(kTemporaryInfix) + std::to_string(static_cast<long>(::getpid()));
-    // A file of this name is one that a process of the same pid left: it is ours to replace.
-    ::unlinkat(folder, temporary.c_str(), 0);
-    const int fd = ::openat(folder, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    bool done = false;
-    if (fd >= 0) {
-        const bool written = writeAll(fd, contents(key, cellAt));
-        const bool closed = ::close(fd) == 0;
-        done =
-            written && closed && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
-        if (!done) ::unlinkat(folder, temporary.c_str(), 0);
-    }
+    const bool done = replaceFile(folder, name, contents(key, cellAt));
     ::close(folder);
     return done;
 }
