@@ -45,7 +45,8 @@ std::string answerKey(std::string_view request);
 std::optional<std::string> loadAnswer(const std::string& key);
 /// Keeps `answer` under `key` with the state of fontconfig's configuration and font folders
 /// (fontconfig must be started) and of `files`. Nothing is kept without a cache folder of this
-/// user's own.
+/// user's own, nor while one of them was changed in the last two seconds (a change in the same
+/// tick of the kernel's file clock would leave its times as they were).
 void storeAnswer(const std::string& key, const std::string& answer,
                  const std::vector<std::string>& files);
 
