@@ -3,6 +3,7 @@
 #include "ink.h"
 
 #include <algorithm>
+#include <array>
 
 namespace font {
 
@@ -20,6 +21,47 @@ void inkRow(raster::Raster& raster, int x, int y, const std::uint8_t* bits, int 
             const int i = (byte << 3) + bit;
             if (i >= from && i < to) row[x + i] = raster::kBlack;
         }
+    }
+}
+
+namespace {
+
+// Each byte with its bits in the other order: a glyph's leftmost pixel is its byte's top bit,
+// a BitRaster's its word's bottom bit.
+constexpr std::array<std::uint8_t, 256> kReversed = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned r = 0;
+        for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
+        table[b] = static_cast<std::uint8_t>(r);
+    }
+    return table;
+}();
+
+}  // namespace
+
+void inkRow(raster::BitRaster& raster, int x, int y, const std::uint8_t* bits, int count) {
+    if (y < 0 || y >= raster.height()) return;
+    const int from = std::max(0, -x);
+    const int to = std::min(count, raster.width() - x);
+    std::uint64_t* row = raster.row(y);
+    for (int byte = from >> 3; byte << 3 < to; ++byte) {
+        std::uint64_t b = kReversed[bits[byte]];
+        if (!b) continue;
+        const int first = byte << 3;
+        // The pixels of the byte outside from … to − 1 left out.
+        if (first < from) b &= ~std::uint64_t{0} << (from - first);
+        if (first + 8 > to) b &= (std::uint64_t{1} << (to - first)) - 1;
+        // From here on the byte's pixels lie in the raster (x + first may be < 0 only for bits
+        // already left out, which shift out below).
+        const int at = x + first;
+        if (at < 0) {
+            b >>= -at;
+            row[0] |= b;
+            continue;
+        }
+        row[at >> 6] |= b << (at & 63);
+        if ((at & 63) > 56) row[(at >> 6) + 1] |= b >> (64 - (at & 63));
     }
 }
 
