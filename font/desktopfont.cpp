@@ -3,6 +3,7 @@
 #include "font/desktopfont.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "impl.h"
 #include "ink.h"
@@ -40,9 +41,14 @@ void drawOn(Faces& faces, const ShapedLine& line, std::size_t first, std::size_t
         const GlyphBitmap& bitmap = faces.glyph(it->face, it->glyph);
         const int left = it->x + shift + bitmap.left;
         const int top = ascent - it->y - bitmap.top;
-        for (int r = 0; r < bitmap.rows; ++r)
-            inkRow(raster, left, top + r,
-                   bitmap.bits.data() + static_cast<std::size_t>(r) * bitmap.pitch, bitmap.width);
+        if constexpr (std::is_same_v<Raster, raster::BitRaster>) {
+            inkGlyph(raster, left, top, bitmap);
+        } else {
+            for (int r = 0; r < bitmap.rows; ++r)
+                inkRow(raster, left, top + r,
+                       bitmap.bits.data() + static_cast<std::size_t>(r) * bitmap.pitch,
+                       bitmap.width);
+        }
     }
 }
 

@@ -284,6 +284,13 @@ const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {
                 if (row[x] >= 128) to[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
+    out.wordsPerRow = (out.width + 63) / 64;
+    out.words.assign(static_cast<std::size_t>(out.wordsPerRow) * out.rows, 0);
+    for (int y = 0; y < out.rows; ++y)
+        for (int x = 0; x < out.width; ++x)
+            if ((out.bits[static_cast<std::size_t>(y) * out.pitch + x / 8] >> (7 - x % 8)) & 1)
+                out.words[static_cast<std::size_t>(y) * out.wordsPerRow + x / 64] |=
+                    std::uint64_t{1} << (x % 64);
     return out;
 }
 

@@ -30,6 +30,10 @@ struct GlyphBitmap {
     int rows = 0;
     int pitch = 0;
     std::vector<std::uint8_t> bits;
+    /// The same rows as a BitRaster holds them: bit x % 64 of word y·wordsPerRow + x / 64 is
+    /// the pixel (x, y).
+    int wordsPerRow = 0;
+    std::vector<std::uint64_t> words;
 };
 
 /// Characters that are never drawn (joiners, selectors, direction marks), which a face needs

@@ -2,6 +2,8 @@
 
 #include "ink.h"
 
+#include "faces.h"
+
 #include <algorithm>
 #include <array>
 
@@ -62,6 +64,29 @@ void inkRow(raster::BitRaster& raster, int x, int y, const std::uint8_t* bits, i
         }
         row[at >> 6] |= b << (at & 63);
         if ((at & 63) > 56) row[(at >> 6) + 1] |= b >> (64 - (at & 63));
+    }
+}
+
+void inkGlyph(raster::BitRaster& raster, int left, int top, const GlyphBitmap& glyph) {
+    if (left < 0 || left + glyph.width > raster.width()) {
+        for (int r = 0; r < glyph.rows; ++r)
+            inkRow(raster, left, top + r,
+                   glyph.bits.data() + static_cast<std::size_t>(r) * glyph.pitch, glyph.width);
+        return;
+    }
+    const int from = std::max(0, -top);
+    const int to = std::min(glyph.rows, raster.height() - top);
+    const int shift = left & 63;
+    const auto at = static_cast<std::size_t>(left >> 6);
+    for (int r = from; r < to; ++r) {
+        std::uint64_t* row = raster.row(top + r) + at;
+        const std::uint64_t* words =
+            glyph.words.data() + static_cast<std::size_t>(r) * glyph.wordsPerRow;
+        // Every row has a word of zeros after its last, so the carry always has a word to go in.
+        for (int w = 0; w < glyph.wordsPerRow; ++w) {
+            row[w] |= words[w] << shift;
+            if (shift) row[w + 1] |= words[w] >> (64 - shift);
+        }
     }
 }
 
