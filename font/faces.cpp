@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -259,10 +260,19 @@ std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t c
 }
 
 const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {
-    const std::uint64_t key = (std::uint64_t{face} << 32) | glyph;
-    if (const auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second;
-    GlyphBitmap& out = m_glyphs[key];
+    if (m_glyphAt.size() <= face) m_glyphAt.resize(face + 1);
+    std::vector<std::uint32_t>& at = m_glyphAt[face];
     const FT_Face ft = m_faces[face].ft;
+    if (at.empty()) at.assign(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 1)), 0);
+    GlyphBitmap* kept = &m_beyond;
+    if (glyph < at.size()) {
+        if (at[glyph]) return m_glyphs[at[glyph] - 1];
+        kept = &m_glyphs.emplace_back();
+        at[glyph] = static_cast<std::uint32_t>(m_glyphs.size());
+    } else {
+        m_beyond = {};
+    }
+    GlyphBitmap& out = *kept;
     if (FT_Load_Glyph(ft, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
         return out;
     const FT_GlyphSlot slot = ft->glyph;

@@ -7,10 +7,10 @@
 #include <hb.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <ft2build.h>
@@ -115,7 +115,13 @@ private:
     int m_size = kDefaultSize;
     int m_ascent = 0;
     int m_descent = 0;
-    std::unordered_map<std::uint64_t, GlyphBitmap> m_glyphs;
+    // The glyphs rendered, and per face by glyph index which one (0: none yet; else its place
+    // + 1), so that finding one costs two loads.
+    std::deque<GlyphBitmap> m_glyphs;
+    std::vector<std::vector<std::uint32_t>> m_glyphAt;
+    // A glyph index beyond the face's count of glyphs, rendered anew each time as FreeType
+    // gives it.
+    GlyphBitmap m_beyond;
 };
 
 }  // namespace font
