@@ -180,21 +180,19 @@ void Faces::chooseSize(FT_Face ft, std::optional<int> size) {
 bool Faces::openFile(const std::string& file, int index, std::optional<int> size,
                      OpenError& error) {
     if (!startFreeType(error)) return false;
-    if (!size) {
-        // A bitmap face by path: its first strike.
-        if (std::string why = unreadable(file); !why.empty()) {
-            error = {std::move(why), 1};
-            return false;
-        }
-        FT_Face probe = nullptr;
-        if (FT_New_Face(m_library, file.c_str(), index, &probe) == 0) {
-            chooseSize(probe, size);
-            FT_Done_Face(probe);
-        }
-    } else {
-        m_size = *size;
+    if (std::string why = unreadable(file); !why.empty()) {
+        error = {std::move(why), 1};
+        return false;
     }
-    std::optional<Face> face = openFace(file, index, true, error);
+    // Opened once: the size (a bitmap face's first strike, unless given) is read from the face
+    // that is then set up.
+    FT_Face ft = nullptr;
+    if (FT_New_Face(m_library, file.c_str(), index, &ft) != 0) {
+        error = {"the file " + file + " is no font that FreeType can read", 1};
+        return false;
+    }
+    chooseSize(ft, size);
+    std::optional<Face> face = setUp(ft, file, true, error);
     if (!face) return false;
     m_faces.push_back(*face);
     return true;
