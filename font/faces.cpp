@@ -253,8 +253,17 @@ bool Faces::hasChars(std::uint32_t face, const char32_t* chars, std::size_t coun
 }
 
 std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t count) {
-    if (hasChars(0, chars, count)) return 0;
-    return m_fallbacks ? m_fallbacks->faceFor(*this, chars, count) : std::nullopt;
+    // A grapheme of one character, as most are, is answered as it was the last time.
+    FaceOfChar* known = nullptr;
+    if (count == 1) {
+        known = &m_faceOfChar[chars[0] % m_faceOfChar.size()];
+        if (known->c == chars[0]) return known->face;
+    }
+    std::optional<std::uint32_t> face = hasChars(0, chars, count) ? 0
+                                        : m_fallbacks ? m_fallbacks->faceFor(*this, chars, count)
+                                                      : std::nullopt;
+    if (known) *known = {chars[0], face};
+    return face;
 }
 
 const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {

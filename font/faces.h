@@ -6,6 +6,7 @@
 
 #include <hb.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -109,6 +110,13 @@ private:
 
     FT_Library m_library = nullptr;
     std::unique_ptr<Fallbacks> m_fallbacks;
+    // The answers of faceFor for single characters (the same whenever asked: the faces are
+    // tried in one order), by character modulo the size; a slot not yet used holds no character.
+    struct FaceOfChar {
+        char32_t c = 0xFFFFFFFF;
+        std::optional<std::uint32_t> face;
+    };
+    std::array<FaceOfChar, 1024> m_faceOfChar;
     // The bytes of a face opened from memory, which FreeType reads as long as it is open.
     std::vector<std::uint8_t> m_bytes;
     std::vector<Face> m_faces;
