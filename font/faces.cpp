@@ -268,14 +268,14 @@ std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t c
 
 const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {
     if (m_glyphAt.size() <= face) m_glyphAt.resize(face + 1);
-    std::vector<std::uint32_t>& at = m_glyphAt[face];
+    std::vector<GlyphBitmap*>& at = m_glyphAt[face];
     const FT_Face ft = m_faces[face].ft;
-    if (at.empty()) at.assign(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 1)), 0);
+    if (at.empty())
+        at.assign(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 1)), nullptr);
     GlyphBitmap* kept = &m_beyond;
     if (glyph < at.size()) {
-        if (at[glyph]) return m_glyphs[at[glyph] - 1];
-        kept = &m_glyphs.emplace_back();
-        at[glyph] = static_cast<std::uint32_t>(m_glyphs.size());
+        if (at[glyph]) return *at[glyph];
+        kept = at[glyph] = &m_glyphs.emplace_back();
     } else {
         m_beyond = {};
     }

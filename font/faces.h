@@ -123,10 +123,10 @@ private:
     int m_size = kDefaultSize;
     int m_ascent = 0;
     int m_descent = 0;
-    // The glyphs rendered, and per face by glyph index which one (0: none yet; else its place
-    // + 1), so that finding one costs two loads.
+    // The glyphs rendered (in a deque, which never moves them), and per face by glyph index
+    // which one (null: none yet), so that finding one costs two loads.
     std::deque<GlyphBitmap> m_glyphs;
-    std::vector<std::vector<std::uint32_t>> m_glyphAt;
+    std::vector<std::vector<GlyphBitmap*>> m_glyphAt;
     // A glyph index beyond the face's count of glyphs, rendered anew each time as FreeType
     // gives it.
     GlyphBitmap m_beyond;
