@@ -21,17 +21,9 @@ unifont=$(fc-match -f '%{file}' Unifont)
 case "$unifont" in *nifont*) ;; *) echo "Unifont is not installed (fonts-unifont)" >&2; exit 1 ;; esac
 
 zh="中文字符图生成器把一行文字变成字符组成的"
-mixed=(
-  "Hello, 世界!"
-  "字符图 character pictures"
-  "你好，世界！（ABC）“引号”"
-  "line of the log: 0xDEADBEEF"
-  "中文字符图生成器 Ruvo工作室"
-  "The quick brown fox 跳过 the lazy dog"
-  "第二行"
-  "a"
-)
-for ((i = 0; i < 10000; ++i)); do echo "${mixed[i % ${#mixed[@]}]} $i"; done >"$work/10000.txt"
+# 10,000 lines of mixed text (bench/mixedlines.sh).
+source "$here/bench/mixedlines.sh"
+mixed_lines 10000 "$work/10000.txt"
 head -n 1000 "$work/10000.txt" >"$work/1000.txt"
 
 # The caches made before timing.
@@ -43,24 +35,22 @@ names=(panel-zh20 font-zh20 font-zh20-nocache path-zh20 panel-10000 font-10000 d
 declare -A cmd=(
   [panel-zh20]="$cli -- $zh"
   [font-zh20]="$cli --font Unifont -- $zh"
-  [font-zh20-nocache]="env XDG_CACHE_HOME=/dev/null $cli --font Unifont -- $zh"
+  [font-zh20-nocache]="$cli --font Unifont -- $zh"
   [path-zh20]="$cli --font $unifont -- $zh"
   [panel-10000]="sh -c 'exec $cli < $work/10000.txt > /dev/null'"
   [font-10000]="sh -c 'exec $cli --font Unifont < $work/10000.txt > /dev/null'"
   [dejavu-10000]="sh -c 'exec $cli --font \"DejaVu Sans Mono\" --size 24 < $work/10000.txt > /dev/null'"
 )
 declare -A runs=([panel-10000]=10 [font-10000]=10 [dejavu-10000]=5)
-# The environment's own cost in the no-cache row: env is run in the others' place too.
-cmd[panel-zh20]="env $cli -- $zh"
-cmd[font-zh20]="env $cli --font Unifont -- $zh"
-cmd[path-zh20]="env $cli --font $unifont -- $zh"
+# The no-cache row runs with a cache folder that cannot be made.
+declare -A cache=([font-zh20-nocache]=/dev/null)
 
 rounds=${CHARPIC_BENCH_ROUNDS:-5}
 declare -A round_ms
 for ((r = 0; r < rounds; ++r)); do
   for name in "${names[@]}"; do
     n=${runs[$name]:-100}
-    hyperfine -N --warmup 3 --runs "$n" --export-csv "$work/t.csv" -n "$name" "${cmd[$name]}" >/dev/null 2>&1
+    XDG_CACHE_HOME=${cache[$name]:-$XDG_CACHE_HOME} hyperfine -N --warmup 3 --runs "$n" --export-csv "$work/t.csv" -n "$name" "${cmd[$name]}" >/dev/null 2>&1
     median=$(tail -n 1 "$work/t.csv" | cut -d, -f4)
     round_ms[$name]="${round_ms[$name]:-} $(awk -v s="$median" 'BEGIN { printf "%.4f", s * 1000 }')"
   done
