@@ -76,14 +76,16 @@ void inkGlyph(raster::BitRaster& raster, int left, int top, const GlyphBitmap& g
     }
     const int from = std::max(0, -top);
     const int to = std::min(glyph.rows, raster.height() - top);
+    if (from >= to) return;
     const int shift = left & 63;
-    const auto at = static_cast<std::size_t>(left >> 6);
-    for (int r = from; r < to; ++r) {
-        std::uint64_t* row = raster.row(top + r) + at;
-        const std::uint64_t* words =
-            glyph.words.data() + static_cast<std::size_t>(r) * glyph.wordsPerRow;
-        // Every row has a word of zeros after its last, so the carry always has a word to go in.
-        for (int w = 0; w < glyph.wordsPerRow; ++w) {
+    const std::size_t stride = raster.stride();
+    const auto perRow = static_cast<std::size_t>(glyph.wordsPerRow);
+    std::uint64_t* row = raster.row(top + from) + (left >> 6);
+    const std::uint64_t* words = glyph.words.data() + static_cast<std::size_t>(from) * perRow;
+    // Every row has a word of zeros after its last, so the carry always has a word to go in.
+    for (int r = from; r < to; ++r, row += stride, words += perRow) {
+        for (std::size_t w = 0; w < perRow; ++w) {
+            if (!words[w]) continue;
             row[w] |= words[w] << shift;
             if (shift) row[w + 1] |= words[w] >> (64 - shift);
         }
