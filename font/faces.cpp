@@ -266,7 +266,7 @@ std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t c
     return face;
 }
 
-const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {
+const GlyphBitmap& Faces::render(std::uint32_t face, std::uint32_t glyph) {
     if (m_glyphAt.size() <= face) m_glyphAt.resize(face + 1);
     std::vector<GlyphBitmap*>& at = m_glyphAt[face];
     const FT_Face ft = m_faces[face].ft;

@@ -92,7 +92,11 @@ public:
 
     hb_font_t* hbFont(std::uint32_t face) const { return m_faces[face].hb; }
     /// The glyph rendered once and kept.
-    const GlyphBitmap& glyph(std::uint32_t face, std::uint32_t glyph);
+    const GlyphBitmap& glyph(std::uint32_t face, std::uint32_t glyph) {
+        if (face < m_glyphAt.size() && glyph < m_glyphAt[face].size())
+            if (const GlyphBitmap* kept = m_glyphAt[face][glyph]) return *kept;
+        return render(face, glyph);
+    }
 
 private:
     struct Face {
@@ -101,6 +105,8 @@ private:
         std::string file;
     };
     bool startFreeType(OpenError& error);
+    // Renders a glyph not yet kept (or one beyond the face's glyphs, each time).
+    const GlyphBitmap& render(std::uint32_t face, std::uint32_t glyph);
     // Opens a file's face at m_size; an error when it cannot be drawn so.
     std::optional<Face> openFace(const std::string& file, int index, bool first, OpenError& error);
     // The same for a face FreeType has opened, which it takes.
