@@ -135,6 +135,9 @@ std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& 
 /// ink. For pictures of any height, such as those of a desktop font.
 void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
                std::int64_t columns, const PictureStyle& style, std::string& out);
+/// The same from a BitRaster.
+void writeRows(const raster::BitRaster& raster, int top, int rows, std::int64_t first,
+               std::int64_t columns, const PictureStyle& style, std::string& out);
 
 /// The panel's client area in the window, which a picture is drawn on as the window draws it.
 inline constexpr int kPanelClientWidth = 498;
