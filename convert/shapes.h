@@ -362,5 +362,8 @@ void writeShaped(const PicturePlan& plan, const raster::BitRaster& raster,
 void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
                      std::int64_t columns, const PictureStyle& style, std::string& out,
                      const RowsPlace* place);
+void writeShapedRows(const raster::BitRaster& raster, int top, int rows, std::int64_t first,
+                     std::int64_t columns, const PictureStyle& style, std::string& out,
+                     const RowsPlace* place);
 
 }  // namespace convert::shapes

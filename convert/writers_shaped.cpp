@@ -109,9 +109,12 @@ void writeShaped(const PicturePlan& plan, const raster::BitRaster& raster,
     writeShapedFrom(plan, raster, style, crop, out, drain);
 }
 
-void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
-                     std::int64_t columns, const PictureStyle& style, std::string& out,
-                     const RowsPlace* place) {
+namespace {
+
+template <class Raster>
+void writeShapedRowsOf(const Raster& raster, int top, int rows, std::int64_t first,
+                       std::int64_t columns, const PictureStyle& style, std::string& out,
+                       const RowsPlace* place) {
     const Geometry g = geometryOf(style.shape);
     const auto count = static_cast<std::size_t>(std::max(rows, 0));
     const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
@@ -125,6 +128,20 @@ void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64
     for (int y = top; y < top + rows; y += g.rows)
         appendLine(out, lineSize, cells, style, raster, y, std::min(g.rows, top + rows - y), first,
                    columns, line++);
+}
+
+}  // namespace
+
+void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+                     std::int64_t columns, const PictureStyle& style, std::string& out,
+                     const RowsPlace* place) {
+    writeShapedRowsOf(raster, top, rows, first, columns, style, out, place);
+}
+
+void writeShapedRows(const raster::BitRaster& raster, int top, int rows, std::int64_t first,
+                     std::int64_t columns, const PictureStyle& style, std::string& out,
+                     const RowsPlace* place) {
+    writeShapedRowsOf(raster, top, rows, first, columns, style, out, place);
 }
 
 }  // namespace convert::shapes
