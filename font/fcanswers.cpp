@@ -5,11 +5,16 @@
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <set>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "cachefiles.h"
 #include "checksum.h"
@@ -24,6 +29,9 @@ constexpr char kMagic[8] = {'c', 'h', 'a', 'r', 'p', 'i', 'c', 'F'};
 constexpr std::size_t kMostBytes = std::size_t{64} << 20;
 // Changed in the last seconds, a folder or file is too new to be trusted unchanged by its state.
 constexpr std::time_t kSettledSeconds = 2;
+// The most answers kept: each pattern asked for is one, so a run over many patterns (a script,
+// --preview) would otherwise fill the cache folder without end.
+constexpr std::size_t kMostAnswers = 64;
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
@@ -62,6 +70,23 @@ std::string answerFile(const std::string& key) {
     std::snprintf(name, sizeof name, "fontconfig-%016llx.bin",
                   static_cast<unsigned long long>(cacheChecksum(key)));
     return joined(splitPath(glyphs).folder, name);
+}
+
+// Removes the answers of `folder` written longest ago, but for the newest `keep`.
+void pruneAnswers(const std::string& folder, std::size_t keep) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<std::pair<fs::file_time_type, fs::path>> answers;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("fontconfig-", 0) != 0 || !name.ends_with(".bin")) continue;
+        std::error_code timeError;
+        const fs::file_time_type written = fs::last_write_time(it->path(), timeError);
+        if (!timeError) answers.emplace_back(written, it->path());
+    }
+    if (answers.size() <= keep) return;
+    std::sort(answers.begin(), answers.end());
+    for (std::size_t i = 0; i + keep < answers.size(); ++i) fs::remove(answers[i].second, error);
 }
 
 // The places fontconfig reads a configuration or fonts from by default, there or not: a file
@@ -185,8 +210,10 @@ void storeAnswer(const std::string& key, const std::string& answer,
     const std::uint64_t sum = cacheChecksum(out.bytes());
     contents.append(reinterpret_cast<const char*>(&sum), sizeof sum);
     contents += out.bytes();
-    replaceOwnFile(
-        path, [] { return true; }, [&] { return contents; }, nullptr);
+    // Only a folder that was found to be this user's own is pruned.
+    if (replaceOwnFile(
+            path, [] { return true; }, [&] { return contents; }, nullptr))
+        pruneAnswers(splitPath(path).folder, kMostAnswers);
 }
 
 }  // namespace font

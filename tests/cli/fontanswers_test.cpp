@@ -219,3 +219,18 @@ TEST_F(FontAnswersTest, AFallbackInstalledIsSeenOnTheNextRun) {
 }
 
 }  // namespace
+
+TEST_F(FontAnswersTest, TheAnswersKeptAreBounded) {
+    // fontconfig's own cache, made by the first run, settled before any answer is kept.
+    ASSERT_EQ(draw("DejaVu Sans", "A").status, 0);
+    settle();
+    // Each size of a pattern is an answer of its own; the oldest go past the most that are kept.
+    for (int size = 10; size < 80; ++size) {
+        const Ran r =
+            run({"-c", "#", "--font", "DejaVu Sans", "--size", std::to_string(size), "--", "A"});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::size_t kept = answers().size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LE(kept, 64u);
+}
