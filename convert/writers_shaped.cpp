@@ -109,12 +109,10 @@ void writeShaped(const PicturePlan& plan, const raster::BitRaster& raster,
     writeShapedFrom(plan, raster, style, crop, out, drain);
 }
 
-namespace {
-
 template <class Raster>
-void writeShapedRowsOf(const Raster& raster, int top, int rows, std::int64_t first,
-                       std::int64_t columns, const PictureStyle& style, std::string& out,
-                       const RowsPlace* place) {
+void writeShapedRows(const Raster& raster, int top, int rows, std::int64_t first,
+                     std::int64_t columns, const PictureStyle& style, std::string& out,
+                     const RowsPlace* place) {
     const Geometry g = geometryOf(style.shape);
     const auto count = static_cast<std::size_t>(std::max(rows, 0));
     const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
@@ -130,18 +128,9 @@ void writeShapedRowsOf(const Raster& raster, int top, int rows, std::int64_t fir
                    columns, line++);
 }
 
-}  // namespace
-
-void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
-                     std::int64_t columns, const PictureStyle& style, std::string& out,
-                     const RowsPlace* place) {
-    writeShapedRowsOf(raster, top, rows, first, columns, style, out, place);
-}
-
-void writeShapedRows(const raster::BitRaster& raster, int top, int rows, std::int64_t first,
-                     std::int64_t columns, const PictureStyle& style, std::string& out,
-                     const RowsPlace* place) {
-    writeShapedRowsOf(raster, top, rows, first, columns, style, out, place);
-}
+template void writeShapedRows(const raster::Raster&, int, int, std::int64_t, std::int64_t,
+                              const PictureStyle&, std::string&, const RowsPlace*);
+template void writeShapedRows(const raster::BitRaster&, int, int, std::int64_t, std::int64_t,
+                              const PictureStyle&, std::string&, const RowsPlace*);
 
 }  // namespace convert::shapes
