@@ -85,6 +85,21 @@ constexpr const char* kProbe = R"(<script>
 </script>
 )";
 
+// Resolves to the document's HTML once the probe has put its last facts (probe-controls) and
+// nothing more has come for 500 ms, or after 40 s.
+constexpr const char* kWhenProbed = R"(new Promise(done => {
+  const deadline = performance.now() + 40000;
+  let count = -1, since = 0;
+  const look = () => {
+    const now = performance.now();
+    const n = document.querySelectorAll('textarea[id^="probe-"]').length;
+    if (n !== count) { count = n; since = now; }
+    const finished = document.getElementById('probe-controls') && now - since >= 500;
+    finished || now > deadline ? done(document.documentElement.outerHTML) : setTimeout(look, 20);
+  };
+  look();
+}))";
+
 class BrowserTest : public pagetest::PageTest<BrowserTest> {
 protected:
     // The page opened at `fragment`, `actions` run after its first picture: the facts the probe
@@ -96,22 +111,18 @@ protected:
         const std::size_t body = page.rfind("</body>");
         EXPECT_NE(body, std::string::npos);
         page.insert(body, replaceAll(kProbe, "ACTIONS", actions));
-        const fs::path file = s_dir / "page.html";
+        static int pages = 0;
+        const fs::path file = s_dir / ("page" + std::to_string(++pages) + ".html");
         std::ofstream(file, std::ios::binary) << page;
-        std::string command =
-            "chromium --headless --disable-gpu --disable-background-networking "
-            "--disable-component-update --disable-sync --no-first-run --virtual-time-budget=10000 "
-            "--user-data-dir='" +
-            (s_dir / "profile").string() + "' --dump-dom 'file://" + file.string() + fragment +
-            "' 2>/dev/null";
-        if (::geteuid() == 0) command += " --no-sandbox";  // Chromium's sandbox refuses root
-        std::string dom;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[65536];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                dom.append(buffer, n);
-            EXPECT_EQ(::pclose(pipe), 0) << "chromium did not run (scripts/setup.sh installs it)";
-        }
+        // Over the DevTools protocol, with deadlines of real time: a dump after a budget of
+        // virtual time came before the module had started on a loaded machine. The DOM once
+        // the probe's last facts are in and no more have come for half a second.
+        const std::string job =
+            "{\"url\": " + pagetest::json("file://" + file.string() + fragment) +
+            ", \"width\": 1280, \"height\": 900, \"steps\": [[\"eval\", " +
+            pagetest::json(kWhenProbed) + "]]}";
+        const std::vector<std::string> values = cdp(job);
+        const std::string dom = values.empty() ? std::string() : values.front();
         std::map<std::string, std::string> facts;
         const std::string open = "<textarea id=\"probe-";
         for (std::size_t at = 0; (at = dom.find(open, at)) != std::string::npos;) {

@@ -15,6 +15,25 @@
 
 namespace pagetest {
 
+/// `s` as a JSON string.
+inline std::string json(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
 /// The suite's folder is SuiteFolder's `s_dir`.
 template <class Suite>
 class PageTest : public SuiteFolder<Suite> {
@@ -33,6 +52,22 @@ protected:
                          {{"XDG_CACHE_HOME", (s_dir / "cache").string()}, {"COLUMNS", {}}});
         EXPECT_EQ(ran.status, 0) << ran.err;
         return ran.out;
+    }
+
+    /// The values of the "eval" steps of a job of tests/web/cdp.py (the DevTools protocol, with
+    /// deadlines of real time), which must run. The test's build gives CHARPIC_SYSTEM_PYTHON3
+    /// and CHARPIC_CDP.
+    static std::vector<std::string> cdp(const std::string& job) {
+        static int runs = 0;
+        const std::filesystem::path out = s_dir / ("cdp" + std::to_string(++runs));
+        std::filesystem::create_directories(out);
+        const clitest::Ran ran =
+            clitest::run(CHARPIC_SYSTEM_PYTHON3, {CHARPIC_CDP, out.string()}, job, s_dir);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        std::vector<std::string> values;
+        for (int n = 0; std::filesystem::exists(out / (std::to_string(n) + ".txt")); ++n)
+            values.push_back(clitest::readFile(out / (std::to_string(n) + ".txt")));
+        return values;
     }
 };
 

@@ -21,24 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// `s` as a JSON string.
-std::string json(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
+using pagetest::json;
 
 using Step = std::pair<std::string, std::string>;  // an operation of cdp.py and its argument
 
@@ -124,15 +107,9 @@ protected:
             "]";
         for (const auto& [op, arg] : steps) job += ", [" + json(op) + ", " + json(arg) + "]";
         job += "]}";
-        const fs::path out = s_dir / ("run" + std::to_string(++s_runs));
-        fs::create_directories(out);
-        const clitest::Ran ran =
-            clitest::run(CHARPIC_SYSTEM_PYTHON3, {CHARPIC_CDP, out.string()}, job, s_dir);
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        std::vector<std::string> values;
+        std::vector<std::string> values = cdp(job);
         // The first value is the helpers'.
-        for (int n = 1; fs::exists(out / (std::to_string(n) + ".txt")); ++n)
-            values.push_back(clitest::readFile(out / (std::to_string(n) + ".txt")));
+        if (!values.empty()) values.erase(values.begin());
         return values;
     }
 
@@ -159,11 +136,7 @@ protected:
         if (taken) return part / "node_modules/axe-core/axe.min.js";
         return script;
     }
-
-    static int s_runs;
 };
-
-int ScreensTest::s_runs = 0;
 
 constexpr const char* kUnifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
 
