@@ -32,7 +32,7 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
 }
 
 // Runs once the page is ready (its module loaded and its first picture drawn): `actions`, then each
-// of the page's facts put in a <textarea> of its own, which --dump-dom shows.
+// of the page's facts put in a <textarea> of its own, which the document's HTML holds.
 constexpr const char* kProbe = R"(<script>
 (function () {
   const put = (id, value) => {
