@@ -74,10 +74,10 @@ EMSCRIPTEN_KEEPALIVE int charpic_face_error_length() {
 /// `vertical` is not 0, cut to `width` columns when it is above 0, trimmed when `trim` is not
 /// 0, a white cell `blank` (UTF-8) when `blankLength` is not negative, in the panel font when
 /// `face` is 0, else in that open face. `look` holds the rest: [0] the cell shape (0 pixels, 1
-/// half, 2 quadrant, 3 braille), [1] the place within the width (0 none, 1 left, 2 center, 3
-/// right), [2] 1 for a gradient from top to bottom, [3] 1 for the HTML to paste elsewhere; `ink`
-/// and `gradient` are the colour boxes' UTF-8. Returns 0 when the page's cells are damaged or
-/// there is no such face, and no picture can be made.
+/// half, 2 quadrant, 3 braille), [1] the place within the width (0 left, where a picture stands
+/// anyway, 1 center, 2 right), [2] 1 for a gradient from top to bottom, [3] 1 for the HTML to paste
+/// elsewhere; `ink` and `gradient` are the colour boxes' UTF-8. Returns 0 when the page's cells are
+/// damaged or there is no such face, and no picture can be made.
 EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const char* chars,
                                       int charsLength, int vertical, int width, int trim,
                                       const char* blank, int blankLength, int face, const int* look,
@@ -93,10 +93,9 @@ EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const ch
     constexpr convert::CellShape kShapes[] = {convert::CellShape::Pixels, convert::CellShape::Half,
                                               convert::CellShape::Quadrant,
                                               convert::CellShape::Braille};
-    constexpr convert::Align kAligns[] = {convert::Align::Left, convert::Align::Center,
-                                          convert::Align::Right};
+    constexpr convert::Align kAligns[] = {convert::Align::Center, convert::Align::Right};
     if (look[0] > 0 && look[0] < 4) options.shape = kShapes[look[0]];
-    if (look[1] > 0 && look[1] < 4) options.align = kAligns[look[1] - 1];
+    if (look[1] > 0 && look[1] < 3) options.align = kAligns[look[1] - 1];
     options.fragment = look[3] != 0;
     std::string colourNote;
     const std::optional<convert::Colouring> colouring = web::colouringOf(
