@@ -200,6 +200,8 @@
     return fromModule(Module['_charpic_html'](), Module['_charpic_html_length']());
   }
   function update() {
+    // A cell of another shape draws its pixels itself: D and the blank are not used.
+    chars.disabled = blank.disabled = style.value !== 'pixels';
     const made = make(Module['charpicFace'] || 0);
     if (!made) {
       picture = '';

@@ -70,6 +70,7 @@ constexpr const char* kProbe = R"(<script>
     put(prefix + 'colours', Array.from(pre.querySelectorAll('span > span'))
         .map(cell => cell.style.color).filter(c => c).join(' '));
     const $ = id => document.getElementById(id);
+    put(prefix + 'unused', ['chars', 'blank'].filter(id => $(id).disabled).join(' '));
     put(prefix + 'controls', [$('text').value, $('chars').value, $('vertical').checked,
         $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'));
   };
@@ -374,10 +375,9 @@ TEST_F(BrowserTest, TheAddressKeepsEveryControlAndAMissingKeyIsItsStartValue) {
 // colour back: rgb(r, g, b).
 std::string browserColours(const std::string& html) {
     std::string out;
-    for (std::size_t at = html.find("color:#"); at != std::string::npos;
-         at = html.find("color:#", at + 1)) {
+    for (const std::string& c : pagetest::cssColours(html)) {
         const auto channel = [&](int k) {
-            return std::to_string(std::stoi(html.substr(at + 7 + 2 * k, 2), nullptr, 16));
+            return std::to_string(std::stoi(c.substr(1 + 2 * k, 2), nullptr, 16));
         };
         out += (out.empty() ? "" : " ") +
                ("rgb(" + channel(0) + ", " + channel(1) + ", " + channel(2) + ")");
@@ -390,18 +390,21 @@ TEST_F(BrowserTest, StylesPlacesAndColoursAreCharpicClisAndTheAddressKeepsThem) 
         const char* name;
         std::string fragment;
         std::vector<std::string> args;
-        std::string hash;  // the address once a control has been touched
+        std::string hash;         // the address once a control has been touched
+        std::string unused = "";  // the boxes that are not used, disabled
     };
     const std::string plain = "#text=Hi%20ab&display=%23&layout=horizontal";
     const Row rows[] = {
         {"braille centred, a gradient",
          "#text=Hi%20ab&display=%23&width=40&style=braille&align=center&gradient=red%2Cblue",
          {"-w", "40", "--style=braille", "--align=center", "--gradient=red,blue"},
-         plain + "&width=40&style=braille&align=center&gradient=red%2Cblue"},
+         plain + "&width=40&style=braille&align=center&gradient=red%2Cblue",
+         "chars blank"},
         {"half blocks at the right, cut, one ink",
          "#text=Hi%20ab&display=%23&width=16&style=half&align=right&ink=%23ff8800",
          {"-w", "16", "--style=half", "--align=right", "--ink=#ff8800"},
-         plain + "&width=16&style=half&align=right&ink=%23ff8800"},
+         plain + "&width=16&style=half&align=right&ink=%23ff8800",
+         "chars blank"},
         {"pixels, a gradient from top to bottom",
          "#text=Hi%20ab&display=%23&gradient=gold%2Cnavy&gradient-rows=1",
          {"-c", "#", "--gradient-rows=gold,navy"},
@@ -424,6 +427,8 @@ TEST_F(BrowserTest, StylesPlacesAndColoursAreCharpicClisAndTheAddressKeepsThem) 
         EXPECT_EQ(facts["colours"], browserColours(cli(args)));
         EXPECT_EQ(facts["hash"], row.hash);
         EXPECT_EQ(facts["note"], "");
+        // D and the blank are used by cells of pixels only.
+        EXPECT_EQ(facts["unused"], row.unused);
     }
     // A colour that is none is told, and the picture drawn without colour.
     auto facts = open("#text=Hi&display=%23&ink=nope");

@@ -375,15 +375,8 @@ TEST_F(ScreensTest, CopiesAsRichTextAndSavesTheColouredPictureAsAPng) {
     const std::string fragmentHtml =
         cli({"-c", "#", "--gradient=red,blue", "--format=html", "--fragment", "--", "Hi"});
     EXPECT_NE(html.find("<pre"), std::string::npos) << html;
-    const auto colours = [](const std::string& s) {
-        std::vector<std::string> found;
-        for (std::size_t at = s.find("color:"); at != std::string::npos;
-             at = s.find("color:", at + 1))
-            found.push_back(s.substr(at, s.find_first_of(";\"", at) - at));
-        return found;
-    };
-    EXPECT_FALSE(colours(fragmentHtml).empty());
-    EXPECT_EQ(colours(html), colours(fragmentHtml));
+    EXPECT_FALSE(pagetest::cssColours(fragmentHtml).empty());
+    EXPECT_EQ(pagetest::cssColours(html), pagetest::cssColours(fragmentHtml));
     EXPECT_EQ(v[2], "charpic.png image/png true true true true");
     EXPECT_NE(v[3].find("已保存图片 charpic.png"), std::string::npos) << v[3];
 }
