@@ -342,10 +342,11 @@
       return;
     }
     status.textContent = '';
-    const made = make(Module['charpicFace'] || 0, true);
-    const rich = made ? html() : '';
+    const face = Module['charpicFace'] || 0;
+    const rich = make(face, true) ? html() : '';
     const plain = picture;
-    update();
+    // The module holds the shown picture again, for what reads it later.
+    make(face, false);
     if (!rich) {
       status.textContent = '没能复制：这幅图太大，做不成富文本。';
       return;
