@@ -53,18 +53,9 @@ four="Ruvo"
 ascii20="The quick brown fox "
 [ ${#ascii20} -eq 20 ] || { echo "the ASCII text must have 20 characters" >&2; exit 1; }
 
-# 10,000 lines of mixed text: Latin, Chinese and full-width punctuation, of varying length.
-mixed=(
-  "Hello, 世界!"
-  "字符图 character pictures"
-  "你好，世界！（ABC）“引号”"
-  "line of the log: 0xDEADBEEF"
-  "中文字符图生成器 Ruvo工作室"
-  "The quick brown fox 跳过 the lazy dog"
-  "第二行"
-  "a"
-)
-for ((i = 0; i < 10000; ++i)); do echo "${mixed[i % ${#mixed[@]}]} $i"; done >"$work/10000.txt"
+# 10,000 lines of mixed text (bench/mixedlines.sh).
+source "$here/bench/mixedlines.sh"
+mixed_lines 10000 "$work/10000.txt"
 head -n 1000 "$work/10000.txt" >"$work/1000.txt"
 
 "$cli" -- "$text" >/dev/null  # makes the glyph cache

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "convert/cellrule.h"
-
 namespace convert {
 
 void FacePictures::writeBlocks(const std::vector<Block>& blocks, int rows, bool trim,
@@ -21,16 +19,21 @@ void FacePictures::writeBlocks(const std::vector<Block>& blocks, int rows, bool 
         left = std::numeric_limits<std::int64_t>::max();
         std::int64_t line = 0;
         for (const Block& b : blocks) {
+            // A set bit is ink; bits from the block's width on are clear.
+            const auto words = static_cast<std::size_t>(b.width + 63) / 64;
             for (int y = 0; y < rows; ++y, ++line) {
-                const raster::Colour* row =
-                    b.raster->pixels() + static_cast<std::size_t>(y) * b.raster->width();
-                for (int x = 0; x < b.width; ++x) {
-                    if (isWhiteCell(row[x])) continue;
-                    if (top < 0) top = line;
-                    bottom = line;
-                    left = std::min<std::int64_t>(left, x);
-                    right = std::max<std::int64_t>(right, x);
-                }
+                const std::uint64_t* row = b.raster->row(y);
+                std::size_t first = 0;
+                while (first < words && row[first] == 0) ++first;
+                if (first == words) continue;
+                std::size_t last = words - 1;
+                while (row[last] == 0) --last;
+                if (top < 0) top = line;
+                bottom = line;
+                left = std::min<std::int64_t>(
+                    left, static_cast<std::int64_t>(first * 64) + __builtin_ctzll(row[first]));
+                right = std::max<std::int64_t>(
+                    right, static_cast<std::int64_t>(last * 64) + 63 - __builtin_clzll(row[last]));
             }
             if (b.gap) ++line;
         }
@@ -90,11 +93,7 @@ std::size_t FacePictures::horizontalCells(const font::ShapedLine& line) const {
 void FacePictures::writeHorizontal(const font::ShapedLine& line, bool trim,
                                    const PictureStyle& style, std::string& out) {
     const int rows = m_font.rows();
-    // A white raster of this size, kept from picture to picture.
-    if (m_raster.width() == line.width && m_raster.height() == rows)
-        m_raster.fill(raster::kWhite);
-    else
-        m_raster = raster::Raster(line.width, rows);
+    m_raster.reset(line.width, rows);
     m_font.draw(line, 0, line.clusters.size(), 0, m_raster);
     m_blocks.assign(1, Block{&m_raster, line.width, false});
     writeBlocks(m_blocks, rows, trim, style, out);
@@ -120,11 +119,8 @@ void FacePictures::writeVertical(const font::ShapedLine& line, const std::vector
     m_blocks.clear();
     for (std::size_t k = 0; k < clusters.size(); ++k) {
         const font::Cluster& c = clusters[k];
-        raster::Raster& r = m_blockRasters[k];
-        if (r.width() == c.advance && r.height() == rows)
-            r.fill(raster::kWhite);
-        else
-            r = raster::Raster(c.advance, rows);
+        raster::BitRaster& r = m_blockRasters[k];
+        r.reset(c.advance, rows);
         m_font.draw(line, k, k + 1, -c.x, r);
         m_blocks.push_back({&r, c.advance, k < wide.size() && wide[k]});
     }

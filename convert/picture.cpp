@@ -200,9 +200,12 @@ std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& 
                  add(times(columns, cellLength), style.lineStart.size() + style.lineBreak.size()));
 }
 
-void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
-               std::int64_t columns, const PictureStyle& style, std::string& out,
-               const RowsPlace* place) {
+namespace {
+
+template <class Raster>
+void writeRowsOf(const Raster& raster, int top, int rows, std::int64_t first, std::int64_t columns,
+                 const PictureStyle& style, std::string& out, const RowsPlace* place) {
+    using Row = decltype(rowOf(raster, 0));
     const auto count = static_cast<std::size_t>(std::max(rows, 0));
     const auto width = static_cast<std::size_t>(std::max<std::int64_t>(columns, 0));
     if (shapes::shaped(style)) {
@@ -210,7 +213,7 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
         return;
     }
     appendPicture(out, rowsSize(count, width, style), [&](char* p) {
-        return cells::withCells<cells::ColourRow>(
+        return cells::withCells<Row>(
             style, Writers::Fastest, [&]<class Cells>(std::type_identity<Cells>) {
                 return withLineEnds(style, [&]<class End>(std::type_identity<End>) {
                     const Cells cells(style);
@@ -221,6 +224,20 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
                 });
             });
     });
+}
+
+}  // namespace
+
+void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+               std::int64_t columns, const PictureStyle& style, std::string& out,
+               const RowsPlace* place) {
+    writeRowsOf(raster, top, rows, first, columns, style, out, place);
+}
+
+void writeRows(const raster::BitRaster& raster, int top, int rows, std::int64_t first,
+               std::int64_t columns, const PictureStyle& style, std::string& out,
+               const RowsPlace* place) {
+    writeRowsOf(raster, top, rows, first, columns, style, out, place);
 }
 
 void drawForPicture(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,

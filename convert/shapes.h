@@ -358,8 +358,10 @@ void writeShaped(const PicturePlan& plan, const raster::BitRaster& raster,
                  const PictureStyle& style, const writing::Crop* crop, std::string& out,
                  const Drain* drain);
 
-/// writeRows in a shaped style: the rows' lines, placed as `place` says or as a whole.
-void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+/// writeRows in a shaped style: the rows' lines, placed as `place` says or as a whole; for a
+/// Raster and a BitRaster (writers_shaped.cpp).
+template <class Raster>
+void writeShapedRows(const Raster& raster, int top, int rows, std::int64_t first,
                      std::int64_t columns, const PictureStyle& style, std::string& out,
                      const RowsPlace* place);
 

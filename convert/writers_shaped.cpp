@@ -109,7 +109,8 @@ void writeShaped(const PicturePlan& plan, const raster::BitRaster& raster,
     writeShapedFrom(plan, raster, style, crop, out, drain);
 }
 
-void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
+template <class Raster>
+void writeShapedRows(const Raster& raster, int top, int rows, std::int64_t first,
                      std::int64_t columns, const PictureStyle& style, std::string& out,
                      const RowsPlace* place) {
     const Geometry g = geometryOf(style.shape);
@@ -126,5 +127,10 @@ void writeShapedRows(const raster::Raster& raster, int top, int rows, std::int64
         appendLine(out, lineSize, cells, style, raster, y, std::min(g.rows, top + rows - y), first,
                    columns, line++);
 }
+
+template void writeShapedRows(const raster::Raster&, int, int, std::int64_t, std::int64_t,
+                              const PictureStyle&, std::string&, const RowsPlace*);
+template void writeShapedRows(const raster::BitRaster&, int, int, std::int64_t, std::int64_t,
+                              const PictureStyle&, std::string&, const RowsPlace*);
 
 }  // namespace convert::shapes

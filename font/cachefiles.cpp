@@ -1,4 +1,4 @@
-// The glyph cache's files as this user's own: folders and files checked on what was opened,
+// The cache folder's files as this user's own: folders and files checked on what was opened,
 // the temporary files of writers, and a file replaced whole.
 
 #include "cachefiles.h"
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 #include "font/files.h"
 
@@ -93,9 +94,9 @@ void removeStaleTemporaries(int folder, const std::string& name) {
     ::closedir(d);
 }
 
-}  // namespace
-
-int openOwnFile(const std::string& path, std::size_t size, std::optional<UnsafeCache>* unsafe) {
+// Opens `path` for reading when it is a regular file of this user's own in a folder of this
+// user's own, its status in `st`; -1 otherwise.
+int openOwnRegular(const std::string& path, std::optional<UnsafeCache>* unsafe, struct stat& st) {
     const int folder = openFolder(path, unsafe);
     if (folder < 0) return -1;
     // O_NONBLOCK: a FIFO put at the path must not hold the program up until a writer comes.
@@ -105,12 +106,33 @@ int openOwnFile(const std::string& path, std::size_t size, std::optional<UnsafeC
         ::openat(folder, splitPath(path).name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     ::close(folder);
     if (fd < 0) return -1;
-    struct stat st {};
-    if (ownOnly(fd, path, false, unsafe, st) && S_ISREG(st.st_mode) &&
-        static_cast<std::uint64_t>(st.st_size) == size)
-        return fd;
+    if (ownOnly(fd, path, false, unsafe, st) && S_ISREG(st.st_mode)) return fd;
     ::close(fd);
     return -1;
+}
+
+}  // namespace
+
+int openOwnFile(const std::string& path, std::size_t size, std::optional<UnsafeCache>* unsafe) {
+    struct stat st {};
+    const int fd = openOwnRegular(path, unsafe, st);
+    if (fd < 0 || static_cast<std::uint64_t>(st.st_size) == size) return fd;
+    ::close(fd);
+    return -1;
+}
+
+std::optional<std::string> readOwnFile(const std::string& path, std::size_t most,
+                                       std::optional<UnsafeCache>* unsafe) {
+    struct stat st {};
+    const int fd = openOwnRegular(path, unsafe, st);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> contents;
+    if (static_cast<std::uint64_t>(st.st_size) <= most) {
+        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+        if (readExactly(fd, bytes.data(), bytes.size(), 0)) contents = std::move(bytes);
+    }
+    ::close(fd);
+    return contents;
 }
 
 bool replaceOwnFile(const std::string& path, const std::function<bool()>& ready,

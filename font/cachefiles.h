@@ -1,8 +1,9 @@
 #pragma once
 
-// The glyph cache's files as this user's own: a folder or file is used only when it belongs to
-// this user (or root) and no one else may write to it, checked on what was opened, and a file
-// is replaced whole, through a temporary file renamed over it.
+// The cache folder's files (the glyph cache, fontconfig's answers) as this user's own: a folder
+// or file is used only when it belongs to this user (or root) and no one else may write to it,
+// checked on what was opened, and a file is replaced whole, through a temporary file renamed
+// over it.
 
 #include <cstddef>
 #include <functional>
@@ -18,6 +19,11 @@ namespace font {
 /// folder or file that is not this user's own. Never waits on the path: a FIFO there is opened
 /// without blocking and refused.
 int openOwnFile(const std::string& path, std::size_t size, std::optional<UnsafeCache>* unsafe);
+
+/// The contents of `path` when it is a regular file of at most `most` bytes, this user's own, in
+/// a folder of this user's own, opened as openOwnFile opens it; nullopt otherwise.
+std::optional<std::string> readOwnFile(const std::string& path, std::size_t most,
+                                       std::optional<UnsafeCache>* unsafe);
 
 /// Replaces the file at `path` with `contents()`, creating its folders for this user alone
 /// (mode 0700): first into a temporary file beside it named after this process, then renamed

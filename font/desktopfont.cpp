@@ -3,6 +3,7 @@
 #include "font/desktopfont.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "impl.h"
 #include "ink.h"
@@ -27,20 +28,40 @@ int DesktopFont::size() const { return m->faces.size(); }
 
 std::string DesktopFont::faceName() const { return m->faces.faceName(); }
 
-void DesktopFont::draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
-                       raster::Raster& raster) {
+namespace {
+
+template <class Raster>
+void drawOn(Faces& faces, const ShapedLine& line, std::size_t first, std::size_t last, int shift,
+            Raster& raster) {
     const auto from = std::lower_bound(
         line.glyphs.begin(), line.glyphs.end(), first,
         [](const PlacedGlyph& g, std::size_t cluster) { return g.cluster < cluster; });
-    const int ascent = m->faces.ascent();
+    const int ascent = faces.ascent();
     for (auto it = from; it != line.glyphs.end() && it->cluster < last; ++it) {
-        const GlyphBitmap& bitmap = m->faces.glyph(it->face, it->glyph);
+        const GlyphBitmap& bitmap = faces.glyph(it->face, it->glyph);
         const int left = it->x + shift + bitmap.left;
         const int top = ascent - it->y - bitmap.top;
-        for (int r = 0; r < bitmap.rows; ++r)
-            inkRow(raster, left, top + r,
-                   bitmap.bits.data() + static_cast<std::size_t>(r) * bitmap.pitch, bitmap.width);
+        if constexpr (std::is_same_v<Raster, raster::BitRaster>) {
+            inkGlyph(raster, left, top, bitmap);
+        } else {
+            for (int r = 0; r < bitmap.rows; ++r)
+                inkRow(raster, left, top + r,
+                       bitmap.bits.data() + static_cast<std::size_t>(r) * bitmap.pitch,
+                       bitmap.width);
+        }
     }
+}
+
+}  // namespace
+
+void DesktopFont::draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
+                       raster::Raster& raster) {
+    drawOn(m->faces, line, first, last, shift, raster);
+}
+
+void DesktopFont::draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
+                       raster::BitRaster& raster) {
+    drawOn(m->faces, line, first, last, shift, raster);
 }
 
 }  // namespace font

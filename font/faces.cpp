@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -180,21 +181,20 @@ void Faces::chooseSize(FT_Face ft, std::optional<int> size) {
 bool Faces::openFile(const std::string& file, int index, std::optional<int> size,
                      OpenError& error) {
     if (!startFreeType(error)) return false;
-    if (!size) {
-        // A bitmap face by path: its first strike.
-        if (std::string why = unreadable(file); !why.empty()) {
-            error = {std::move(why), OpenError::Kind::notFound};
-            return false;
-        }
-        FT_Face probe = nullptr;
-        if (FT_New_Face(m_library, file.c_str(), index, &probe) == 0) {
-            chooseSize(probe, size);
-            FT_Done_Face(probe);
-        }
-    } else {
-        m_size = *size;
+    if (std::string why = unreadable(file); !why.empty()) {
+        error = {std::move(why), OpenError::Kind::notFound};
+        return false;
     }
-    std::optional<Face> face = openFace(file, index, true, error);
+    // Opened once: the size (a bitmap face's first strike, unless given) is read from the face
+    // that is then set up.
+    FT_Face ft = nullptr;
+    if (FT_New_Face(m_library, file.c_str(), index, &ft) != 0) {
+        error = {"the file " + file + " is no font that FreeType can read",
+                 OpenError::Kind::refused};
+        return false;
+    }
+    chooseSize(ft, size);
+    std::optional<Face> face = setUp(ft, file, true, error);
     if (!face) return false;
     m_faces.push_back(*face);
     return true;
@@ -257,15 +257,33 @@ bool Faces::hasChars(std::uint32_t face, const char32_t* chars, std::size_t coun
 }
 
 std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t count) {
-    if (hasChars(0, chars, count)) return 0;
-    return m_fallbacks ? m_fallbacks->faceFor(*this, chars, count) : std::nullopt;
+    // A grapheme of one character, as most are, is answered as it was the last time.
+    FaceOfChar* known = nullptr;
+    if (count == 1) {
+        known = &m_faceOfChar[chars[0] % m_faceOfChar.size()];
+        if (known->c == chars[0]) return known->face;
+    }
+    std::optional<std::uint32_t> face = hasChars(0, chars, count) ? 0
+                                        : m_fallbacks ? m_fallbacks->faceFor(*this, chars, count)
+                                                      : std::nullopt;
+    if (known) *known = {chars[0], face};
+    return face;
 }
 
-const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {
-    const std::uint64_t key = (std::uint64_t{face} << 32) | glyph;
-    if (const auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second;
-    GlyphBitmap& out = m_glyphs[key];
+const GlyphBitmap& Faces::render(std::uint32_t face, std::uint32_t glyph) {
+    if (m_glyphAt.size() <= face) m_glyphAt.resize(face + 1);
+    std::vector<GlyphBitmap*>& at = m_glyphAt[face];
     const FT_Face ft = m_faces[face].ft;
+    if (at.empty())
+        at.assign(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 1)), nullptr);
+    GlyphBitmap* kept = &m_beyond;
+    if (glyph < at.size()) {
+        if (at[glyph]) return *at[glyph];
+        kept = at[glyph] = &m_glyphs.emplace_back();
+    } else {
+        m_beyond = {};
+    }
+    GlyphBitmap& out = *kept;
     if (FT_Load_Glyph(ft, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
         return out;
     const FT_GlyphSlot slot = ft->glyph;
@@ -287,6 +305,13 @@ const GlyphBitmap& Faces::glyph(std::uint32_t face, std::uint32_t glyph) {
                 if (row[x] >= 128) to[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
+    out.wordsPerRow = (out.width + 63) / 64;
+    out.words.assign(static_cast<std::size_t>(out.wordsPerRow) * out.rows, 0);
+    for (int y = 0; y < out.rows; ++y)
+        for (int x = 0; x < out.width; ++x)
+            if ((out.bits[static_cast<std::size_t>(y) * out.pitch + x / 8] >> (7 - x % 8)) & 1)
+                out.words[static_cast<std::size_t>(y) * out.wordsPerRow + x / 64] |=
+                    std::uint64_t{1} << (x % 64);
     return out;
 }
 

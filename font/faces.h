@@ -6,11 +6,12 @@
 
 #include <hb.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <ft2build.h>
@@ -30,6 +31,10 @@ struct GlyphBitmap {
     int rows = 0;
     int pitch = 0;
     std::vector<std::uint8_t> bits;
+    /// The same rows as a BitRaster holds them: bit x % 64 of word y·wordsPerRow + x / 64 is
+    /// the pixel (x, y).
+    int wordsPerRow = 0;
+    std::vector<std::uint64_t> words;
 };
 
 /// Characters that are never drawn (joiners, selectors, direction marks), which a face needs
@@ -87,7 +92,11 @@ public:
 
     hb_font_t* hbFont(std::uint32_t face) const { return m_faces[face].hb; }
     /// The glyph rendered once and kept.
-    const GlyphBitmap& glyph(std::uint32_t face, std::uint32_t glyph);
+    const GlyphBitmap& glyph(std::uint32_t face, std::uint32_t glyph) {
+        if (face < m_glyphAt.size() && glyph < m_glyphAt[face].size())
+            if (const GlyphBitmap* kept = m_glyphAt[face][glyph]) return *kept;
+        return render(face, glyph);
+    }
 
 private:
     struct Face {
@@ -96,6 +105,8 @@ private:
         std::string file;
     };
     bool startFreeType(OpenError& error);
+    // Renders a glyph not yet kept (or one beyond the face's glyphs, each time).
+    const GlyphBitmap& render(std::uint32_t face, std::uint32_t glyph);
     // Opens a file's face at m_size; an error when it cannot be drawn so.
     std::optional<Face> openFace(const std::string& file, int index, bool first, OpenError& error);
     // The same for a face FreeType has opened, which it takes.
@@ -105,13 +116,26 @@ private:
 
     FT_Library m_library = nullptr;
     std::unique_ptr<Fallbacks> m_fallbacks;
+    // The answers of faceFor for single characters (the same whenever asked: the faces are
+    // tried in one order), by character modulo the size; a slot not yet used holds no character.
+    struct FaceOfChar {
+        char32_t c = 0xFFFFFFFF;
+        std::optional<std::uint32_t> face;
+    };
+    std::array<FaceOfChar, 1024> m_faceOfChar;
     // The bytes of a face opened from memory, which FreeType reads as long as it is open.
     std::vector<std::uint8_t> m_bytes;
     std::vector<Face> m_faces;
     int m_size = kDefaultSize;
     int m_ascent = 0;
     int m_descent = 0;
-    std::unordered_map<std::uint64_t, GlyphBitmap> m_glyphs;
+    // The glyphs rendered (in a deque, which never moves them), and per face by glyph index
+    // which one (null: none yet), so that finding one costs two loads.
+    std::deque<GlyphBitmap> m_glyphs;
+    std::vector<std::vector<GlyphBitmap*>> m_glyphAt;
+    // A glyph index beyond the face's count of glyphs, rendered anew each time as FreeType
+    // gives it.
+    GlyphBitmap m_beyond;
 };
 
 }  // namespace font

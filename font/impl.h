@@ -2,6 +2,7 @@
 
 // What a DesktopFont holds: its faces, and the shaper's buffers kept from line to line.
 
+#include <fribidi.h>
 #include <hb.h>
 
 #include <cstdint>
@@ -11,6 +12,15 @@
 #include "font/desktopfont.h"
 
 namespace font {
+
+/// A stretch of graphemes shaped together: one face, one level, one script.
+struct ShapingRun {
+    std::size_t first = 0;  // graphemes
+    std::size_t last = 0;   // one past
+    std::uint32_t face = 0;
+    FriBidiLevel level = 0;
+    hb_script_t script = HB_SCRIPT_COMMON;
+};
 
 struct DesktopFont::Impl {
     Impl() : buffer(hb_buffer_create()) {}
@@ -26,6 +36,19 @@ struct DesktopFont::Impl {
     std::vector<std::size_t> byteOf;
     std::vector<std::size_t> graphemeOf;
     std::vector<std::size_t> graphemeStart;
+    // The rest of a line's shaping (shaping.cpp), their memory kept from line to line.
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FriBidiLevel> levels;
+    std::vector<ShapingRun> runs;
+    std::vector<bool> lacked;
+    std::vector<std::size_t> order;
+    std::vector<std::int64_t> start;
+    std::vector<std::int64_t> advance;
+    std::vector<bool> hasGlyph;
+    std::vector<std::size_t> clusterOf;
+    std::vector<std::int64_t> clusterStart;
+    std::vector<std::int64_t> clusterAdvance;
 };
 
 }  // namespace font

@@ -15,14 +15,28 @@
 namespace font {
 namespace {
 
-// A stretch of graphemes shaped together: one face, one level, one script.
-struct Run {
-    std::size_t first = 0;  // graphemes
-    std::size_t last = 0;   // one past
-    std::uint32_t face = 0;
-    FriBidiLevel level = 0;
-    hb_script_t script = HB_SCRIPT_COMMON;
-};
+// Whether a character of this bidirectional type leaves a line's levels at 0 whatever is
+// around it, in a paragraph whose direction is found from its text: left-to-right letters,
+// European numbers (which a left-to-right context makes left-to-right) and the neutral and weak
+// types. Right-to-left letters, Arabic numbers and the explicit embeddings and isolates do not.
+bool leftToRightOnly(FriBidiCharType t) {
+    switch (t) {
+        case FRIBIDI_TYPE_LTR:
+        case FRIBIDI_TYPE_EN:
+        case FRIBIDI_TYPE_ES:
+        case FRIBIDI_TYPE_ET:
+        case FRIBIDI_TYPE_CS:
+        case FRIBIDI_TYPE_NSM:
+        case FRIBIDI_TYPE_BN:
+        case FRIBIDI_TYPE_BS:
+        case FRIBIDI_TYPE_SS:
+        case FRIBIDI_TYPE_WS:
+        case FRIBIDI_TYPE_ON:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool sharedScript(hb_script_t s) {
     return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
@@ -82,25 +96,32 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     if (!count) return;
     s.graphemeStart.push_back(count);
 
-    // The levels of the Unicode bidirectional algorithm, the line's end at the paragraph's.
-    std::vector<FriBidiCharType> types(count);
-    std::vector<FriBidiBracketType> brackets(count);
-    std::vector<FriBidiLevel> levels(count);
+    // The levels of the Unicode bidirectional algorithm, the line's end at the paragraph's; all
+    // 0 for a line of left-to-right text alone, without asking.
+    std::vector<FriBidiCharType>& types = s.types;
+    std::vector<FriBidiLevel>& levels = s.levels;
+    types.resize(count);
+    levels.assign(count, 0);
     const auto* chars = reinterpret_cast<const FriBidiChar*>(s.chars.data());
     const auto n = static_cast<FriBidiStrIndex>(count);
     fribidi_get_bidi_types(chars, n, types.data());
-    fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
-    FriBidiParType base = FRIBIDI_PAR_ON;
-    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
-                                             levels.data()) ||
-        !fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(),
-                              nullptr, nullptr))
-        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+    if (!std::all_of(types.begin(), types.end(), leftToRightOnly)) {
+        s.brackets.resize(count);
+        FriBidiParType base = FRIBIDI_PAR_ON;
+        fribidi_get_bracket_types(chars, n, types.data(), s.brackets.data());
+        if (!fribidi_get_par_embedding_levels_ex(types.data(), s.brackets.data(), n, &base,
+                                                 levels.data()) ||
+            !fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(),
+                                  nullptr, nullptr))
+            std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+    }
 
     // Runs of graphemes that share a face, a level and a script.
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-    std::vector<Run> runs;
-    std::vector<bool> lacked(graphemes, false);
+    std::vector<ShapingRun>& runs = s.runs;
+    runs.clear();
+    std::vector<bool>& lacked = s.lacked;
+    lacked.assign(graphemes, false);
     hb_script_t script = HB_SCRIPT_COMMON;
     for (std::size_t g = 0; g < graphemes; ++g) {
         const std::size_t c0 = s.graphemeStart[g], c1 = s.graphemeStart[g + 1];
@@ -111,10 +132,10 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
         if (!sharedScript(own)) {
             script = own;
             // Leading shared characters take the first real script.
-            for (Run& r : runs)
+            for (ShapingRun& r : runs)
                 if (sharedScript(r.script)) r.script = own;
         }
-        const Run next{g, g + 1, face.value_or(0), levels[c0], script};
+        const ShapingRun next{g, g + 1, face.value_or(0), levels[c0], script};
         if (!runs.empty() && runs.back().face == next.face && runs.back().level == next.level &&
             (runs.back().script == next.script || sharedScript(own)))
             runs.back().last = g + 1;
@@ -123,10 +144,11 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     }
 
     // The runs in visual order: each sequence at a level or above reversed, highest first.
-    std::vector<std::size_t> order(runs.size());
+    std::vector<std::size_t>& order = s.order;
+    order.resize(runs.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
     FriBidiLevel highest = 0, lowestOdd = std::numeric_limits<FriBidiLevel>::max();
-    for (const Run& r : runs) {
+    for (const ShapingRun& r : runs) {
         highest = std::max(highest, r.level);
         if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
     }
@@ -144,12 +166,15 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
         }
 
     // Shape each run with the whole line as its context; place its glyphs along the pen.
-    std::vector<std::int64_t> start(graphemes, std::numeric_limits<std::int64_t>::max());
-    std::vector<std::int64_t> advance(graphemes, 0);
-    std::vector<bool> hasGlyph(graphemes, false);
+    std::vector<std::int64_t>& start = s.start;
+    std::vector<std::int64_t>& advance = s.advance;
+    std::vector<bool>& hasGlyph = s.hasGlyph;
+    start.assign(graphemes, std::numeric_limits<std::int64_t>::max());
+    advance.assign(graphemes, 0);
+    hasGlyph.assign(graphemes, false);
     std::int64_t pen = 0;
     for (const std::size_t k : order) {
-        const Run& r = runs[k];
+        const ShapingRun& r = runs[k];
         hb_buffer_clear_contents(s.buffer);
         const auto offset = static_cast<unsigned>(s.graphemeStart[r.first]);
         const auto length = static_cast<int>(s.graphemeStart[r.last] - offset);
@@ -176,9 +201,12 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     line.width = std::max(pixels(pen), 0);
 
     // Clusters: a grapheme that a ligature took into the one before it joins that one.
-    std::vector<std::size_t> clusterOf(graphemes, 0);
-    std::vector<std::int64_t> clusterStart;
-    std::vector<std::int64_t> clusterAdvance;
+    std::vector<std::size_t>& clusterOf = s.clusterOf;
+    std::vector<std::int64_t>& clusterStart = s.clusterStart;
+    std::vector<std::int64_t>& clusterAdvance = s.clusterAdvance;
+    clusterOf.assign(graphemes, 0);
+    clusterStart.clear();
+    clusterAdvance.clear();
     for (std::size_t g = 0; g < graphemes; ++g) {
         const std::size_t c0 = s.graphemeStart[g], c1 = s.graphemeStart[g + 1];
         const bool space = std::all_of(s.chars.begin() + static_cast<std::ptrdiff_t>(c0),
@@ -206,10 +234,12 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
             std::max(pixels(clusterStart[k] + clusterAdvance[k]) - line.clusters[k].x, 0);
     }
     for (PlacedGlyph& glyph : line.glyphs) glyph.cluster = clusterOf[glyph.cluster];
-    // By cluster, so that a cluster's glyphs are found together.
-    std::stable_sort(
-        line.glyphs.begin(), line.glyphs.end(),
-        [](const PlacedGlyph& a, const PlacedGlyph& b) { return a.cluster < b.cluster; });
+    // By cluster, so that a cluster's glyphs are found together (as a left-to-right line's are).
+    const auto byCluster = [](const PlacedGlyph& a, const PlacedGlyph& b) {
+        return a.cluster < b.cluster;
+    };
+    if (!std::is_sorted(line.glyphs.begin(), line.glyphs.end(), byCluster))
+        std::stable_sort(line.glyphs.begin(), line.glyphs.end(), byCluster);
 }
 
 }  // namespace font

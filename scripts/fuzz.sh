@@ -22,6 +22,9 @@ cmake --build --preset fuzz -j"$jobs"
 
 # What fontconfig allocates once and never frees, as in the sanitizer run of the tests.
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+# The desktop fonts' target keeps fontconfig's answers in a cache folder of its own, not the
+# user's.
+export XDG_CACHE_HOME="$build/cache"
 share=$(((seconds + ${#targets[@]} - 1) / ${#targets[@]}))
 cd "$build"
 for target in "${targets[@]}"; do

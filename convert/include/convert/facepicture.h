@@ -41,7 +41,7 @@ private:
     // One block of a picture: rows 0 … rows − 1 of its raster over columns 0 … width − 1, and
     // an empty line after it where `gap`.
     struct Block {
-        const raster::Raster* raster;
+        const raster::BitRaster* raster;
         int width;
         bool gap;
     };
@@ -49,8 +49,9 @@ private:
                             const PictureStyle& style, std::string& out);
 
     font::DesktopFont& m_font;
-    raster::Raster m_raster;
-    std::vector<raster::Raster> m_blockRasters;
+    // One bit a pixel, their memory kept from line to line.
+    raster::BitRaster m_raster;
+    std::vector<raster::BitRaster> m_blockRasters;
     std::vector<Block> m_blocks;
 };
 

@@ -210,6 +210,10 @@ struct RowsPlace {
 void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t first,
                std::int64_t columns, const PictureStyle& style, std::string& out,
                const RowsPlace* place = nullptr);
+/// The same from a BitRaster.
+void writeRows(const raster::BitRaster& raster, int top, int rows, std::int64_t first,
+               std::int64_t columns, const PictureStyle& style, std::string& out,
+               const RowsPlace* place = nullptr);
 
 /// The panel's client area in the window, which a picture is drawn on as the window draws it.
 inline constexpr int kPanelClientWidth = 498;

@@ -112,6 +112,9 @@ public:
     /// pixels right, with the line's top row at row 0 of `raster`. Ink outside it is dropped.
     void draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
               raster::Raster& raster);
+    /// The same on a BitRaster, which then holds the same drawing.
+    void draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
+              raster::BitRaster& raster);
 
 private:
     struct Impl;

@@ -1,10 +1,10 @@
 #pragma once
 
-// Files through descriptors, as the glyph cache and charpic-cli's input and output use them:
-// a call retried when a signal interrupts it, whole reads and writes, and paths joined and
-// split at one slash. Plain strings, not std::filesystem: that library brings the C++ locale
-// and streams into charpic-cli, whose thousands of pointers a static PIE relocates on every
-// start.
+// Files through descriptors, as the cache folder's files and charpic-cli's input and output
+// use them: a call retried when a signal interrupts it, whole reads and writes, and paths joined
+// and split at one slash. Plain strings, not std::filesystem: that library brings the C++
+// locale and streams into charpic-cli, whose thousands of pointers a static PIE relocates on
+// every start.
 
 #include <cerrno>
 #include <cstddef>

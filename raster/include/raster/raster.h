@@ -79,6 +79,8 @@ public:
     const std::uint64_t* row(int y) const {
         return m_words.data() + static_cast<std::size_t>(y) * m_stride;
     }
+    std::uint64_t* row(int y) { return m_words.data() + static_cast<std::size_t>(y) * m_stride; }
+    std::size_t stride() const { return m_stride; }
 
 private:
     int m_width = 0;
