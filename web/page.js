@@ -173,8 +173,9 @@
     for (let at = picture.indexOf('\n'); at >= 0; at = picture.indexOf('\n', at + 1)) ++lines;
     const t = text.value.length > 80 ? text.value.slice(0, 80) + '…' : text.value;
     pre.setAttribute('aria-label', '字符图：“' + t + '”，' +
-                     (vertical.checked ? '纵向' : '横向') + '，' + lines + ' 行，墨点是“' +
-                     chars.value + '”');
+                     (vertical.checked ? '纵向' : '横向') + '，' + lines + ' 行，' +
+                     (style.value === 'pixels' ? '墨点是“' + chars.value + '”'
+                                               : '格子是' + style.selectedOptions[0].textContent));
   }
 
   // Makes the picture of the controls' state in face `face` (0: the panel font; fonts.js opens

@@ -70,6 +70,7 @@ constexpr const char* kProbe = R"(<script>
     put(prefix + 'colours', Array.from(pre.querySelectorAll('span > span'))
         .map(cell => cell.style.color).filter(c => c).join(' '));
     const $ = id => document.getElementById(id);
+    put(prefix + 'label', pre.getAttribute('aria-label'));
     put(prefix + 'unused', ['chars', 'blank'].filter(id => $(id).disabled).join(' '));
     put(prefix + 'controls', [$('text').value, $('chars').value, $('vertical').checked,
         $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'));
@@ -429,6 +430,10 @@ TEST_F(BrowserTest, StylesPlacesAndColoursAreCharpicClisAndTheAddressKeepsThem) 
         EXPECT_EQ(facts["note"], "");
         // D and the blank are used by cells of pixels only.
         EXPECT_EQ(facts["unused"], row.unused);
+        // The picture's name says what its cells are.
+        EXPECT_NE(facts["label"].find(row.unused.empty() ? "墨点是“#”" : "格子是"),
+                  std::string::npos)
+            << facts["label"];
     }
     // A colour that is none is told, and the picture drawn without colour.
     auto facts = open("#text=Hi&display=%23&ink=nope");
