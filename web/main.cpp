@@ -73,11 +73,16 @@ EMSCRIPTEN_KEEPALIVE int charpic_face_error_length() {
 /// Makes the picture of `text` in `chars` (UTF-8, with their lengths in bytes), vertical when
 /// `vertical` is not 0, cut to `width` columns when it is above 0, trimmed when `trim` is not
 /// 0, a white cell `blank` (UTF-8) when `blankLength` is not negative, in the panel font when
-/// `face` is 0, else in that open face. Returns 0 when the page's cells are damaged or there is
-/// no such face, and no picture can be made.
+/// `face` is 0, else in that open face. `look` holds the rest: [0] the cell shape (0 pixels, 1
+/// half, 2 quadrant, 3 braille), [1] the place within the width (0 left, where a picture stands
+/// anyway, 1 center, 2 right), [2] 1 for a gradient from top to bottom, [3] 1 for the HTML to paste
+/// elsewhere; `ink` and `gradient` are the colour boxes' UTF-8. Returns 0 when the page's cells are
+/// damaged or there is no such face, and no picture can be made.
 EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const char* chars,
                                       int charsLength, int vertical, int width, int trim,
-                                      const char* blank, int blankLength, int face) {
+                                      const char* blank, int blankLength, int face, const int* look,
+                                      const char* ink, int inkLength, const char* gradient,
+                                      int gradientLength) {
     const std::string_view line(text, static_cast<std::size_t>(textLength));
     const std::string_view cells(chars, static_cast<std::size_t>(charsLength));
     web::PictureOptions options;
@@ -85,15 +90,30 @@ EMSCRIPTEN_KEEPALIVE int charpic_make(const char* text, int textLength, const ch
     options.width = width;
     options.trim = trim != 0;
     if (blankLength >= 0) options.blank.emplace(blank, static_cast<std::size_t>(blankLength));
+    constexpr convert::CellShape kShapes[] = {convert::CellShape::Pixels, convert::CellShape::Half,
+                                              convert::CellShape::Quadrant,
+                                              convert::CellShape::Braille};
+    constexpr convert::Align kAligns[] = {convert::Align::Center, convert::Align::Right};
+    if (look[0] > 0 && look[0] < 4) options.shape = kShapes[look[0]];
+    if (look[1] > 0 && look[1] < 3) options.align = kAligns[look[1] - 1];
+    options.fragment = look[3] != 0;
+    std::string colourNote;
+    const std::optional<convert::Colouring> colouring = web::colouringOf(
+        std::string_view(ink, static_cast<std::size_t>(inkLength)),
+        std::string_view(gradient, static_cast<std::size_t>(gradientLength)),
+        look[2] ? convert::GradientAxis::Lines : convert::GradientAxis::Columns, colourNote);
+    if (colouring) options.colouring = *colouring;
     if (face) {
         const auto it = g_faces.find(face);
         if (it == g_faces.end()) return 0;
         g_picture = web::makeFacePicture(*it->second, line, cells, options);
-        return 1;
+    } else {
+        const font::PanelFont* panel = panelFont();
+        if (!panel) return 0;
+        g_picture = web::makePicture(*panel, line, cells, options);
     }
-    const font::PanelFont* panel = panelFont();
-    if (!panel) return 0;
-    g_picture = web::makePicture(*panel, line, cells, options);
+    if (!colourNote.empty())
+        g_picture.note = colourNote + (g_picture.note.empty() ? "" : " ") + g_picture.note;
     return 1;
 }
 
@@ -104,4 +124,7 @@ EMSCRIPTEN_KEEPALIVE int charpic_cells_length() { return static_cast<int>(g_pict
 EMSCRIPTEN_KEEPALIVE const char* charpic_note() { return g_picture.note.data(); }
 EMSCRIPTEN_KEEPALIVE int charpic_note_length() { return static_cast<int>(g_picture.note.size()); }
 EMSCRIPTEN_KEEPALIVE int charpic_columns() { return g_picture.columns; }
+EMSCRIPTEN_KEEPALIVE const char* charpic_html() { return g_picture.html.data(); }
+EMSCRIPTEN_KEEPALIVE int charpic_html_length() { return static_cast<int>(g_picture.html.size()); }
+EMSCRIPTEN_KEEPALIVE int charpic_html_cells() { return static_cast<int>(g_picture.htmlCells); }
 }

@@ -1,5 +1,6 @@
 // The page's controls: the picture follows every control as it changes, and the state lives in
-// the URL's fragment (#text=…&display=…&layout=vertical&width=…&trim=1&blank=…, percent-encoded
+// the URL's fragment (#text=…&display=…&layout=vertical&width=…&trim=1&blank=…&style=braille&
+// align=center&ink=…&gradient=…&gradient-rows=1, percent-encoded
 // UTF-8; a control at its start value beyond the first three is left out, and a key that is
 // missing, or cannot be decoded, gives its control the start value; fonts.js adds the face and
 // its size by the same rule).
@@ -13,6 +14,11 @@
   const width = $('width');
   const trim = $('trim');
   const blank = $('blank');
+  const style = $('style');
+  const align = $('align');
+  const ink = $('ink');
+  const gradient = $('gradient');
+  const gradientRows = $('gradient-rows');
   const pre = $('picture');
   const note = $('note');
   const status = $('status');
@@ -27,6 +33,9 @@
   // each on every change (bench/web_bench.sh), and a picture near the size limit has millions.
   const kMostCells = 50000;
   const kMostColumns = 2147483647;
+  // The select boxes' values, in the order charpic_make numbers them.
+  const kStyles = ['pixels', 'half', 'quadrant', 'braille'];
+  const kAligns = ['left', 'center', 'right'];
 
   // -w as the page has it: a whole number of columns from 0 on, 0 (and an empty box) no limit.
   function widthColumns() {
@@ -51,6 +60,14 @@
     {key: 'trim', get: () => (trim.checked ? '1' : '0'), set: v => { trim.checked = v === '1'; },
      valid: v => v === '0' || v === '1'},
     {key: 'blank', get: () => blank.value, set: v => { blank.value = v; }},
+    {key: 'style', get: () => style.value, set: v => { style.value = v; },
+     valid: v => kStyles.includes(v)},
+    {key: 'align', get: () => align.value, set: v => { align.value = v; },
+     valid: v => kAligns.includes(v)},
+    {key: 'ink', get: () => ink.value, set: v => { ink.value = v; }},
+    {key: 'gradient', get: () => gradient.value, set: v => { gradient.value = v; }},
+    {key: 'gradient-rows', get: () => (gradientRows.checked ? '1' : '0'),
+     set: v => { gradientRows.checked = v === '1'; }, valid: v => v === '0' || v === '1'},
   ];
   // The start values are the controls' values as the page comes.
   for (const f of fields) f.start = f.get();
@@ -156,24 +173,36 @@
     for (let at = picture.indexOf('\n'); at >= 0; at = picture.indexOf('\n', at + 1)) ++lines;
     const t = text.value.length > 80 ? text.value.slice(0, 80) + '…' : text.value;
     pre.setAttribute('aria-label', '字符图：“' + t + '”，' +
-                     (vertical.checked ? '纵向' : '横向') + '，' + lines + ' 行，墨点是“' +
-                     chars.value + '”');
+                     (vertical.checked ? '纵向' : '横向') + '，' + lines + ' 行，' +
+                     (style.value === 'pixels' ? '墨点是“' + chars.value + '”'
+                                               : '格子是' + style.selectedOptions[0].textContent));
   }
 
   // Makes the picture of the controls' state in face `face` (0: the panel font; fonts.js opens
   // the others); false when none could be made.
-  function make(face) {
+  // `fragment`: its HTML as charpic-cli --format=html --fragment writes it, to paste.
+  function make(face, fragment) {
     const [t, tl] = toModule(text.value);
     const [c, cl] = toModule(chars.value);
     const [b, bl] = blank.value === '' ? [0, -1] : toModule(blank.value);
+    const [i, il] = toModule(ink.value);
+    const [g, gl] = toModule(gradient.value);
+    // The left of a width is where a picture stands anyway: as charpic-cli without --align.
+    const look = [Math.max(kStyles.indexOf(style.value), 0), Math.max(kAligns.indexOf(align.value), 0),
+                  gradientRows.checked ? 1 : 0, fragment ? 1 : 0];
+    const l = Module['_malloc'](4 * look.length);
+    new Int32Array(HEAPU8.buffer, l, look.length).set(look);
     const made = Module['_charpic_make'](t, tl, c, cl, vertical.checked ? 1 : 0, widthColumns(),
-                                         trim.checked ? 1 : 0, b, bl, face);
-    Module['_free'](t);
-    Module['_free'](c);
-    if (b) Module['_free'](b);
+                                         trim.checked ? 1 : 0, b, bl, face, l, i, il, g, gl);
+    for (const at of [t, c, b, i, g, l]) if (at) Module['_free'](at);
     return made;
   }
+  function html() {
+    return fromModule(Module['_charpic_html'](), Module['_charpic_html_length']());
+  }
   function update() {
+    // A cell of another shape draws its pixels itself: D and the blank are not used.
+    chars.disabled = blank.disabled = style.value !== 'pixels';
     const made = make(Module['charpicFace'] || 0);
     if (!made) {
       picture = '';
@@ -190,9 +219,20 @@
       told = '宽度须是从 0 起的整数（0 为不限），现按不限宽度画。' + (told ? ' ' + told : '');
     // D and the blank as the module took them: a lone surrogate, which has no UTF-8, is U+FFFD
     // there.
-    const ink = decoder.decode(encoder.encode(chars.value));
+    const inkText = decoder.decode(encoder.encode(chars.value));
     const white = blank.value === '' ? ' '.repeat(columns) : decoder.decode(encoder.encode(blank.value));
-    if (!picture || linesUp(ink, white)) {
+    const htmlCells = Module['_charpic_html_cells']();
+    if (picture && !cells) {
+      // Coloured cells, or cells of a shape, or a picture within a width: as HTML.
+      if (htmlCells > kMostCells || !Module['_charpic_html_length']()) {
+        showText(picture);
+        told += (told ? ' ' : '') + '这幅图的格子太多，框里按纯文本显示，没有颜色；复制和下载的内容不变。';
+      } else {
+        showText('');
+        pre.style.setProperty('--cell-width', columns + 'ch');
+        pre.innerHTML = html();
+      }
+    } else if (!picture || linesUp(inkText, white)) {
       showText(picture);
     } else if (cells > kMostCells) {
       showText(picture);
@@ -200,7 +240,7 @@
               ' 个，框里按纯文本显示，各行在屏幕上可能不一样宽；复制和下载的内容不变。';
     } else {
       pre.style.setProperty('--cell-width', columns + 'ch');
-      showCells(fromModule(Module['_charpic_cells'](), cells), ink, white);
+      showCells(fromModule(Module['_charpic_cells'](), cells), inkText, white);
     }
     describe(picture !== '');
     note.textContent = told;
@@ -295,6 +335,111 @@
     for (let at = picture.indexOf('\n'); at >= 0; at = picture.indexOf('\n', at + 1)) ++lines;
     copy(picture, '已复制字符图（' + lines + ' 行）。');
   }
+  // The picture with its colours as charpic-cli --format=html --fragment writes it, and as
+  // plain text beside it, for an editor that takes rich text.
+  function copyRich() {
+    if (!picture) {
+      status.textContent = '没有字符图可复制。';
+      return;
+    }
+    status.textContent = '';
+    const face = Module['charpicFace'] || 0;
+    const rich = make(face, true) ? html() : '';
+    const plain = picture;
+    // The module holds the shown picture again, for what reads it later.
+    make(face, false);
+    if (!rich) {
+      status.textContent = '没能复制：这幅图太大，做不成富文本。';
+      return;
+    }
+    if (!navigator.clipboard || !navigator.clipboard.write || typeof ClipboardItem === 'undefined') {
+      status.textContent = '没能复制：这个浏览器不能把富文本写进剪贴板。';
+      return;
+    }
+    let lines = 0;
+    for (let at = plain.indexOf('\n'); at >= 0; at = plain.indexOf('\n', at + 1)) ++lines;
+    const item = new ClipboardItem({
+      'text/html': new Blob([rich], {type: 'text/html'}),
+      'text/plain': new Blob([plain], {type: 'text/plain'}),
+    });
+    navigator.clipboard.write([item]).then(
+        () => { status.textContent = '已复制为富文本（带颜色的字符图，' + lines + ' 行）。'; },
+        () => { status.textContent = '没能复制：浏览器不让写剪贴板。'; });
+  }
+  // The picture as the box shows it, in its font and colours on its background, as a PNG.
+  function pictureCanvas() {
+    const look = getComputedStyle(pre);
+    const lines = [];
+    if (pre.children.length) {
+      for (const line of pre.children) {
+        const cells = [];
+        for (const node of line.childNodes) {
+          if (node.nodeType === Node.TEXT_NODE) {
+            for (const ch of node.data) cells.push({text: ch, columns: 1, colour: null});
+          } else {
+            cells.push({text: node.textContent, columns: 0, colour: node.style.color || null});
+          }
+        }
+        lines.push(cells);
+      }
+    } else {
+      for (const line of pre.textContent.replace(/\n$/, '').split('\n'))
+        lines.push([{text: line, columns: 1, colour: null, whole: true}]);
+    }
+    const canvas = document.createElement('canvas');
+    const context = canvas.getContext('2d');
+    const font = look.fontSize + ' ' + look.fontFamily;
+    context.font = font;
+    const ch = context.measureText('0').width;
+    const size = parseFloat(look.fontSize);
+    const lineHeight = parseFloat(look.lineHeight) || 1.2 * size;
+    const cellColumns = Module['_charpic_columns']() || 1;
+    const widthOf = cell => cell.whole ? context.measureText(cell.text).width
+                                       : ch * (cell.columns || cellColumns);
+    const pad = Math.ceil(size / 2);
+    const scale = Math.min(window.devicePixelRatio || 1, 2);
+    const wide = Math.max(1, ...lines.map(l => l.reduce((w, c) => w + widthOf(c), 0)));
+    const w = Math.ceil((wide + 2 * pad) * scale), h = Math.ceil((lines.length * lineHeight + 2 * pad) * scale);
+    if (w * h > 16777216) return null;
+    canvas.width = w;
+    canvas.height = h;
+    context.scale(scale, scale);
+    context.fillStyle = look.backgroundColor;
+    context.fillRect(0, 0, w, h);
+    context.font = font;
+    context.textBaseline = 'top';
+    lines.forEach((cells, y) => {
+      let x = pad;
+      for (const cell of cells) {
+        context.fillStyle = cell.colour || look.color;
+        context.fillText(cell.text, x, pad + y * lineHeight + (lineHeight - size) / 2);
+        x += widthOf(cell);
+      }
+    });
+    return canvas;
+  }
+  function savePng() {
+    const canvas = picture ? pictureCanvas() : null;
+    if (!canvas) {
+      status.textContent = picture ? '这幅图太大，存不成图片。' : '没有字符图可保存。';
+      return;
+    }
+    canvas.toBlob(blob => {
+      if (!blob) {
+        status.textContent = '没能存成图片。';
+        return;
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = 'charpic.png';
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 0);
+      status.textContent = '已保存图片 charpic.png（' + canvas.width + '×' + canvas.height + ' 像素）。';
+    }, 'image/png');
+  }
+  Module['charpicCanvas'] = pictureCanvas;
   function copyLink() {
     writeFragment();
     copy(location.href, '已复制链接，打开它就是这幅图。');
@@ -343,12 +488,14 @@
   Module['onRuntimeInitialized'] = function () {
     if (Module['charpicFontsStart']) Module['charpicFontsStart']();
     readFragment();
-    for (const box of [text, chars, blank]) {
+    for (const box of [text, chars, blank, ink, gradient]) {
       box.addEventListener('compositionstart', () => { composing = true; });
       box.addEventListener('compositionend', () => { composing = false; changed(); });
     }
-    for (const box of [text, chars, blank, width]) box.addEventListener('input', changed);
-    for (const button of [horizontal, vertical, trim]) button.addEventListener('change', changed);
+    for (const box of [text, chars, blank, width, ink, gradient])
+      box.addEventListener('input', changed);
+    for (const button of [horizontal, vertical, trim, style, align, gradientRows])
+      button.addEventListener('change', changed);
     const form = $('controls');
     // Enter in a box sends no form.
     form.addEventListener('submit', event => event.preventDefault());
@@ -357,6 +504,8 @@
     $('copy').addEventListener('click', copyPicture);
     $('copy-link').addEventListener('click', copyLink);
     $('download').addEventListener('click', downloadText);
+    $('copy-rich').addEventListener('click', copyRich);
+    $('save-png').addEventListener('click', savePng);
     update();
     // The shell's start picture may have been the first (see shell.html.in).
     if (!performance.getEntriesByName('charpic-first-picture').length)

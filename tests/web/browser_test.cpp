@@ -67,7 +67,11 @@ constexpr const char* kProbe = R"(<script>
     put(prefix + 'note', document.getElementById('note').textContent);
     put(prefix + 'elements', pre.querySelectorAll('*:not(span)').length);
     put(prefix + 'hash', location.hash);
+    put(prefix + 'colours', Array.from(pre.querySelectorAll('span > span'))
+        .map(cell => cell.style.color).filter(c => c).join(' '));
     const $ = id => document.getElementById(id);
+    put(prefix + 'label', pre.getAttribute('aria-label'));
+    put(prefix + 'unused', ['chars', 'blank'].filter(id => $(id).disabled).join(' '));
     put(prefix + 'controls', [$('text').value, $('chars').value, $('vertical').checked,
         $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'));
   };
@@ -377,6 +381,76 @@ TEST_F(BrowserTest, TheAddressKeepsEveryControlAndAMissingKeyIsItsStartValue) {
         EXPECT_EQ(facts["hash"], row.hash);
         EXPECT_EQ(facts["note"], "");
     }
+}
+
+// The colours of charpic-cli's HTML cells (color:#rrggbb) as the browser gives a cell's
+// colour back: rgb(r, g, b).
+std::string browserColours(const std::string& html) {
+    std::string out;
+    for (const std::string& c : pagetest::cssColours(html)) {
+        const auto channel = [&](int k) {
+            return std::to_string(std::stoi(c.substr(1 + 2 * k, 2), nullptr, 16));
+        };
+        out += (out.empty() ? "" : " ") +
+               ("rgb(" + channel(0) + ", " + channel(1) + ", " + channel(2) + ")");
+    }
+    return out;
+}
+
+TEST_F(BrowserTest, StylesPlacesAndColoursAreCharpicClisAndTheAddressKeepsThem) {
+    struct Row {
+        const char* name;
+        std::string fragment;
+        std::vector<std::string> args;
+        std::string hash;         // the address once a control has been touched
+        std::string unused = "";  // the boxes that are not used, disabled
+    };
+    const std::string plain = "#text=Hi%20ab&display=%23&layout=horizontal";
+    const Row rows[] = {
+        {"braille centred, a gradient",
+         "#text=Hi%20ab&display=%23&width=40&style=braille&align=center&gradient=red%2Cblue",
+         {"-w", "40", "--style=braille", "--align=center", "--gradient=red,blue"},
+         plain + "&width=40&style=braille&align=center&gradient=red%2Cblue",
+         "chars blank"},
+        {"half blocks at the right, cut, one ink",
+         "#text=Hi%20ab&display=%23&width=16&style=half&align=right&ink=%23ff8800",
+         {"-w", "16", "--style=half", "--align=right", "--ink=#ff8800"},
+         plain + "&width=16&style=half&align=right&ink=%23ff8800",
+         "chars blank"},
+        {"pixels, a gradient from top to bottom",
+         "#text=Hi%20ab&display=%23&gradient=gold%2Cnavy&gradient-rows=1",
+         {"-c", "#", "--gradient-rows=gold,navy"},
+         plain + "&gradient=gold%2Cnavy&gradient-rows=1"},
+        {"values no control takes",
+         "#text=Hi%20ab&display=%23&style=round&align=middle&gradient-rows=2",
+         {"-c", "#"},
+         plain},
+    };
+    const std::string touch = R"(
+    document.getElementById('text').dispatchEvent(new Event('input'));
+)";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto facts = open(row.fragment, touch);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--", "Hi ab"});
+        EXPECT_EQ(facts["text"], cli(args));
+        args.insert(args.end() - 2, {"--format=html", "--fragment"});
+        EXPECT_EQ(facts["colours"], browserColours(cli(args)));
+        EXPECT_EQ(facts["hash"], row.hash);
+        EXPECT_EQ(facts["note"], "");
+        // D and the blank are used by cells of pixels only.
+        EXPECT_EQ(facts["unused"], row.unused);
+        // The picture's name says what its cells are.
+        EXPECT_NE(facts["label"].find(row.unused.empty() ? "墨点是“#”" : "格子是"),
+                  std::string::npos)
+            << facts["label"];
+    }
+    // A colour that is none is told, and the picture drawn without colour.
+    auto facts = open("#text=Hi&display=%23&ink=nope");
+    EXPECT_EQ(facts["text"], cli({"-c", "#", "--", "Hi"}));
+    EXPECT_EQ(facts["colours"], "");
+    EXPECT_NE(facts["note"].find("“nope”不是颜色"), std::string::npos) << facts["note"];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -132,6 +133,157 @@ TEST_F(PageTest, PicturesAndTheirCellsAreCharpicClis) {
     }
 }
 
+// The colours of an HTML picture's cells, in order.
+std::vector<std::string> coloursOf(const std::string& html) {
+    std::vector<std::string> colours;
+    for (std::size_t at = html.find("color:#"); at != std::string::npos;
+         at = html.find("color:#", at + 1))
+        colours.push_back(html.substr(at + 6, 7));
+    return colours;
+}
+
+// The text of HTML: its tags left out and its character references read.
+std::string textOf(const std::string& html) {
+    std::string text;
+    for (std::size_t at = 0; at < html.size();) {
+        if (html[at] == '<') {
+            at = html.find('>', at) + 1;
+        } else if (html[at] == '&') {
+            const std::size_t end = html.find(';', at);
+            const std::string name = html.substr(at + 1, end - at - 1);
+            text += name == "amp"    ? "&"
+                    : name == "lt"   ? "<"
+                    : name == "gt"   ? ">"
+                    : name == "quot" ? "\""
+                                     : "'";
+            at = end + 1;
+        } else {
+            text += html[at++];
+        }
+    }
+    return text;
+}
+
+convert::Colouring colours(std::vector<convert::Rgb> stops,
+                           convert::GradientAxis axis = convert::GradientAxis::Columns) {
+    convert::Colouring c;
+    c.stops = std::move(stops);
+    c.axis = axis;
+    return c;
+}
+
+// The shapes, the places within a width and the colours: the text is charpic-cli's, the HTML
+// to paste is charpic-cli's --format=html --fragment to the byte, and the page's own HTML has
+// the text and the colours of charpic-cli's HTML.
+void expectStyledAsCharpicCli(
+    const std::vector<std::string>& args, const std::string& text,
+    const std::function<web::Picture(const web::PictureOptions&)>& make,
+    web::PictureOptions options,
+    const std::function<clitest::Ran(const std::vector<std::string>&)>& cli) {
+    std::vector<std::string> textArgs = args, htmlArgs = args;
+    textArgs.insert(textArgs.end(), {"--", text});
+    htmlArgs.insert(htmlArgs.end(), {"--format=html", "--fragment", "--", text});
+    const clitest::Ran plain = cli(textArgs);
+    const clitest::Ran html = cli(htmlArgs);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(html.status, 0) << html.err;
+    const web::Picture shown = make(options);
+    EXPECT_EQ(shown.text, plain.out);
+    EXPECT_TRUE(shown.cells.empty());
+    EXPECT_EQ(textOf(shown.html), plain.out);
+    EXPECT_EQ(coloursOf(shown.html), coloursOf(html.out));
+    EXPECT_GT(shown.htmlCells, 0u);
+    EXPECT_EQ(shown.note.empty(), plain.err.empty()) << shown.note << " / " << plain.err;
+    options.fragment = true;
+    EXPECT_EQ(make(options).html, html.out);
+}
+
+TEST_F(PageTest, StylesPlacesAndColoursAreCharpicClis) {
+    using convert::Align;
+    using convert::CellShape;
+    using convert::Layout;
+    const convert::Rgb red{255, 0, 0}, gold{255, 215, 0}, blue{0, 0, 255};
+    struct Row {
+        const char* name;
+        std::string text;
+        web::PictureOptions options;
+        std::vector<std::string> args;
+    };
+    const std::vector<Row> rows = {
+        {"half blocks", "Hi", {.shape = CellShape::Half}, {"--style=half"}},
+        {"quadrants, vertical",
+         "a中",
+         {.layout = Layout::Vertical, .shape = CellShape::Quadrant},
+         {"-v", "--style=quadrant"}},
+        {"braille cut to a width",
+         "ab cd ef",
+         {.width = 10, .shape = CellShape::Braille},
+         {"--style=braille", "-w", "10"}},
+        {"centred within a width",
+         "Hi",
+         {.width = 80, .align = Align::Center},
+         {"--align=center", "-w", "80"}},
+        {"braille at the right, trimmed",
+         "-i-",
+         {.width = 40, .trim = true, .shape = CellShape::Braille, .align = Align::Right},
+         {"--style=braille", "--align=right", "-w", "40", "--trim"}},
+        {"one ink", "Hi", {.colouring = colours({red})}, {"--ink=red"}},
+        {"a gradient from left to right, cut",
+         "ab cd",
+         {.width = 40, .colouring = colours({red, gold, blue})},
+         {"--gradient=red,gold,blue", "-w", "40"}},
+        {"a gradient from top to bottom in quadrants, centred",
+         "中",
+         {.width = 30,
+          .shape = CellShape::Quadrant,
+          .align = Align::Center,
+          .colouring = colours({gold, red}, convert::GradientAxis::Lines)},
+         {"--style=quadrant", "--align=center", "-w", "30", "--gradient-rows=gold,red"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // D is a cell of pixels only.
+        std::vector<std::string> args = row.args;
+        if (row.options.shape == CellShape::Pixels) args.insert(args.begin(), {"-c", "#"});
+        expectStyledAsCharpicCli(
+            args, row.text,
+            [&](const web::PictureOptions& o) {
+                return web::makePicture(carried(), row.text, "#", o);
+            },
+            row.options, [](const std::vector<std::string>& a) { return cli(a); });
+    }
+}
+
+TEST(PageColoursTest, TheColourBoxesReadAsCharpicClisOptions) {
+    using convert::GradientAxis;
+    struct Row {
+        std::string ink, gradient;
+        std::optional<std::size_t> stops;  // unset: refused
+        std::string note;                  // a part of it
+    };
+    const std::vector<Row> rows = {
+        {"", "", 0, ""},
+        {" red ", "", 1, ""},
+        {"#00ff00", "", 1, ""},
+        {"red", "gold, blue,#000000", 3, ""},
+        {"nope", "", std::nullopt, "“nope”不是颜色"},
+        {"", "red,", std::nullopt, "“”不是颜色"},
+        {"", "red", std::nullopt, "渐变要两个或更多颜色"},
+        {"red,blue", "", std::nullopt, "墨色只要一个颜色"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ink + " / " + row.gradient);
+        std::string note;
+        const auto c = web::colouringOf(row.ink, row.gradient, GradientAxis::Lines, note);
+        ASSERT_EQ(c.has_value(), row.stops.has_value()) << note;
+        if (c) {
+            EXPECT_EQ(c->stops.size(), *row.stops);
+            EXPECT_EQ(c->axis, GradientAxis::Lines);
+        }
+        EXPECT_NE(note.find(row.note), std::string::npos) << note;
+    }
+}
+
 TEST_F(PageTest, WhatIsToldInsteadOfAPicture) {
     struct Row {
         const char* name;
@@ -237,6 +389,23 @@ TEST_F(PageTest, FacePicturesFromBytesAreCharpicClisFontPictures) {
         // What charpic-cli warns of, the page tells.
         EXPECT_EQ(picture.note.empty(), ran.err.empty()) << picture.note << " / " << ran.err;
     }
+}
+
+TEST_F(PageTest, FacePicturesInStylesPlacesAndColoursAreCharpicClis) {
+    font::OpenError error;
+    const auto face = faceOf(kDejaVu, 16, error);
+    ASSERT_NE(face, nullptr) << error.message;
+    web::PictureOptions options{.width = 40,
+                                .shape = convert::CellShape::Braille,
+                                .align = convert::Align::Center,
+                                .colouring = colours({{255, 0, 0}, {0, 0, 255}})};
+    const std::string text = "office ﬁ Ta Wavé";
+    expectStyledAsCharpicCli(
+        {"--font", kDejaVu, "--size", "16", "--style=braille", "--align=center", "-w", "40",
+         "--gradient=red,blue"},
+        text,
+        [&](const web::PictureOptions& o) { return web::makeFacePicture(*face, text, "#", o); },
+        options, [](const std::vector<std::string>& a) { return cli(a); });
 }
 
 TEST_F(PageTest, AFaceOfACollectionIsFoundByItsPostScriptName) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the tests that open the web page in Chromium share: a temporary folder for the suite
-// (SuiteFolder), the skip when the page was not built (scripts/web.sh), and charpic-cli's
-// pictures to hold the page's to. The test's build gives CHARPIC_WEB_PAGE and CHARPIC_CLI.
+// (SuiteFolder), the skip when the page was not built (scripts/web.sh), charpic-cli's pictures
+// to hold the page's to, and the colours of HTML's cells. The test's build gives CHARPIC_WEB_PAGE
+// and CHARPIC_CLI.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,15 @@ inline std::string json(const std::string& s) {
         }
     }
     return out + '"';
+}
+
+/// The colours of HTML's cells, in order: every "color:#rrggbb" as #rrggbb.
+inline std::vector<std::string> cssColours(const std::string& html) {
+    std::vector<std::string> colours;
+    for (std::size_t at = html.find("color:#"); at != std::string::npos;
+         at = html.find("color:#", at + 1))
+        colours.push_back(html.substr(at + 6, 7));
+    return colours;
 }
 
 /// The suite's folder is SuiteFolder's `s_dir`.

@@ -142,7 +142,8 @@ constexpr const char* kUnifont = "/usr/share/fonts/opentype/unifont/unifont.otf"
 
 constexpr const char* kControls =
     "['text', 'chars', 'horizontal', 'vertical', 'copy', "
-    "'copy-link', 'download', 'more', 'width', 'blank', 'trim', "
+    "'copy-link', 'download', 'copy-rich', 'save-png', 'more', 'width', 'blank', 'trim', "
+    "'style', 'align', 'ink', 'gradient', 'gradient-rows', "
     "'face', 'size', 'fontfile', 'localfonts', 'showgallery', 'picture']";
 
 // Nothing where the page is no wider than the screen, else the widths.
@@ -247,6 +248,8 @@ TEST_F(ScreensTest, EveryControlWorksFromTheKeyboard) {
     steps.push_back({"eval", "probe.status()"});
     steps.push_back({"eval", "navigator.clipboard.readText().then(t => t.slice(t.indexOf('#')))"});
     tab();  // 下载
+    tab();  // 复制为富文本
+    tab();  // 保存图片
     tab();  // 更多选项, opened with Enter
     steps.push_back({"key", "Enter"});
     tab();  // the width
@@ -255,6 +258,12 @@ TEST_F(ScreensTest, EveryControlWorksFromTheKeyboard) {
     steps.push_back({"type", "_"});
     tab();  // trim, set with Space
     steps.push_back({"key", "Space"});
+    tab();  // the shape of a cell
+    tab();  // the place within the width
+    tab();  // the ink
+    steps.push_back({"type", "red"});
+    tab();  // the gradient
+    tab();  // the gradient's direction
     tab();  // the face, Unifont chosen with the arrow
     steps.push_back({"key", "ArrowDown"});
     // The face the address gave was shown once as the page opened.
@@ -269,15 +278,17 @@ TEST_F(ScreensTest, EveryControlWorksFromTheKeyboard) {
     steps.push_back({"eval", "probe.settled().then(() => location.hash)"});
 
     const auto v = drive({1280, 900}, "", steps);
-    ASSERT_EQ(v.size(), 26u);
-    const std::vector<std::string> order = {v[0],  v[1],  v[2],  v[5],  v[8],  v[11],
-                                            v[12], v[13], v[14], v[15], v[16], v[18],
-                                            v[19], v[20], v[21], v[22], v[23]};
-    EXPECT_EQ(order, (std::vector<std::string>{"text", "chars", "horizontal", "copy", "copy-link",
-                                               "download", "SUMMARY", "width", "blank", "trim",
-                                               "face", "size", "fontfile", "localfonts",
-                                               "showgallery", "picture", "showgallery"}));
-    EXPECT_EQ(v[17], "true") << "no face shown";
+    ASSERT_EQ(v.size(), 33u);
+    const std::vector<std::string> order = {v[0],  v[1],  v[2],  v[5],  v[8],  v[11], v[12], v[13],
+                                            v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21],
+                                            v[22], v[23], v[25], v[26], v[27], v[28], v[29], v[30]};
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "text",       "chars",         "horizontal", "copy",       "copy-link",
+                         "download",   "copy-rich",     "save-png",   "SUMMARY",    "width",
+                         "blank",      "trim",          "style",      "align",      "ink",
+                         "gradient",   "gradient-rows", "face",       "size",       "fontfile",
+                         "localfonts", "showgallery",   "picture",    "showgallery"}));
+    EXPECT_EQ(v[24], "true") << "no face shown";
     EXPECT_EQ(v[3], "true");
     const std::string picture = cli({"-v", "-c", "#", "--", "AB"});
     EXPECT_EQ(v[4], picture);
@@ -287,9 +298,60 @@ TEST_F(ScreensTest, EveryControlWorksFromTheKeyboard) {
     EXPECT_EQ(v[7], picture);
     EXPECT_EQ(v[9], "已复制链接，打开它就是这幅图。");
     EXPECT_EQ(v[10], "#text=AB&display=%23&layout=vertical");
-    EXPECT_EQ(v[24], cli({"--font", kUnifont, "-v", "-c", "#", "-w", "40", "--blank", "_", "--trim",
-                          "--", "AB"}));
-    EXPECT_EQ(v[25], "#text=AB&display=%23&layout=vertical&width=40&trim=1&blank=_&font=Unifont");
+    EXPECT_EQ(v[31], cli({"--font", kUnifont, "-v", "-c", "#", "-w", "40", "--blank", "_", "--trim",
+                          "--ink=red", "--", "AB"}));
+    EXPECT_EQ(v[32],
+              "#text=AB&display=%23&layout=vertical&width=40&trim=1&blank=_&ink=red&font=Unifont");
+}
+
+TEST_F(ScreensTest, CopiesAsRichTextAndSavesTheColouredPictureAsAPng) {
+    // The clipboard as another program reads it (the page may write to it), and the PNG that
+    // 保存图片 hands to the browser, decoded again: the picture's own colours are in it.
+    const std::string fragment = "#text=Hi&display=%23&gradient=red%2Cblue";
+    const auto v = drive(
+        {1280, 900}, fragment,
+        {{"eval", "document.getElementById('copy-rich').click(); probe.status()"},
+         {"eval",
+          "navigator.clipboard.read().then(items => Promise.all(['text/html', 'text/plain']"
+          ".map(type => items[0].getType(type).then(b => b.text())))).then(t => t.join('\f'))"},
+         {"eval", R"(new Promise(done => {
+            HTMLAnchorElement.prototype.click = function () {
+              const name = this.download;
+              fetch(this.href).then(r => r.blob()).then(b => createImageBitmap(b).then(img => {
+                const c = document.createElement('canvas');
+                c.width = img.width;
+                c.height = img.height;
+                const x = c.getContext('2d');
+                x.drawImage(img, 0, 0);
+                const d = x.getImageData(0, 0, c.width, c.height).data;
+                let red = 0, blue = 0, background = 0;
+                for (let i = 0; i < d.length; i += 4) {
+                  if (d[i] - Math.max(d[i + 1], d[i + 2]) > 80) ++red;
+                  if (d[i + 2] - Math.max(d[i], d[i + 1]) > 80) ++blue;
+                  if (d[i] > 250 && d[i + 1] > 250 && d[i + 2] > 250) ++background;
+                }
+                done([name, b.type, img.width > 100 && img.height > 150, red > 20, blue > 20,
+                      background > d.length / 8].join(' '));
+              }));
+            };
+            document.getElementById('save-png').click();
+          }))"},
+         {"eval", "probe.status()"}});
+    ASSERT_EQ(v.size(), 4u);
+    const std::string text = cli({"-c", "#", "--gradient=red,blue", "--", "Hi"});
+    EXPECT_EQ(v[0], "已复制为富文本（带颜色的字符图，12 行）。");
+    const std::size_t split = v[1].find('\f');
+    ASSERT_NE(split, std::string::npos) << v[1];
+    const std::string html = v[1].substr(0, split);
+    EXPECT_EQ(v[1].substr(split + 1), text);
+    // The browser may wrap what it gives back; the <pre> and its colours are charpic-cli's.
+    const std::string fragmentHtml =
+        cli({"-c", "#", "--gradient=red,blue", "--format=html", "--fragment", "--", "Hi"});
+    EXPECT_NE(html.find("<pre"), std::string::npos) << html;
+    EXPECT_FALSE(pagetest::cssColours(fragmentHtml).empty());
+    EXPECT_EQ(pagetest::cssColours(html), pagetest::cssColours(fragmentHtml));
+    EXPECT_EQ(v[2], "charpic.png image/png true true true true");
+    EXPECT_NE(v[3].find("已保存图片 charpic.png"), std::string::npos) << v[3];
 }
 
 }  // namespace
