@@ -81,10 +81,11 @@ void convert(ui::Window& window, std::size_t& asked) {
 
     // Too large a picture would hold the window for long or run the process out of memory,
     // losing every picture in the output box; it is refused before anything changes.
-    const std::size_t size =
-        convert::pictureSize(plan, windowStyle) + convert::kPictureSeparator.size();
-    if (size > convert::kPictureSizeLimit) {
-        tell(convert::tooLargeMessage(size));
+    // The limit is on the window's own bytes, with the separator before them.
+    if (const convert::PictureSize size =
+            convert::limitedSize(plan, windowStyle, windowStyle, true);
+        !size.fits()) {
+        tell(convert::tooLargeMessage(size.bytes));
         return;
     }
 

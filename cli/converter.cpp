@@ -172,9 +172,9 @@ bool Converter::appendFromGlyphs(const std::vector<convert::Piece>& pieces, std:
     convert::PicturePlan plan;
     plan.textLength = longest;
     plan.columns = convert::kPixelsPerByte * longest;
-    const std::size_t size = m_glyphs.pictureSize(longest);
-    if (std::max(convert::pictureSize(plan, m_windowStyle), size) > convert::kPictureSizeLimit ||
-        (m_drain.take && size > m_drain.size) || !m_font->failedFontFile().empty())
+    if (!convert::limitedSize(plan, m_style, m_windowStyle, m_options.exact).fits() ||
+        (m_drain.take && m_glyphs.pictureSize(longest) > m_drain.size) ||
+        !m_font->failedFontFile().empty())
         return false;
     m_runs.clear();
     for (const convert::Piece& piece : pieces) {
@@ -212,9 +212,8 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
 
     // The limit is on the picture as the window makes it, or as it is written (untrimmed) when
     // that is larger (a D of more bytes in UTF-8 than in code page 936, or HTML).
-    std::size_t size = convert::pictureSize(plan, m_windowStyle);
-    if (m_options.exact) size += convert::kPictureSeparator.size();
-    size = std::max(size, plan.size);
+    const convert::PictureSize size =
+        convert::limitedSize(plan, m_style, m_windowStyle, m_options.exact);
     const std::optional<int> rasterWidth = m_options.panelWidth ? m_options.panelWidth
                                            : m_options.exact
                                                ? std::optional<int>(convert::kPanelClientWidth)
@@ -248,22 +247,19 @@ const convert::PictureStyle& Converter::drawingStyle() const { return m_style; }
 
 void Converter::appendFormed(std::size_t lines, std::size_t cells, LineReport& report,
                              std::string& out, const std::function<void(std::string&)>& write) {
-    // As written untrimmed, at most: every cell, and every line with its start and its break.
-    const std::size_t size = m_style.pictureStart.size() + m_style.pictureEnd.size() +
-                             cells * convert::cellSizeBound(m_style) +
-                             lines * convert::lineSizeBound(m_style);
-    appendChecked(size, report, out, [&](std::string& target) {
-        write(target);
-        return true;
-    });
+    appendChecked(convert::formedSize(lines, cells, m_style), report, out,
+                  [&](std::string& target) {
+                      write(target);
+                      return true;
+                  });
     // The pictures of one line may be many: each goes out once it is made, not with the line.
     if (m_drain.take && out.size() >= m_drain.size) m_drain.take(out);
 }
 
-void Converter::appendChecked(std::size_t size, LineReport& report, std::string& out,
+void Converter::appendChecked(convert::PictureSize size, LineReport& report, std::string& out,
                               const std::function<bool(std::string&)>& write) {
-    if (size > convert::kPictureSizeLimit) {
-        if (!report.refused++) report.refusedSize = size;
+    if (!size.fits()) {
+        if (!report.refused++) report.refusedSize = size.bytes;
         return;
     }
     const std::size_t mark = out.size();

@@ -143,7 +143,7 @@ private:
 
     // Appends the picture that `write` writes when it returns true, if `size` is within the
     // limit.
-    void appendChecked(std::size_t size, LineReport& report, std::string& out,
+    void appendChecked(convert::PictureSize size, LineReport& report, std::string& out,
                        const std::function<bool(std::string&)>& write);
 
     const Options m_options;

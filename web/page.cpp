@@ -102,10 +102,10 @@ Picture makePicture(const font::PanelFont& font, std::string_view text, std::str
                     ++tooWide;
         // As charpic-cli reckons it: the picture as the window makes it, or as written when
         // larger.
-        const std::size_t size = std::max(
-            convert::pictureSize(plan, convert::PictureStyle::window(charsCp936)), plan.size);
-        if (size > convert::kPictureSizeLimit) {
-            if (!refused++) refusedSize = size;
+        const convert::PictureSize size =
+            convert::limitedSize(plan, style, convert::PictureStyle::window(charsCp936), false);
+        if (!size.fits()) {
+            if (!refused++) refusedSize = size.bytes;
             continue;
         }
         startPicture(picture, pictures);
@@ -137,14 +137,13 @@ Picture makeFacePicture(Face& face, std::string_view text, std::string_view char
     const auto width = static_cast<std::size_t>(std::max(options.width, 0));
     const convert::PictureStyle style{
         std::string(chars), options.blank ? *options.blank : std::string(*columns, ' '), "\n"};
-    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
 
     std::size_t refused = 0, refusedSize = 0, pictures = 0, tooWide = 0, missing = 0;
     // As charpic-cli reckons it: every cell and line break as written untrimmed.
     const auto append = [&](std::size_t lines, std::size_t cells, const auto& write) {
-        const std::size_t size = cells * cellLength + lines;
-        if (size > convert::kPictureSizeLimit) {
-            if (!refused++) refusedSize = size;
+        const convert::PictureSize size = convert::formedSize(lines, cells, style);
+        if (!size.fits()) {
+            if (!refused++) refusedSize = size.bytes;
             return;
         }
         startPicture(picture, pictures);

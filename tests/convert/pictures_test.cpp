@@ -144,6 +144,44 @@ TEST(PicturesTest, SizesTooLargeToCountComeOutAsTheLargestSizeT) {
               12u * 19 + 12 * 37 + 1);
 }
 
+TEST(PicturesTest, ThePictureSizeHeldToTheLimitIsTheLargerReckoningWithoutWrapping) {
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    const convert::PictureStyle window = convert::PictureStyle::window(Text("Ruvo"));
+    const convert::PictureStyle utf8{"RuvoRuvo", "        ", "\n"};  // longer cells, shorter lines
+    const convert::PictureStyle html{"#", " ", "\n", "", "<pre>", "</pre>"};
+    struct Row {
+        const char* name;
+        convert::PicturePlan plan;
+        const convert::PictureStyle* written;
+        bool separated;
+        std::size_t bytes;
+    };
+    const Row rows[] = {
+        {"the window's own bytes", horizontalPlan(1), &window, false, 12 * 26},
+        {"with the separator before them", horizontalPlan(1), &window, true, 12 * 26 + 8},
+        {"written larger than the window's", horizontalPlan(1), &utf8, true, 12 * 49},
+        {"written smaller than the window's", horizontalPlan(1), &html, false, 12 * 26},
+        {"vertical, a full-width block", verticalPlan({2}), &window, true, 12 * 50 + 2 + 8},
+        // A count past a size_t must not wrap round to a small one with the separator added.
+        {"too large to count", horizontalPlan(kMax / 6), &window, true, kMax},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const convert::PictureSize size =
+            convert::limitedSize(row.plan, *row.written, window, row.separated);
+        EXPECT_EQ(size.bytes, row.bytes);
+        EXPECT_EQ(size.fits(), row.bytes <= convert::kPictureSizeLimit);
+    }
+    EXPECT_TRUE(convert::PictureSize{convert::kPictureSizeLimit}.fits());
+    EXPECT_FALSE(convert::PictureSize{convert::kPictureSizeLimit + 1}.fits());
+
+    // A picture formed otherwise: every cell at its longest, every line with its ends.
+    EXPECT_EQ(convert::formedSize(12, 300, utf8).bytes, 300u * 8 + 12);
+    EXPECT_EQ(convert::formedSize(3, 10, html).bytes, 10u + 3 + 11);
+    EXPECT_EQ(convert::formedSize(2, kMax / 4, utf8).bytes, kMax);
+    EXPECT_EQ(convert::formedSize(kMax, 0, window).bytes, kMax);
+}
+
 TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
     const std::string out = horizontal("A", "Ruvo");
     const auto ls = lines(out.substr(8));
