@@ -146,13 +146,14 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     const std::size_t lineColumns = convert::kPixelsPerByte * text.length() + 1;
     const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
     m_lineFromGlyphs = shared && m_fromGlyphs && convert::GlyphPictures::isOneLine(text);
+    m_lineFailure.reset();
     if (m_lineFromGlyphs) {
-        m_glyphs.take(text, *m_font);
+        m_lineFailure = m_glyphs.take(text, *m_font);
     } else if (shared) {
         // Parts of one long line come one after another, mostly of one width: their raster is
         // kept and cleared rather than made anew.
         m_lineRaster.reset(static_cast<int>(lineColumns), kScannedRows);
-        font::drawText(m_lineRaster, 1, 1, text, *m_font);
+        m_lineFailure = font::drawText(m_lineRaster, 1, 1, text, *m_font);
     }
     if (m_lineFromGlyphs && appendFromGlyphs(pieces, out, report)) return report;
     for (const convert::Piece& piece : pieces) {
@@ -173,8 +174,7 @@ bool Converter::appendFromGlyphs(const std::vector<convert::Piece>& pieces, std:
     plan.textLength = longest;
     plan.columns = convert::kPixelsPerByte * longest;
     if (!convert::limitedSize(plan, m_style, m_windowStyle, m_options.exact).fits() ||
-        (m_drain.take && m_glyphs.pictureSize(longest) > m_drain.size) ||
-        !m_font->failedFontFile().empty())
+        (m_drain.take && m_glyphs.pictureSize(longest) > m_drain.size) || m_lineFailure)
         return false;
     m_runs.clear();
     for (const convert::Piece& piece : pieces) {
@@ -222,18 +222,20 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
         const raster::BitRaster* canvas = &m_lineRaster;
         const bool fromGlyphs =
             lineOffset ? m_lineFromGlyphs : m_fromGlyphs && convert::GlyphPictures::isOneLine(text);
+        // A part of a line drawn (or taken) with the line, or the text drawn now.
+        std::optional<font::FontFailure> failure = m_lineFailure;
         if (fromGlyphs) {
-            if (!lineOffset) m_glyphs.take(text, *m_font);
+            if (!lineOffset) failure = m_glyphs.take(text, *m_font);
         } else if (lineOffset) {
             plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
         } else {
-            convert::drawForPicture(text, plan, m_style, *m_font, rasterWidth, m_canvas);
+            failure = convert::drawForPicture(text, plan, m_style, *m_font, rasterWidth, m_canvas);
             canvas = &m_canvas;
         }
         // A face that could not be opened drew nothing: such a picture would lie. Nothing of
         // it has been written yet, which a drain could not take back.
-        report.failedFontFile = m_font->failedFontFile(&report.fontError, &report.freeTypeMissing);
-        if (!report.failedFontFile.empty()) return false;
+        report.fontFailure = std::move(failure);
+        if (report.fontFailure) return false;
         const convert::Drain* drain = m_drain.take ? &m_drain : nullptr;
         if (fromGlyphs)
             m_glyphs.write(lineOffset.value_or(0), text.length(), target, drain);

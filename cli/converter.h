@@ -42,11 +42,8 @@ struct LineReport {
     std::size_t tooWide = 0;
     /// In a desktop font: characters that no installed face has, drawn as the missing-glyph box.
     std::size_t missing = 0;
-    /// A font file that could not be opened to draw the line (its picture is left out), and
-    /// errno then.
-    std::string failedFontFile;
-    int fontError = 0;
-    bool freeTypeMissing = false;
+    /// A font file that could not be opened to draw the line (its picture is left out).
+    std::optional<font::FontFailure> fontFailure;
 };
 
 class Converter;
@@ -168,6 +165,8 @@ private:
     bool m_lineFromGlyphs = false;
     std::vector<convert::GlyphPictures::Run> m_runs;
     raster::BitRaster m_lineRaster;
+    // What the font gave back when that line was drawn or its glyphs taken.
+    std::optional<font::FontFailure> m_lineFailure;
     // The raster of a line drawn on its own, kept from one line to the next.
     raster::BitRaster m_canvas;
     convert::Drain m_drain;

@@ -44,7 +44,8 @@ bool GlyphPictures::isOneLine(const text::Text& text) {
            !std::memchr(bytes.data(), '\r', bytes.size());
 }
 
-void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
+std::optional<font::FontFailure> GlyphPictures::take(const text::Text& text,
+                                                     const font::PanelFont& font) {
     const std::string_view line = text.bytes();
     const std::size_t n = line.size();
     m_length = n;
@@ -98,6 +99,7 @@ void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
 #endif
         i += len;
     }
+    return font.failure();
 }
 
 template <std::size_t Step>

@@ -212,9 +212,11 @@ void writeRows(const raster::Raster& raster, int top, int rows, std::int64_t fir
     });
 }
 
-void drawForPicture(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                    const font::PanelFont& font, std::optional<int> rasterWidth,
-                    raster::BitRaster& canvas) {
+std::optional<font::FontFailure> drawForPicture(const text::Text& text, const PicturePlan& plan,
+                                                const PictureStyle& style,
+                                                const font::PanelFont& font,
+                                                std::optional<int> rasterWidth,
+                                                raster::BitRaster& canvas) {
     // The scans read columns 1 … 6·n at most, so a wider raster would show no more; and with
     // empty cells no pixel shows at all. A plan within any sane size limit keeps 6·n in an int.
     const bool cellsShow =
@@ -226,14 +228,18 @@ void drawForPicture(const text::Text& text, const PicturePlan& plan, const Pictu
     // Only rows 0 … plan.rows of the panel's are scanned, and only whether a pixel is white.
     const int height = std::min(plan.rows + 1, kPanelClientHeight);
     canvas.reset(static_cast<int>(width), height);
-    font::drawText(canvas, 1, 1, text, font);
+    return font::drawText(canvas, 1, 1, text, font);
 }
 
-void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out) {
+std::optional<font::FontFailure> drawAndWrite(const text::Text& text, const PicturePlan& plan,
+                                              const PictureStyle& style,
+                                              const font::PanelFont& font,
+                                              std::optional<int> rasterWidth, std::string& out) {
     raster::BitRaster canvas;
-    drawForPicture(text, plan, style, font, rasterWidth, canvas);
-    writePicture(plan, canvas, style, out);
+    std::optional<font::FontFailure> failure =
+        drawForPicture(text, plan, style, font, rasterWidth, canvas);
+    if (!failure) writePicture(plan, canvas, style, out);
+    return failure;
 }
 
 }  // namespace convert

@@ -109,8 +109,11 @@ Picture makePicture(const font::PanelFont& font, std::string_view text, std::str
             continue;
         }
         startPicture(picture, pictures);
-        convert::drawAndWrite(part, plan, style, font, std::nullopt, picture.text);
-        convert::drawAndWrite(part, plan, kCellStyle, font, std::nullopt, picture.cells);
+        // The page's font carries its glyphs and opens no file: its drawing cannot fail.
+        static_cast<void>(
+            convert::drawAndWrite(part, plan, style, font, std::nullopt, picture.text));
+        static_cast<void>(
+            convert::drawAndWrite(part, plan, kCellStyle, font, std::nullopt, picture.cells));
     }
 
     std::vector<std::string> notes;

@@ -72,13 +72,13 @@ std::vector<std::string> lines(const std::string& picture) {
 
 Raster drawn(const Text& text, int width = 498, int height = 30) {
     Raster r(width, height);
-    font::drawText(r, 1, 1, text, font::PanelFont::standard(), raster::kBlack);
+    EXPECT_FALSE(font::drawText(r, 1, 1, text, font::PanelFont::standard(), raster::kBlack));
     return r;
 }
 
 raster::BitRaster drawnInBits(const Text& text, int width, int height) {
     raster::BitRaster r(width, height);
-    font::drawText(r, 1, 1, text, font::PanelFont::standard());
+    EXPECT_FALSE(font::drawText(r, 1, 1, text, font::PanelFont::standard()));
     return r;
 }
 
@@ -142,6 +142,39 @@ TEST(PicturesTest, SizesTooLargeToCountComeOutAsTheLargestSizeT) {
     EXPECT_EQ(convert::pictureSize(horizontalPlan(1000), style(1000)), 12u * (6 * 1000 * 1000 + 2));
     EXPECT_EQ(convert::pictureSize(verticalPlan({1, 2}), {"#", "...", "\n"}),
               12u * 19 + 12 * 37 + 1);
+}
+
+TEST(PicturesTest, DrawingGivesBackTheFaceThatCouldNotBeOpenedAndWritesNothingOfIt) {
+    // A face is opened when its first glyph is needed; a file gone by then draws blank.
+    const std::string missing = ::testing::TempDir() + "charpic-no-such-face.pcf";
+    const font::PanelFont font(missing, missing);
+    const Text text("A");
+    const auto style = convert::PictureStyle::window(Text("#"));
+    const convert::PicturePlan plan =
+        convert::planPicture(text, convert::Layout::Horizontal, style);
+
+    raster::BitRaster canvas;
+    const std::optional<font::FontFailure> drawn =
+        convert::drawForPicture(text, plan, style, font, std::nullopt, canvas);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->path, missing);
+    // The face stays failed: later drawing, even of nothing, says so too.
+    raster::Raster panel(20, 14);
+    const std::optional<font::FontFailure> again =
+        font::drawText(panel, 1, 1, Text(""), font, raster::kBlack);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->path, missing);
+
+    std::string out = "kept";
+    const std::optional<font::FontFailure> written =
+        convert::drawAndWrite(text, plan, style, font, std::nullopt, out);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(out, "kept") << "a picture of blank glyphs was appended";
+
+    std::string good;
+    EXPECT_FALSE(
+        convert::drawAndWrite(text, plan, style, font::PanelFont::standard(), std::nullopt, good));
+    EXPECT_EQ(good.size(), plan.size);
 }
 
 TEST(PicturesTest, ThePictureSizeHeldToTheLimitIsTheLargerReckoningWithoutWrapping) {
@@ -432,8 +465,8 @@ TEST(PicturesTest, APartOfADrawnLineIsThePictureOfThatPartAlone) {
                 for (const auto layout : {convert::Layout::Horizontal, convert::Layout::Vertical}) {
                     convert::PicturePlan plan = convert::planPicture(part, layout, style);
                     std::string alone;
-                    convert::drawAndWrite(part, plan, style, font::PanelFont::standard(),
-                                          std::nullopt, alone);
+                    EXPECT_FALSE(convert::drawAndWrite(
+                        part, plan, style, font::PanelFont::standard(), std::nullopt, alone));
                     plan.firstColumn = 6 * from;
                     std::string fromLine;
                     convert::writePicture(plan, drawnLine, style, fromLine);

@@ -235,13 +235,16 @@ inline constexpr int kPanelClientHeight = 30;
 
 /// For a caller without a panel: draws `text` at (1, 1) on `canvas`, made (or cleared, when it
 /// has that size already) of `rasterWidth` columns (unset: as many as the picture scans) and
-/// the rows of the panel that the planned picture reads.
-void drawForPicture(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                    const font::PanelFont& font, std::optional<int> rasterWidth,
-                    raster::BitRaster& canvas);
+/// the rows of the panel that the planned picture reads. Returns the font's failure as
+/// font::drawText does.
+[[nodiscard]] std::optional<font::FontFailure> drawForPicture(
+    const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+    const font::PanelFont& font, std::optional<int> rasterWidth, raster::BitRaster& canvas);
 
-/// drawForPicture on a raster of its own, then the planned picture appended to `out`.
-void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
+/// drawForPicture on a raster of its own, then the planned picture appended to `out`; where
+/// the font failed, nothing is appended and the failure is returned.
+[[nodiscard]] std::optional<font::FontFailure> drawAndWrite(
+    const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+    const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
 
 }  // namespace convert
