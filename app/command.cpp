@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,27 +82,26 @@ void convert(ui::Window& window, std::size_t& asked) {
 
     // Too large a picture would hold the window for long or run the process out of memory,
     // losing every picture in the output box; it is refused before anything changes.
-    const std::size_t size =
-        convert::pictureSize(plan, windowStyle) + convert::kPictureSeparator.size();
-    if (size > convert::kPictureSizeLimit) {
-        tell(convert::tooLargeMessage(size));
+    // The limit is on the window's own bytes, with the separator before them.
+    if (const convert::PictureSize size =
+            convert::limitedSize(plan, windowStyle, windowStyle, true);
+        !size.fits()) {
+        tell(convert::tooLargeMessage(size.bytes));
         return;
     }
 
     w.panel.clear();
-    w.panel.drawTextAt(1, 1, text, panelFont());
     // A face whose file could not be opened now (no file descriptor left, say) drew nothing,
     // and a picture of it would lie.
-    int error = 0;
-    bool freeTypeMissing = false;
-    if (const std::string file = panelFont().failedFontFile(&error, &freeTypeMissing);
-        !file.empty())
+    if (const std::optional<font::FontFailure> failure =
+            w.panel.drawTextAt(1, 1, text, panelFont()))
         reportRuntimeError(
-            (freeTypeMissing
+            (failure->freeTypeMissing
                  ? std::string("无法载入 FreeType（") + font::kFreeTypeLibrary.fileName +
                        "），请安装软件包 " + font::kFreeTypeLibrary.package + "。"
-                 : "打开字体文件 " + file + " 失败" +
-                       (error ? "：" + std::string(std::strerror(error)) : std::string()) +
+                 : "打开字体文件 " + failure->path + " 失败" +
+                       (failure->error ? "：" + std::string(std::strerror(failure->error))
+                                       : std::string()) +
                        "，无法画出这段文字。")
                 .c_str());
 

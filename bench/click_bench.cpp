@@ -123,8 +123,8 @@ public:
         const auto plan = convert::planPicture(
             text, vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
         std::string out(convert::kPictureSeparator);
-        convert::drawAndWrite(text, plan, style, font::PanelFont::standard(),
-                              convert::kPanelClientWidth, out);
+        static_cast<void>(convert::drawAndWrite(text, plan, style, font::PanelFont::standard(),
+                                                convert::kPanelClientWidth, out));
         return text::Text(std::move(out));
     }
 

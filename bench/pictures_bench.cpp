@@ -57,7 +57,8 @@ void core(benchmark::State& state, bool vertical, convert::Writers writers) {
     Scene s = scene(state, vertical);
     raster::Raster raster(static_cast<int>(convert::kPixelsPerByte * s.text.length() + 2),
                           convert::kPanelClientHeight);
-    font::drawText(raster, 1, 1, s.text, font::PanelFont::standard(), raster::kBlack);
+    static_cast<void>(
+        font::drawText(raster, 1, 1, s.text, font::PanelFont::standard(), raster::kBlack));
     s.out.reserve(s.plan.size + 64);
     for (auto _ : state) {
         s.out.clear();
@@ -73,7 +74,7 @@ void coreFromBits(benchmark::State& state, bool vertical) {
     Scene s = scene(state, vertical);
     raster::BitRaster raster(static_cast<int>(convert::kPixelsPerByte * s.text.length() + 2),
                              convert::kGlyphRows + 1);
-    font::drawText(raster, 1, 1, s.text, font::PanelFont::standard());
+    static_cast<void>(font::drawText(raster, 1, 1, s.text, font::PanelFont::standard()));
     s.out.reserve(s.plan.size + 64);
     for (auto _ : state) {
         s.out.clear();
@@ -93,7 +94,8 @@ void lineFromRaster(benchmark::State& state) {
     s.out.reserve(s.plan.size + 64);
     for (auto _ : state) {
         s.out.clear();
-        convert::drawForPicture(s.text, s.plan, s.style, font, std::nullopt, canvas);
+        static_cast<void>(
+            convert::drawForPicture(s.text, s.plan, s.style, font, std::nullopt, canvas));
         convert::writePicture(s.plan, canvas, s.style, s.out);
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
@@ -108,7 +110,7 @@ void lineFromGlyphs(benchmark::State& state) {
     s.out.reserve(s.plan.size + 64);
     for (auto _ : state) {
         s.out.clear();
-        pictures.take(s.text, font);
+        static_cast<void>(pictures.take(s.text, font));
         pictures.write(0, s.text.length(), s.out, nullptr);
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
@@ -137,7 +139,7 @@ void styled(benchmark::State& state, convert::CellShape shape, Colours colours, 
         text, vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
     raster::BitRaster raster(static_cast<int>(convert::kPixelsPerByte * text.length() + 2),
                              convert::kGlyphRows + 1);
-    font::drawText(raster, 1, 1, text, font::PanelFont::standard());
+    static_cast<void>(font::drawText(raster, 1, 1, text, font::PanelFont::standard()));
     std::string out;
     out.reserve(plan.size + 64);
     std::size_t bytes = 0;
@@ -168,9 +170,10 @@ void drawText(benchmark::State& state) {
     const text::Text text = bench::mixedText(82);
     const font::PanelFont& font = font::PanelFont::standard();
     raster::Raster raster(convert::kPanelClientWidth, convert::kPanelClientHeight);
-    font::drawText(raster, 1, 1, text, font, raster::kBlack);  // glyphs are placed on first use
+    static_cast<void>(font::drawText(raster, 1, 1, text, font,
+                                     raster::kBlack));  // glyphs are placed on first use
     for (auto _ : state) {
-        font::drawText(raster, 1, 1, text, font, raster::kBlack);
+        static_cast<void>(font::drawText(raster, 1, 1, text, font, raster::kBlack));
         benchmark::DoNotOptimize(raster.pixels());
         benchmark::ClobberMemory();
     }
@@ -182,10 +185,10 @@ void drawBits(benchmark::State& state) {
     const text::Text text = bench::mixedText(82);
     const font::PanelFont& font = font::PanelFont::standard();
     raster::BitRaster raster(convert::kPanelClientWidth, convert::kGlyphRows + 1);
-    font::drawText(raster, 1, 1, text, font);
+    static_cast<void>(font::drawText(raster, 1, 1, text, font));
     for (auto _ : state) {
         raster.clear();
-        font::drawText(raster, 1, 1, text, font);
+        static_cast<void>(font::drawText(raster, 1, 1, text, font));
         benchmark::DoNotOptimize(raster.row(0));
         benchmark::ClobberMemory();
     }

@@ -146,13 +146,14 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     const std::size_t lineColumns = convert::kPixelsPerByte * text.length() + 1;
     const bool shared = pieces.size() > 1 && m_sharedRaster && lineColumns <= kSharedRasterColumns;
     m_lineFromGlyphs = shared && m_fromGlyphs && convert::GlyphPictures::isOneLine(text);
+    m_lineFailure.reset();
     if (m_lineFromGlyphs) {
-        m_glyphs.take(text, *m_font);
+        m_lineFailure = m_glyphs.take(text, *m_font);
     } else if (shared) {
         // Parts of one long line come one after another, mostly of one width: their raster is
         // kept and cleared rather than made anew.
         m_lineRaster.reset(static_cast<int>(lineColumns), kScannedRows);
-        font::drawText(m_lineRaster, 1, 1, text, *m_font);
+        m_lineFailure = font::drawText(m_lineRaster, 1, 1, text, *m_font);
     }
     if (m_lineFromGlyphs && appendFromGlyphs(pieces, out, report)) return report;
     for (const convert::Piece& piece : pieces) {
@@ -172,9 +173,8 @@ bool Converter::appendFromGlyphs(const std::vector<convert::Piece>& pieces, std:
     convert::PicturePlan plan;
     plan.textLength = longest;
     plan.columns = convert::kPixelsPerByte * longest;
-    const std::size_t size = m_glyphs.pictureSize(longest);
-    if (std::max(convert::pictureSize(plan, m_windowStyle), size) > convert::kPictureSizeLimit ||
-        (m_drain.take && size > m_drain.size) || !m_font->failedFontFile().empty())
+    if (!convert::limitedSize(plan, m_style, m_windowStyle, m_options.exact).fits() ||
+        (m_drain.take && m_glyphs.pictureSize(longest) > m_drain.size) || m_lineFailure)
         return false;
     m_runs.clear();
     for (const convert::Piece& piece : pieces) {
@@ -212,9 +212,8 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
 
     // The limit is on the picture as the window makes it, or as it is written (untrimmed) when
     // that is larger (a D of more bytes in UTF-8 than in code page 936, or HTML).
-    std::size_t size = convert::pictureSize(plan, m_windowStyle);
-    if (m_options.exact) size += convert::kPictureSeparator.size();
-    size = std::max(size, plan.size);
+    const convert::PictureSize size =
+        convert::limitedSize(plan, m_style, m_windowStyle, m_options.exact);
     const std::optional<int> rasterWidth = m_options.panelWidth ? m_options.panelWidth
                                            : m_options.exact
                                                ? std::optional<int>(convert::kPanelClientWidth)
@@ -223,18 +222,20 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
         const raster::BitRaster* canvas = &m_lineRaster;
         const bool fromGlyphs =
             lineOffset ? m_lineFromGlyphs : m_fromGlyphs && convert::GlyphPictures::isOneLine(text);
+        // A part of a line drawn (or taken) with the line, or the text drawn now.
+        std::optional<font::FontFailure> failure = m_lineFailure;
         if (fromGlyphs) {
-            if (!lineOffset) m_glyphs.take(text, *m_font);
+            if (!lineOffset) failure = m_glyphs.take(text, *m_font);
         } else if (lineOffset) {
             plan.firstColumn = convert::kPixelsPerByte * *lineOffset;
         } else {
-            convert::drawForPicture(text, plan, m_style, *m_font, rasterWidth, m_canvas);
+            failure = convert::drawForPicture(text, plan, m_style, *m_font, rasterWidth, m_canvas);
             canvas = &m_canvas;
         }
         // A face that could not be opened drew nothing: such a picture would lie. Nothing of
         // it has been written yet, which a drain could not take back.
-        report.failedFontFile = m_font->failedFontFile(&report.fontError, &report.freeTypeMissing);
-        if (!report.failedFontFile.empty()) return false;
+        report.fontFailure = std::move(failure);
+        if (report.fontFailure) return false;
         const convert::Drain* drain = m_drain.take ? &m_drain : nullptr;
         if (fromGlyphs)
             m_glyphs.write(lineOffset.value_or(0), text.length(), target, drain);
@@ -248,22 +249,19 @@ const convert::PictureStyle& Converter::drawingStyle() const { return m_style; }
 
 void Converter::appendFormed(std::size_t lines, std::size_t cells, LineReport& report,
                              std::string& out, const std::function<void(std::string&)>& write) {
-    // As written untrimmed, at most: every cell, and every line with its start and its break.
-    const std::size_t size = m_style.pictureStart.size() + m_style.pictureEnd.size() +
-                             cells * convert::cellSizeBound(m_style) +
-                             lines * convert::lineSizeBound(m_style);
-    appendChecked(size, report, out, [&](std::string& target) {
-        write(target);
-        return true;
-    });
+    appendChecked(convert::formedSize(lines, cells, m_style), report, out,
+                  [&](std::string& target) {
+                      write(target);
+                      return true;
+                  });
     // The pictures of one line may be many: each goes out once it is made, not with the line.
     if (m_drain.take && out.size() >= m_drain.size) m_drain.take(out);
 }
 
-void Converter::appendChecked(std::size_t size, LineReport& report, std::string& out,
+void Converter::appendChecked(convert::PictureSize size, LineReport& report, std::string& out,
                               const std::function<bool(std::string&)>& write) {
-    if (size > convert::kPictureSizeLimit) {
-        if (!report.refused++) report.refusedSize = size;
+    if (!size.fits()) {
+        if (!report.refused++) report.refusedSize = size.bytes;
         return;
     }
     const std::size_t mark = out.size();

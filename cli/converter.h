@@ -42,11 +42,8 @@ struct LineReport {
     std::size_t tooWide = 0;
     /// In a desktop font: characters that no installed face has, drawn as the missing-glyph box.
     std::size_t missing = 0;
-    /// A font file that could not be opened to draw the line (its picture is left out), and
-    /// errno then.
-    std::string failedFontFile;
-    int fontError = 0;
-    bool freeTypeMissing = false;
+    /// A font file that could not be opened to draw the line (its picture is left out).
+    std::optional<font::FontFailure> fontFailure;
 };
 
 class Converter;
@@ -143,7 +140,7 @@ private:
 
     // Appends the picture that `write` writes when it returns true, if `size` is within the
     // limit.
-    void appendChecked(std::size_t size, LineReport& report, std::string& out,
+    void appendChecked(convert::PictureSize size, LineReport& report, std::string& out,
                        const std::function<bool(std::string&)>& write);
 
     const Options m_options;
@@ -168,6 +165,8 @@ private:
     bool m_lineFromGlyphs = false;
     std::vector<convert::GlyphPictures::Run> m_runs;
     raster::BitRaster m_lineRaster;
+    // What the font gave back when that line was drawn or its glyphs taken.
+    std::optional<font::FontFailure> m_lineFailure;
     // The raster of a line drawn on its own, kept from one line to the next.
     raster::BitRaster m_canvas;
     convert::Drain m_drain;

@@ -115,8 +115,8 @@ public:
             if (m_output.error()) return;
             const LineReport report = converter.appendPictures(line, out);
             if (report.refused) out += "(a picture larger than the size limit is left out)\n";
-            if (!report.failedFontFile.empty())
-                out += "(a font file could not be read: " + shown(report.failedFontFile) + ")\n";
+            if (report.fontFailure)
+                out += "(a font file could not be read: " + shown(report.fontFailure->path) + ")\n";
             if (out.size() >= kFlushSize) m_output.flush();
         });
         converter.end(out);

@@ -105,9 +105,9 @@ private:
         }
         std::string& out = m_output.buffer();
         const LineReport report = m_converter.appendPictures(line, out, goesOn);
-        if (!report.failedFontFile.empty()) {
+        if (const std::optional<font::FontFailure>& failure = report.fontFailure) {
             // Every later glyph of that face would come out blank as well: the run ends here.
-            if (report.freeTypeMissing)
+            if (failure->freeTypeMissing)
                 std::fprintf(stderr,
                              "%s: line %zu: cannot load FreeType (%s) to draw it; install the "
                              "Debian package %s\n",
@@ -117,9 +117,9 @@ private:
                 std::fprintf(stderr,
                              "%s: line %zu: cannot open the font file %s%s%s; no picture of it "
                              "or of the lines after it is made\n",
-                             kProgram, m_line, shown(report.failedFontFile).c_str(),
-                             report.fontError ? ": " : "",
-                             report.fontError ? std::strerror(report.fontError) : "");
+                             kProgram, m_line, shown(failure->path).c_str(),
+                             failure->error ? ": " : "",
+                             failure->error ? std::strerror(failure->error) : "");
             m_fontFailed = true;
             m_status = 1;
             return;

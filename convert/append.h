@@ -15,6 +15,12 @@ inline std::size_t addSizes(std::size_t a, std::size_t b) {
     return __builtin_add_overflow(a, b, &sum) ? kTooLarge : sum;
 }
 
+// a · b, or kTooLarge when that does not fit in a size_t.
+inline std::size_t timesSizes(std::size_t a, std::size_t b) {
+    std::size_t product;
+    return __builtin_mul_overflow(a, b, &product) ? kTooLarge : product;
+}
+
 // Writes a picture of at most `bound` bytes at the end of `out` and keeps what `write` wrote: it
 // gets where to start and gives back where it ended. The string is made longer by some slack
 // while it is written, so that cells may run over their end.

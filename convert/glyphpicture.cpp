@@ -44,7 +44,8 @@ bool GlyphPictures::isOneLine(const text::Text& text) {
            !std::memchr(bytes.data(), '\r', bytes.size());
 }
 
-void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
+std::optional<font::FontFailure> GlyphPictures::take(const text::Text& text,
+                                                     const font::PanelFont& font) {
     const std::string_view line = text.bytes();
     const std::size_t n = line.size();
     m_length = n;
@@ -98,6 +99,7 @@ void GlyphPictures::take(const text::Text& text, const font::PanelFont& font) {
 #endif
         i += len;
     }
+    return font.failure();
 }
 
 template <std::size_t Step>
@@ -153,11 +155,13 @@ constexpr auto lineWriters(std::index_sequence<Length...>) {
 }  // namespace
 
 std::size_t GlyphPictures::pictureSize(std::size_t length) const {
-    return kGlyphRows * lineSize(length) + m_pictureStart.size() + m_pictureEnd.size();
+    return addSizes(timesSizes(static_cast<std::size_t>(kGlyphRows), lineSize(length)),
+                    addSizes(m_pictureStart.size(), m_pictureEnd.size()));
 }
 
 std::size_t GlyphPictures::lineSize(std::size_t length) const {
-    return kPixelsPerByte * length * m_cellLength + m_lineStart.size() + m_lineBreak.size();
+    return addSizes(timesSizes(timesSizes(std::size_t{kPixelsPerByte}, length), m_cellLength),
+                    addSizes(m_lineStart.size(), m_lineBreak.size()));
 }
 
 char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, int top,
@@ -184,9 +188,9 @@ void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out
     for (int top = 0; top < kGlyphRows; top += step) {
         const int lines = std::min(step, kGlyphRows - top);
         const bool first = top == 0, last = top + lines == kGlyphRows;
-        const std::size_t bound = static_cast<std::size_t>(lines) * line +
-                                  (first ? m_pictureStart.size() : 0) +
-                                  (last ? m_pictureEnd.size() : 0);
+        const std::size_t bound =
+            addSizes(timesSizes(static_cast<std::size_t>(lines), line),
+                     (first ? m_pictureStart.size() : 0) + (last ? m_pictureEnd.size() : 0));
         appendPicture(out, bound, [&](char* p) {
             if (first) p = std::copy(m_pictureStart.begin(), m_pictureStart.end(), p);
             p = writeLines(p, from, length, top, lines);
@@ -200,7 +204,8 @@ void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out
 void GlyphPictures::writeRuns(std::span<const Run> runs, std::string_view separator,
                               bool separateFirst, std::string& out) const {
     std::size_t bound = 0;
-    for (const Run& run : runs) bound += separator.size() + pictureSize(run.length);
+    for (const Run& run : runs)
+        bound = addSizes(bound, addSizes(separator.size(), pictureSize(run.length)));
     appendPicture(out, bound, [&](char* p) {
         bool separate = separateFirst;
         for (const Run& run : runs) {

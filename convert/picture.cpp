@@ -77,15 +77,17 @@ Crop inkCrop(const PicturePlan& plan, const Raster& raster) {
     return {top, bottom - top + 1, left, right - left + 1};
 }
 
-// Bytes of the vertical picture, with cells and lines around them of these lengths.
-std::size_t verticalSize(const PicturePlan& plan, std::size_t cellLength, std::size_t lineLength) {
-    std::size_t size = 0;
-    for (const std::int32_t w : plan.widths) {
-        const std::size_t cells = times(plan.columnsPerWidth, static_cast<std::size_t>(w));
-        size = add(size, blockSize(plan.rows, cells, cellLength, lineLength));
-        if (w == 2) size = add(size, lineLength);
+// Bytes of `rows` pixel rows of `columns` pixels each in `style`: its lines of cells, each
+// line with its start and its break.
+std::size_t blockBytes(std::size_t rows, std::size_t columns, const PictureStyle& style) {
+    if (shapes::shaped(style)) {
+        // A block of rows and cells of pixels is fewer lines and cells of the shape's.
+        const shapes::Geometry g = shapes::geometryOf(style.shape);
+        const auto h = static_cast<std::size_t>(g.rows), w = static_cast<std::size_t>(g.columns);
+        rows = rows / h + (rows % h != 0);
+        columns = columns / w + (columns % w != 0);
     }
-    return size;
+    return times(rows, add(times(columns, cellSizeBound(style)), lineSizeBound(style)));
 }
 
 }  // namespace
@@ -111,36 +113,32 @@ PicturePlan planPicture(const text::Text& text, Layout layout, const PictureStyl
 }
 
 std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
-    const std::size_t ends = add(style.pictureStart.size(), style.pictureEnd.size());
-    if (shapes::shaped(style)) {
-        // A block of rows and cells of pixels is fewer lines and cells of the shape's.
-        const shapes::Geometry g = shapes::geometryOf(style.shape);
-        const std::size_t cellLength = shapes::ShapedCells::cellBound(style);
-        const std::size_t lineLength = shapes::ShapedCells::lineBound(style);
-        const int lines = (plan.rows + g.rows - 1) / g.rows;
-        const auto cells = [&](std::size_t columns) {
-            const auto w = static_cast<std::size_t>(g.columns);
-            return columns / w + (columns % w != 0);
-        };
-        std::size_t size = 0;
-        if (plan.layout == Layout::Horizontal) {
-            size = blockSize(lines, cells(plan.columns), cellLength, lineLength);
-        } else {
-            for (const std::int32_t w : plan.widths) {
-                const std::size_t columns =
-                    times(plan.columnsPerWidth, static_cast<std::size_t>(w));
-                size = add(size, blockSize(lines, cells(columns), cellLength, lineLength));
-                if (w == 2) size = add(size, lineLength);
-            }
+    const auto rows = static_cast<std::size_t>(std::max(plan.rows, 0));
+    std::size_t size = 0;
+    if (plan.layout == Layout::Horizontal) {
+        size = blockBytes(rows, plan.columns, style);
+    } else {
+        // Each block, and an empty line after each full-width one.
+        for (const std::int32_t w : plan.widths) {
+            const std::size_t columns = times(plan.columnsPerWidth, static_cast<std::size_t>(w));
+            size = add(size, blockBytes(rows, columns, style));
+            if (w == 2) size = add(size, lineSizeBound(style));
         }
-        return add(size, ends);
     }
-    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
-    const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
-    const std::size_t lines = plan.layout == Layout::Vertical
-                                  ? verticalSize(plan, cellLength, lineLength)
-                                  : blockSize(plan.rows, plan.columns, cellLength, lineLength);
-    return add(lines, ends);
+    return add(size, add(style.pictureStart.size(), style.pictureEnd.size()));
+}
+
+PictureSize limitedSize(const PicturePlan& plan, const PictureStyle& written,
+                        const PictureStyle& window, bool separated) {
+    const std::size_t asWindow =
+        add(pictureSize(plan, window), separated ? kPictureSeparator.size() : 0);
+    return {std::max(asWindow, pictureSize(plan, written))};
+}
+
+PictureSize formedSize(std::size_t lines, std::size_t cells, const PictureStyle& style) {
+    const std::size_t body =
+        add(times(cells, cellSizeBound(style)), times(lines, lineSizeBound(style)));
+    return {add(body, add(style.pictureStart.size(), style.pictureEnd.size()))};
 }
 
 namespace {
@@ -184,20 +182,11 @@ std::size_t cellSizeBound(const PictureStyle& style) {
 
 std::size_t lineSizeBound(const PictureStyle& style) {
     return shapes::shaped(style) ? shapes::ShapedCells::lineBound(style)
-                                 : style.lineStart.size() + style.lineBreak.size();
+                                 : add(style.lineStart.size(), style.lineBreak.size());
 }
 
 std::size_t rowsSize(std::size_t rows, std::size_t columns, const PictureStyle& style) {
-    if (shapes::shaped(style)) {
-        const shapes::Geometry g = shapes::geometryOf(style.shape);
-        const auto h = static_cast<std::size_t>(g.rows), w = static_cast<std::size_t>(g.columns);
-        return times(rows / h + (rows % h != 0),
-                     add(times(columns / w + columns % w, shapes::ShapedCells::cellBound(style)),
-                         shapes::ShapedCells::lineBound(style)));
-    }
-    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
-    return times(rows,
-                 add(times(columns, cellLength), style.lineStart.size() + style.lineBreak.size()));
+    return blockBytes(rows, columns, style);
 }
 
 namespace {
@@ -240,9 +229,11 @@ void writeRows(const raster::BitRaster& raster, int top, int rows, std::int64_t 
     writeRowsOf(raster, top, rows, first, columns, style, out, place);
 }
 
-void drawForPicture(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                    const font::PanelFont& font, std::optional<int> rasterWidth,
-                    raster::BitRaster& canvas) {
+std::optional<font::FontFailure> drawForPicture(const text::Text& text, const PicturePlan& plan,
+                                                const PictureStyle& style,
+                                                const font::PanelFont& font,
+                                                std::optional<int> rasterWidth,
+                                                raster::BitRaster& canvas) {
     // The scans read columns 1 … 6·n at most, so a wider raster would show no more; and with
     // empty cells no pixel shows at all. A plan within any sane size limit keeps 6·n in an int.
     const bool cellsShow =
@@ -254,14 +245,18 @@ void drawForPicture(const text::Text& text, const PicturePlan& plan, const Pictu
     // Only rows 0 … plan.rows of the panel's are scanned, and only whether a pixel is white.
     const int height = std::min(plan.rows + 1, kPanelClientHeight);
     canvas.reset(static_cast<int>(width), height);
-    font::drawText(canvas, 1, 1, text, font);
+    return font::drawText(canvas, 1, 1, text, font);
 }
 
-void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out) {
+std::optional<font::FontFailure> drawAndWrite(const text::Text& text, const PicturePlan& plan,
+                                              const PictureStyle& style,
+                                              const font::PanelFont& font,
+                                              std::optional<int> rasterWidth, std::string& out) {
     raster::BitRaster canvas;
-    drawForPicture(text, plan, style, font, rasterWidth, canvas);
-    writePicture(plan, canvas, style, out);
+    std::optional<font::FontFailure> failure =
+        drawForPicture(text, plan, style, font, rasterWidth, canvas);
+    if (!failure) writePicture(plan, canvas, style, out);
+    return failure;
 }
 
 }  // namespace convert

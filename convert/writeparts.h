@@ -125,13 +125,11 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
         if (drain && out.size() >= drain->size) drain->take(out);
     };
     const auto first = static_cast<std::int64_t>(plan.firstColumn);
-    const std::size_t cellLength = std::max(style.ink.size(), style.blank.size());
-    const std::size_t lineLength = add(style.lineStart.size(), style.lineBreak.size());
     if (plan.layout == Layout::Horizontal) {
         const auto columns = static_cast<std::int64_t>(plan.columns);
         const Crop whole{0, plan.rows, 0, columns};
         const Crop& shown = crop ? *crop : whole;
-        const std::size_t lineSize = blockSize(1, plan.columns, cellLength, lineLength);
+        const std::size_t lineSize = rowsSize(1, plan.columns, style);
         // Lines a part: as many as its size holds, at least one, at most all of them.
         const std::size_t fit =
             std::max<std::size_t>(partSize / std::max<std::size_t>(lineSize, 1), 1);
@@ -161,9 +159,9 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
         while (to < widths.size() && bound < partSize) {
             const std::int32_t w = widths[to++];
             const int blockLines = plan.rows + (w == 2 ? 1 : 0);
-            bound = add(bound, blockSize(blockLines,
-                                         times(plan.columnsPerWidth, static_cast<std::size_t>(w)),
-                                         cellLength, lineLength));
+            bound = add(bound,
+                        rowsSize(static_cast<std::size_t>(blockLines),
+                                 times(plan.columnsPerWidth, static_cast<std::size_t>(w)), style));
             columns += unit * w;
             lines += blockLines;
         }

@@ -125,18 +125,8 @@ inline __attribute__((always_inline)) char* writeRow(char* p, const Cells& cells
     return end.write(p);
 }
 // Sizes that do not fit in a size_t come out as kTooLarge.
-inline std::size_t times(std::size_t a, std::size_t b) {
-    std::size_t product;
-    return __builtin_mul_overflow(a, b, &product) ? kTooLarge : product;
-}
+inline std::size_t times(std::size_t a, std::size_t b) { return timesSizes(a, b); }
 inline std::size_t add(std::size_t a, std::size_t b) { return addSizes(a, b); }
-
-// The bytes of `rows` lines of `cells` cells each, with cells and lines around them of these
-// lengths.
-inline std::size_t blockSize(int rows, std::size_t cells, std::size_t cellLength,
-                             std::size_t lineLength) {
-    return times(static_cast<std::size_t>(rows), add(times(cells, cellLength), lineLength));
-}
 
 // The planned picture written with the cell writer Cells from either raster, appended to `out`
 // (writeparts.h); the part in `crop` alone when there is one.

@@ -29,18 +29,20 @@ void forEachGlyph(int x, int y, const text::Text& text, const PanelFont& font, D
 
 }  // namespace
 
-void drawText(raster::Raster& raster, int x, int y, const text::Text& text, const PanelFont& font,
-              raster::Colour ink) {
+std::optional<FontFailure> drawText(raster::Raster& raster, int x, int y, const text::Text& text,
+                                    const PanelFont& font, raster::Colour ink) {
     forEachGlyph(x, y, text, font, [&](int left, int top, int boxWidth, raster::GlyphRows rows) {
         raster.drawGlyph(left, top, boxWidth, rows, ink);
     });
+    return font.failure();
 }
 
-void drawText(raster::BitRaster& raster, int x, int y, const text::Text& text,
-              const PanelFont& font) {
+std::optional<FontFailure> drawText(raster::BitRaster& raster, int x, int y, const text::Text& text,
+                                    const PanelFont& font) {
     forEachGlyph(x, y, text, font, [&](int left, int top, int boxWidth, raster::GlyphRows rows) {
         raster.drawGlyph(left, top, boxWidth, rows);
     });
+    return font.failure();
 }
 
 }  // namespace font

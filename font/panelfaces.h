@@ -7,6 +7,7 @@
 #include <string>
 
 #include "font/fontfiles.h"
+#include "font/panelfont.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -43,11 +44,7 @@ public:
     /// A face whose file could not be opened when it was needed, with errno then, or with
     /// `freeTypeMissing` when FreeType itself could not be loaded; empty `path` when there was
     /// none.
-    struct Failure {
-        std::string path;
-        int error = 0;
-        bool freeTypeMissing = false;
-    };
+    using Failure = FontFailure;
     const Failure& failure() const { return m_failure; }
 
     const std::string& singlePath() const { return m_singlePath; }

@@ -87,10 +87,9 @@ const PanelFont& PanelFont::standard() {
     return *font;
 }
 
-std::string PanelFont::failedFontFile(int* error, bool* freeTypeMissing) const {
-    if (error) *error = m_faces->failure().error;
-    if (freeTypeMissing) *freeTypeMissing = m_faces->failure().freeTypeMissing;
-    return m_faces->failure().path;
+std::optional<FontFailure> PanelFont::failure() const {
+    if (m_faces->failure().path.empty()) return std::nullopt;
+    return m_faces->failure();
 }
 
 bool PanelFont::hasSingleByteFace() const { return m_faces->single() != nullptr; }

@@ -113,10 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int x = atOneOne ? 1 : data[2] % 16 - 8;
     const int y = atOneOne ? 1 : data[2] / 16 % 4 - 2;
     raster::Raster raster(rasterWidth, rasterHeight);
-    font::drawText(raster, x, y, text, font::PanelFont::standard(), raster::kBlack);
+    static_cast<void>(
+        font::drawText(raster, x, y, text, font::PanelFont::standard(), raster::kBlack));
     checkRaster(raster, text, atOneOne);
     raster::BitRaster bits(rasterWidth, rasterHeight);
-    font::drawText(bits, x, y, text, font::PanelFont::standard());
+    static_cast<void>(font::drawText(bits, x, y, text, font::PanelFont::standard()));
     for (int py = -1; py <= rasterHeight; ++py)
         for (int px = -1; px <= rasterWidth; ++px)
             check(bits.pixelAt(px, py) == raster.pixelAt(px, py), "the bit raster draws otherwise");
@@ -176,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     convert::GlyphPictures taken(style);
     if (taken.usable() && atOneOne && rasterWidth >= static_cast<int>(6 * n + 1) &&
         rasterHeight > convert::kGlyphRows && convert::GlyphPictures::isOneLine(text)) {
-        taken.take(text, font::PanelFont::standard());
+        static_cast<void>(taken.take(text, font::PanelFont::standard()));
         std::string out(convert::kPictureSeparator);
         taken.write(0, n, out, nullptr);
         check(out == horizontal, "the picture from the glyphs differs from the raster's");

@@ -62,11 +62,15 @@ void DrawPanel::clear() {
     panel->rasterChanged();
 }
 
-void DrawPanel::drawTextAt(int x, int y, const text::Text& text, const ::font::PanelFont& font) {
+std::optional<::font::FontFailure> DrawPanel::drawTextAt(int x, int y, const text::Text& text,
+                                                         const ::font::PanelFont& font) {
     auto* panel = static_cast<PanelWidget*>(widget());
-    if (text.empty()) return;
-    font::drawText(panel->raster(), x, y, text, font, ::raster::kBlack);
+    // Nothing to draw changes nothing, but a face that failed before still fails.
+    if (text.empty()) return font.failure();
+    std::optional<::font::FontFailure> failure =
+        font::drawText(panel->raster(), x, y, text, font, ::raster::kBlack);
     panel->rasterChanged();
+    return failure;
 }
 
 const raster::Raster& DrawPanel::raster() const {

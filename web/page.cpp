@@ -227,15 +227,16 @@ Picture makePicture(const font::PanelFont& font, std::string_view text, std::str
                 if (byteColumns * static_cast<std::size_t>(w) > width) ++tooWide;
         // As charpic-cli reckons it: the picture as the window makes it, or as written when
         // larger.
-        const std::size_t size = std::max(
-            convert::pictureSize(plan, convert::PictureStyle::window(charsCp936)), plan.size);
-        if (size > convert::kPictureSizeLimit) {
-            if (!refused++) refusedSize = size;
+        const convert::PictureSize size = convert::limitedSize(
+            plan, styles.text, convert::PictureStyle::window(charsCp936), false);
+        if (!size.fits()) {
+            if (!refused++) refusedSize = size.bytes;
             continue;
         }
         startPicture(picture, pictures, styles);
         writeAll(styles, picture, [&](const convert::PictureStyle& with, std::string& out) {
-            convert::drawAndWrite(part, plan, with, font, std::nullopt, out);
+            // The page's font carries its glyphs and opens no file: its drawing cannot fail.
+            static_cast<void>(convert::drawAndWrite(part, plan, with, font, std::nullopt, out));
         });
     }
     finishHtml(picture);
@@ -267,10 +268,9 @@ Picture makeFacePicture(Face& face, std::string_view text, std::string_view char
     std::size_t refused = 0, refusedSize = 0, pictures = 0, tooWide = 0, missing = 0;
     // As charpic-cli reckons it: every cell and line as written untrimmed, at most.
     const auto append = [&](std::size_t lines, std::size_t cells, const auto& write) {
-        const std::size_t size = cells * convert::cellSizeBound(styles.text) +
-                                 lines * convert::lineSizeBound(styles.text);
-        if (size > convert::kPictureSizeLimit) {
-            if (!refused++) refusedSize = size;
+        const convert::PictureSize size = convert::formedSize(lines, cells, styles.text);
+        if (!size.fits()) {
+            if (!refused++) refusedSize = size.bytes;
             return;
         }
         startPicture(picture, pictures, styles);

@@ -108,7 +108,8 @@ TEST_F(CommandTest, StartButtonMakesAHorizontalPictureOfTheStartText) {
     EXPECT_TRUE(output().bytes() == cases.at(0).expected);
     // The panel shows the text at (1, 1); the input boxes are unchanged.
     raster::Raster expected(498, 30);
-    font::drawText(expected, 1, 1, w().input.text(), font::PanelFont::standard(), raster::kBlack);
+    EXPECT_FALSE(font::drawText(expected, 1, 1, w().input.text(), font::PanelFont::standard(),
+                                raster::kBlack));
     const ui::DrawPanel& panel = w().panel;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 498; ++x) ASSERT_EQ(panel.pixelAt(x, y), expected.pixelAt(x, y));

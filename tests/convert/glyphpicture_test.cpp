@@ -20,7 +20,7 @@ std::string drawnAndWritten(const Text& text, const convert::PictureStyle& style
     const convert::PicturePlan plan =
         convert::planPicture(text, convert::Layout::Horizontal, style);
     raster::BitRaster canvas;
-    convert::drawForPicture(text, plan, style, font(), std::nullopt, canvas);
+    EXPECT_FALSE(convert::drawForPicture(text, plan, style, font(), std::nullopt, canvas));
     std::string out = "before";
     convert::writePicture(plan, canvas, style, out, convert::Writers::Fastest, drain);
     return out;
@@ -67,7 +67,7 @@ TEST(GlyphPicturesTest, WritesWhatTheRasterPathWrites) {
         ASSERT_TRUE(pictures.usable()) << style.ink;
         for (const Text& text : texts) {
             SCOPED_TRACE(style.ink + ": \"" + text.bytes() + "\"");
-            pictures.take(text, font());
+            EXPECT_FALSE(pictures.take(text, font()));
             std::string out = "before";
             pictures.write(0, text.length(), out, nullptr);
             EXPECT_EQ(out, drawnAndWritten(text, style));
@@ -80,7 +80,7 @@ TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {
     const Text line = text::toCp936("Ab中文,x·y田$ z\x81");
     for (const convert::PictureStyle& style : {styles()[0], styles()[3], styles()[8]}) {
         convert::GlyphPictures pictures(style);
-        pictures.take(line, font());
+        EXPECT_FALSE(pictures.take(line, font()));
         std::vector<convert::GlyphPictures::Run> runs;
         std::string each = "before";
         for (std::size_t from = 0; from < line.length(); from += line.charLengthAt(from)) {
@@ -110,7 +110,7 @@ TEST(GlyphPicturesTest, ALargePictureGoesToTheDrainInTheRasterPathsParts) {
     const Text text = text::toCp936(std::string(120, 'x') + "a中 Ruvo工作室");
     for (const convert::PictureStyle& style : {styles()[0], styles()[3], styles()[9]}) {
         convert::GlyphPictures pictures(style);
-        pictures.take(text, font());
+        EXPECT_FALSE(pictures.take(text, font()));
         const std::size_t line = convert::rowsSize(1, 6 * text.length(), style);
         for (const std::size_t size : {std::size_t{1}, std::size_t{700}, line * 5, line * 100}) {
             SCOPED_TRACE(style.ink + ", parts of " + std::to_string(size));

@@ -14,8 +14,8 @@ std::string picture(const golden::Case& c) {
     const auto plan = convert::planPicture(
         text, c.vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
     std::string out(convert::kPictureSeparator);
-    convert::drawAndWrite(text, plan, style, font::PanelFont::standard(),
-                          convert::kPanelClientWidth, out);
+    EXPECT_FALSE(convert::drawAndWrite(text, plan, style, font::PanelFont::standard(),
+                                       convert::kPanelClientWidth, out));
     return out;
 }
 

@@ -72,13 +72,13 @@ std::vector<std::string> lines(const std::string& picture) {
 
 Raster drawn(const Text& text, int width = 498, int height = 30) {
     Raster r(width, height);
-    font::drawText(r, 1, 1, text, font::PanelFont::standard(), raster::kBlack);
+    EXPECT_FALSE(font::drawText(r, 1, 1, text, font::PanelFont::standard(), raster::kBlack));
     return r;
 }
 
 raster::BitRaster drawnInBits(const Text& text, int width, int height) {
     raster::BitRaster r(width, height);
-    font::drawText(r, 1, 1, text, font::PanelFont::standard());
+    EXPECT_FALSE(font::drawText(r, 1, 1, text, font::PanelFont::standard()));
     return r;
 }
 
@@ -142,6 +142,77 @@ TEST(PicturesTest, SizesTooLargeToCountComeOutAsTheLargestSizeT) {
     EXPECT_EQ(convert::pictureSize(horizontalPlan(1000), style(1000)), 12u * (6 * 1000 * 1000 + 2));
     EXPECT_EQ(convert::pictureSize(verticalPlan({1, 2}), {"#", "...", "\n"}),
               12u * 19 + 12 * 37 + 1);
+}
+
+TEST(PicturesTest, DrawingGivesBackTheFaceThatCouldNotBeOpenedAndWritesNothingOfIt) {
+    // A face is opened when its first glyph is needed; a file gone by then draws blank.
+    const std::string missing = ::testing::TempDir() + "charpic-no-such-face.pcf";
+    const font::PanelFont font(missing, missing);
+    const Text text("A");
+    const auto style = convert::PictureStyle::window(Text("#"));
+    const convert::PicturePlan plan =
+        convert::planPicture(text, convert::Layout::Horizontal, style);
+
+    raster::BitRaster canvas;
+    const std::optional<font::FontFailure> drawn =
+        convert::drawForPicture(text, plan, style, font, std::nullopt, canvas);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->path, missing);
+    // The face stays failed: later drawing, even of nothing, says so too.
+    raster::Raster panel(20, 14);
+    const std::optional<font::FontFailure> again =
+        font::drawText(panel, 1, 1, Text(""), font, raster::kBlack);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->path, missing);
+
+    std::string out = "kept";
+    const std::optional<font::FontFailure> written =
+        convert::drawAndWrite(text, plan, style, font, std::nullopt, out);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(out, "kept") << "a picture of blank glyphs was appended";
+
+    std::string good;
+    EXPECT_FALSE(
+        convert::drawAndWrite(text, plan, style, font::PanelFont::standard(), std::nullopt, good));
+    EXPECT_EQ(good.size(), plan.size);
+}
+
+TEST(PicturesTest, ThePictureSizeHeldToTheLimitIsTheLargerReckoningWithoutWrapping) {
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    const convert::PictureStyle window = convert::PictureStyle::window(Text("Ruvo"));
+    const convert::PictureStyle utf8{"RuvoRuvo", "        ", "\n"};  // longer cells, shorter lines
+    const convert::PictureStyle html{"#", " ", "\n", "", "<pre>", "</pre>"};
+    struct Row {
+        const char* name;
+        convert::PicturePlan plan;
+        const convert::PictureStyle* written;
+        bool separated;
+        std::size_t bytes;
+    };
+    const Row rows[] = {
+        {"the window's own bytes", horizontalPlan(1), &window, false, 12 * 26},
+        {"with the separator before them", horizontalPlan(1), &window, true, 12 * 26 + 8},
+        {"written larger than the window's", horizontalPlan(1), &utf8, true, 12 * 49},
+        {"written smaller than the window's", horizontalPlan(1), &html, false, 12 * 26},
+        {"vertical, a full-width block", verticalPlan({2}), &window, true, 12 * 50 + 2 + 8},
+        // A count past a size_t must not wrap round to a small one with the separator added.
+        {"too large to count", horizontalPlan(kMax / 6), &window, true, kMax},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const convert::PictureSize size =
+            convert::limitedSize(row.plan, *row.written, window, row.separated);
+        EXPECT_EQ(size.bytes, row.bytes);
+        EXPECT_EQ(size.fits(), row.bytes <= convert::kPictureSizeLimit);
+    }
+    EXPECT_TRUE(convert::PictureSize{convert::kPictureSizeLimit}.fits());
+    EXPECT_FALSE(convert::PictureSize{convert::kPictureSizeLimit + 1}.fits());
+
+    // A picture formed otherwise: every cell at its longest, every line with its ends.
+    EXPECT_EQ(convert::formedSize(12, 300, utf8).bytes, 300u * 8 + 12);
+    EXPECT_EQ(convert::formedSize(3, 10, html).bytes, 10u + 3 + 11);
+    EXPECT_EQ(convert::formedSize(2, kMax / 4, utf8).bytes, kMax);
+    EXPECT_EQ(convert::formedSize(kMax, 0, window).bytes, kMax);
 }
 
 TEST(PicturesTest, EveryLineOfAHorizontalPictureHasTheSameLength) {
@@ -394,8 +465,8 @@ TEST(PicturesTest, APartOfADrawnLineIsThePictureOfThatPartAlone) {
                 for (const auto layout : {convert::Layout::Horizontal, convert::Layout::Vertical}) {
                     convert::PicturePlan plan = convert::planPicture(part, layout, style);
                     std::string alone;
-                    convert::drawAndWrite(part, plan, style, font::PanelFont::standard(),
-                                          std::nullopt, alone);
+                    EXPECT_FALSE(convert::drawAndWrite(
+                        part, plan, style, font::PanelFont::standard(), std::nullopt, alone));
                     plan.firstColumn = 6 * from;
                     std::string fromLine;
                     convert::writePicture(plan, drawnLine, style, fromLine);

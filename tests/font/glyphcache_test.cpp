@@ -200,7 +200,7 @@ TEST_F(GlyphCacheTest, ContentsCarriedAloneGiveFreeTypesCellsOrNone) {
             ADD_FAILURE() << "cell differs for bytes of length " << c.size();
     });
     EXPECT_EQ(differing, 0);
-    EXPECT_TRUE(carried->failedFontFile().empty()) << "no face was ever opened";
+    EXPECT_FALSE(carried->failure()) << "no face was ever opened";
 
     const auto spoilt = [&](std::size_t at, char byte) {
         std::string s = contents;

@@ -32,7 +32,7 @@ const font::PanelFont& font() {
 
 Raster drawn(const Text& text, int width = kClientWidth, int height = kClientHeight) {
     Raster r(width, height);
-    font::drawText(r, 1, 1, text, font(), raster::kBlack);
+    EXPECT_FALSE(font::drawText(r, 1, 1, text, font(), raster::kBlack));
     return r;
 }
 
@@ -153,8 +153,8 @@ TEST(RasterTest, LinesStartFourteenRowsApart) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Raster expected(kClientWidth, 60);
-        font::drawText(expected, 1, 1, "AB", font(), raster::kBlack);
-        font::drawText(expected, 1, row.secondTop, "CD", font(), raster::kBlack);
+        EXPECT_FALSE(font::drawText(expected, 1, 1, "AB", font(), raster::kBlack));
+        EXPECT_FALSE(font::drawText(expected, 1, row.secondTop, "CD", font(), raster::kBlack));
         EXPECT_TRUE(samePixels(drawn(row.text, kClientWidth, 60), expected));
     }
     // A break at the very end adds no line.
@@ -172,11 +172,11 @@ TEST(RasterTest, GlyphsAreCutAtTheClientEdge) {
 
 TEST(RasterTest, DrawingChangesOnlyGlyphPixels) {
     Raster r(kClientWidth, kClientHeight);
-    font::drawText(r, 1, 1, "", font(), raster::kBlack);
+    EXPECT_FALSE(font::drawText(r, 1, 1, "", font(), raster::kBlack));
     EXPECT_EQ(inkBox(r).pixels, 0);
 
     r.fill(0x123456);
-    font::drawText(r, 1, 1, "A", font(), raster::kBlack);
+    EXPECT_FALSE(font::drawText(r, 1, 1, "A", font(), raster::kBlack));
     const Box a = inkBox(drawn("A"));
     int black = 0, kept = 0;
     for (int y = 0; y < r.height(); ++y)
@@ -190,7 +190,7 @@ TEST(RasterTest, DrawingChangesOnlyGlyphPixels) {
 
     // Over an earlier drawing, without clearing: both glyphs' pixels are black.
     Raster twice = drawn("A");
-    font::drawText(twice, 1, 1, "V", font(), raster::kBlack);
+    EXPECT_FALSE(font::drawText(twice, 1, 1, "V", font(), raster::kBlack));
     EXPECT_GE(inkBox(twice).pixels, a.pixels);
 }
 
@@ -257,13 +257,13 @@ TEST(BitRasterTest, DrawsWhatTheColourRasterDraws) {
         SCOPED_TRACE(row.name);
         if (row.width == kAsWideAsTheText) row.width = 6 * static_cast<int>(row.text.length()) + 2;
         Raster colours(row.width, row.height);
-        font::drawText(colours, row.x, row.y, row.text, font(), raster::kBlack);
+        EXPECT_FALSE(font::drawText(colours, row.x, row.y, row.text, font(), raster::kBlack));
         raster::BitRaster bits(row.width, row.height);
-        font::drawText(bits, row.x, row.y, row.text, font());
+        EXPECT_FALSE(font::drawText(bits, row.x, row.y, row.text, font()));
         expectSameDrawing(bits, colours);
         // Over the drawing, without clearing, and then cleared.
-        font::drawText(colours, row.x + 3, row.y + 1, "VW", font(), raster::kBlack);
-        font::drawText(bits, row.x + 3, row.y + 1, "VW", font());
+        EXPECT_FALSE(font::drawText(colours, row.x + 3, row.y + 1, "VW", font(), raster::kBlack));
+        EXPECT_FALSE(font::drawText(bits, row.x + 3, row.y + 1, "VW", font()));
         expectSameDrawing(bits, colours);
         colours.fill(kWhite);
         bits.clear();

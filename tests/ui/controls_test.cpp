@@ -245,7 +245,7 @@ TEST_F(ControlsTest, PanelRasterFollowsItsClientSize) {
     ui::DrawPanel& panel = m_window->drawPanel("panel");
     EXPECT_EQ(panel.raster().width(), 98);
     EXPECT_EQ(panel.raster().height(), 30);
-    panel.drawTextAt(1, 1, "A", font::PanelFont::standard());
+    EXPECT_FALSE(panel.drawTextAt(1, 1, "A", font::PanelFont::standard()));
     bool ink = false;
     for (int x = 1; x <= 6; ++x)
         for (int y = 1; y <= 12; ++y) ink |= panel.pixelAt(x, y) == raster::kBlack;
@@ -258,7 +258,7 @@ TEST_F(ControlsTest, PanelRasterFollowsItsClientSize) {
     // No client area left: every point reads as kNoColour, and drawing changes nothing.
     panel.setWidth(2);
     panel.clear();
-    panel.drawTextAt(1, 1, "A", font::PanelFont::standard());
+    EXPECT_FALSE(panel.drawTextAt(1, 1, "A", font::PanelFont::standard()));
     EXPECT_EQ(panel.pixelAt(0, 0), raster::kNoColour);
     EXPECT_EQ(panel.pixelAt(1, 1), raster::kNoColour);
 }

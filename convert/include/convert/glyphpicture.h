@@ -41,8 +41,10 @@ public:
     /// Looks up the glyph of every character of `text`, one line, in `font`, as drawText
     /// would, and keeps their rows for write(). The cells of a font are kept once placed, so
     /// the writer remembers where each character's are: `font` must outlive it (a writer used
-    /// with another font forgets those of the first).
-    void take(const text::Text& text, const font::PanelFont& font);
+    /// with another font forgets those of the first). Returns the font's failure as drawText
+    /// does, where a face it needed could not be opened.
+    [[nodiscard]] std::optional<font::FontFailure> take(const text::Text& text,
+                                                        const font::PanelFont& font);
 
     /// Appends the picture of bytes from … from + length − 1 of the text last taken, a run of
     /// whole characters, as writePicture does from the planned picture of that run alone: in

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "convert/colours.h"
+#include "convert/limits.h"
 #include "font/panelfont.h"
 #include "raster/raster.h"
 #include "text/text.h"
@@ -158,6 +159,23 @@ PicturePlan planPicture(const text::Text& text, Layout layout, const PictureStyl
 /// untrimmed; kTooLarge when they do not fit in a size_t.
 std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style);
 
+/// The bytes of a picture as a conversion reckons them against kPictureSizeLimit; kTooLarge
+/// when they do not fit in a size_t.
+struct PictureSize {
+    std::size_t bytes = 0;
+    bool fits() const { return bytes <= kPictureSizeLimit; }
+};
+
+/// The size a planned picture is held to: the larger of its bytes as the window makes it (in
+/// `window`, with kPictureSeparator before it where `separated`) and as written in `written`,
+/// untrimmed. Every front asks this one rule, so that each refuses the same pictures.
+PictureSize limitedSize(const PicturePlan& plan, const PictureStyle& written,
+                        const PictureStyle& window, bool separated);
+
+/// The size a picture formed otherwise than from a plan is held to: `lines` lines of `cells`
+/// cells in all, as written in `style` untrimmed at most.
+PictureSize formedSize(std::size_t lines, std::size_t cells, const PictureStyle& style);
+
 /// Which cell writers write a picture: the fastest for the style, or the plain one that every
 /// style can use (for benchmarks and for checking the others against it).
 enum class Writers { Fastest, Plain };
@@ -221,13 +239,16 @@ inline constexpr int kPanelClientHeight = 30;
 
 /// For a caller without a panel: draws `text` at (1, 1) on `canvas`, made (or cleared, when it
 /// has that size already) of `rasterWidth` columns (unset: as many as the picture scans) and
-/// the rows of the panel that the planned picture reads.
-void drawForPicture(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                    const font::PanelFont& font, std::optional<int> rasterWidth,
-                    raster::BitRaster& canvas);
+/// the rows of the panel that the planned picture reads. Returns the font's failure as
+/// font::drawText does.
+[[nodiscard]] std::optional<font::FontFailure> drawForPicture(
+    const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+    const font::PanelFont& font, std::optional<int> rasterWidth, raster::BitRaster& canvas);
 
-/// drawForPicture on a raster of its own, then the planned picture appended to `out`.
-void drawAndWrite(const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
-                  const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
+/// drawForPicture on a raster of its own, then the planned picture appended to `out`; where
+/// the font failed, nothing is appended and the failure is returned.
+[[nodiscard]] std::optional<font::FontFailure> drawAndWrite(
+    const text::Text& text, const PicturePlan& plan, const PictureStyle& style,
+    const font::PanelFont& font, std::optional<int> rasterWidth, std::string& out);
 
 }  // namespace convert

@@ -2,6 +2,8 @@
 
 // Text drawn in the panel's font on a raster.
 
+#include <optional>
+
 #include "font/panelfont.h"
 #include "raster/raster.h"
 #include "text/text.h"
@@ -19,10 +21,14 @@ inline constexpr int kLineGap = 2;
 /// per byte, 12 high; the next line starts 14 rows lower. A glyph lies wholly inside its box
 /// (see PanelFont), and only glyph pixels change. Lines break at CR LF, CR or LF; a break at the
 /// very end adds no line.
-void drawText(raster::Raster& raster, int x, int y, const text::Text& text, const PanelFont& font,
-              raster::Colour ink);
+///
+/// Returns the font's failure where a face it needed could not be opened (PanelFont::failure):
+/// those glyphs came out blank, and a picture of the drawing would lie.
+[[nodiscard]] std::optional<FontFailure> drawText(raster::Raster& raster, int x, int y,
+                                                  const text::Text& text, const PanelFont& font,
+                                                  raster::Colour ink);
 /// The same drawing on a raster of bits, its ink as set bits.
-void drawText(raster::BitRaster& raster, int x, int y, const text::Text& text,
-              const PanelFont& font);
+[[nodiscard]] std::optional<FontFailure> drawText(raster::BitRaster& raster, int x, int y,
+                                                  const text::Text& text, const PanelFont& font);
 
 }  // namespace font

@@ -35,6 +35,15 @@ struct PanelGlyph {
 /// A glyph cache folder or file that is there but is not used, because someone other than this
 /// user may have written it: it belongs to another user (neither this one nor root), or its
 /// group or others may write to it. Its glyphs could be anything, checksums and all.
+/// A font file that could not be opened when one of its glyphs was first needed (its glyphs
+/// then come out blank), with errno then; `freeTypeMissing` when the reason is that FreeType
+/// itself could not be loaded (kFreeTypeLibrary of fontfiles.h).
+struct FontFailure {
+    std::string path;
+    int error = 0;
+    bool freeTypeMissing = false;
+};
+
 struct UnsafeCache {
     std::string path;
     bool folder = false;
@@ -92,12 +101,10 @@ public:
     bool hasSingleByteFace() const;
     bool hasDoubleByteFace() const;
 
-    /// The font file that could not be opened when one of its glyphs was first needed (its
-    /// glyphs then come out blank), and errno then; an empty path when every face needed so far
-    /// opened. `freeTypeMissing` is set when the reason is that FreeType itself could not be
-    /// loaded (kFreeTypeLibrary of fontfiles.h). A
-    /// caller that drew text checks this before it trusts the picture.
-    std::string failedFontFile(int* error = nullptr, bool* freeTypeMissing = nullptr) const;
+    /// The first face that failed to open so far; unset when every face needed so far opened.
+    /// Drawing gives it back (font::drawText), for the caller to check before it trusts the
+    /// picture.
+    std::optional<FontFailure> failure() const;
 
     /// The glyph of the one character in `character` (1 or 2 code-page-936 bytes). Bytes that
     /// form no character give an empty glyph.

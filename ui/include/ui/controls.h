@@ -4,19 +4,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "font/panelfont.h"
 #include "raster/raster.h"
 #include "text/text.h"
 #include "ui/definition.h"
 
 class QWidget;
-
-namespace font {
-class PanelFont;
-}
 
 namespace ui {
 
@@ -120,8 +118,11 @@ public:
     using Control::Control;
     /// Fills the client area with the background colour, white.
     void clear();
-    /// Draws `text` in `font`, black, with its first cell's top-left corner at (x, y).
-    void drawTextAt(int x, int y, const text::Text& text, const ::font::PanelFont& font);
+    /// Draws `text` in `font`, black, with its first cell's top-left corner at (x, y); returns
+    /// the font's failure as font::drawText does.
+    [[nodiscard]] std::optional<::font::FontFailure> drawTextAt(int x, int y,
+                                                                const text::Text& text,
+                                                                const ::font::PanelFont& font);
     /// The colour at (x, y) of the client area, or kNoColour outside it.
     std::uint32_t pixelAt(int x, int y) const { return raster().pixelAt(x, y); }
     const ::raster::Raster& raster() const;
