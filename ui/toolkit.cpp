@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -155,6 +156,10 @@ void startToolkit(NoDisplayHook noDisplay) {
     // Meanwhile QApplication starts (on X11 its connection to the display takes tens of ms).
     prepareDefaultGuiFont();
     g_noDisplay = noDisplay;
+    // A write to a display connection that the server has closed (the server ended, or the
+    // window killed) fails with EPIPE, and Qt then says the connection broke and exits 1,
+    // instead of the process ending silently on SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     g_app = new QApplication(g_argc, g_argv);
     qInstallMessageHandler(previous);
