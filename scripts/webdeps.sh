@@ -2,7 +2,7 @@
 # Builds the libraries that the web page's desktop-font drawing takes (FreeType, HarfBuzz,
 # FriBidi, utf8proc) for WebAssembly, from Debian's source packages, into DIR/prefix. Sources,
 # apt's own state and the built libraries stay in DIR: a second run fetches and builds nothing.
-# The machine's apt sources are left alone: apt reads one deb-src entry of DIR's own.
+# The sources come from scripts/debsource.sh.
 # Usage: scripts/webdeps.sh DIR   (scripts/web.sh runs it with build-web/deps)
 set -euo pipefail
 dir=$(realpath -m "$1")
@@ -12,35 +12,11 @@ done=1
 for lib in "${libs[@]}"; do [ -f "$prefix/lib/$lib" ] || done=0; done
 ((done)) && exit 0
 
-command -v dpkg-source >/dev/null || {
-  echo "webdeps.sh: dpkg-source not found; install the Debian package dpkg-dev (scripts/setup.sh)" >&2
-  exit 1
-}
-mkdir -p "$dir/apt/lists/partial" "$dir/apt/sources" "$dir/apt/cache/archives/partial" \
-  "$dir/src" "$prefix/lib" "$prefix/include"
-# The archive the machine already uses (its own deb entry), else Debian's.
-archive=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/*.sources \
-  2>/dev/null | head -n1)
-cat >"$dir/apt/sources/charpic-web.sources" <<EOF
-Types: deb-src
-URIs: ${archive:-http://deb.debian.org/debian}
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$dir/apt/sources"
-  -o "Dir::State::Lists=$dir/apt/lists" -o "Dir::Cache=$dir/apt/cache"
-  -o APT::Sandbox::User=root)
 # Exact versions, so that every build draws with the same libraries.
-packages=(freetype=2.12.1+dfsg-5+deb12u4 harfbuzz=6.0.0+dfsg-3 fribidi=1.0.8-2.1
-  utf8proc=2.8.0-1)
+"$(dirname "${BASH_SOURCE[0]}")/debsource.sh" "$dir" freetype=2.12.1+dfsg-5+deb12u4 \
+  harfbuzz=6.0.0+dfsg-3 fribidi=1.0.8-2.1 utf8proc=2.8.0-1
+mkdir -p "$prefix/lib" "$prefix/include"
 src() { find "$dir/src" -maxdepth 1 -type d -name "$1-*" | head -n1; }
-if [ -z "$(src freetype)" ] || [ -z "$(src harfbuzz)" ] || [ -z "$(src fribidi)" ] ||
-  [ -z "$(src utf8proc)" ]; then
-  "${apt[@]}" update >/dev/null
-  # apt checks each file against the signed index it read: nothing unchecked is built.
-  (cd "$dir/src" && "${apt[@]}" source "${packages[@]}" >/dev/null)
-fi
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 flags=(-Oz -fno-exceptions -w)
 . "$(dirname "${BASH_SOURCE[0]}")/jobs.sh"
