@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <ft2build.h>
 #include FT_ADVANCES_H
@@ -272,14 +273,18 @@ std::optional<std::uint32_t> Faces::faceFor(const char32_t* chars, std::size_t c
 
 const GlyphBitmap& Faces::render(std::uint32_t face, std::uint32_t glyph) {
     if (m_glyphAt.size() <= face) m_glyphAt.resize(face + 1);
-    std::vector<GlyphBitmap*>& at = m_glyphAt[face];
+    GlyphTable& table = m_glyphAt[face];
     const FT_Face ft = m_faces[face].ft;
-    if (at.empty())
-        at.assign(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 1)), nullptr);
+    if (!table.at) {
+        const auto size = static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 1));
+        table.at.reset(static_cast<GlyphBitmap**>(std::calloc(size, sizeof(GlyphBitmap*))));
+        if (!table.at) throw std::bad_alloc();
+        table.size = size;
+    }
     GlyphBitmap* kept = &m_beyond;
-    if (glyph < at.size()) {
-        if (at[glyph]) return *at[glyph];
-        kept = at[glyph] = &m_glyphs.emplace_back();
+    if (glyph < table.size) {
+        if (table.at[glyph]) return *table.at[glyph];
+        kept = table.at[glyph] = &m_glyphs.emplace_back();
     } else {
         m_beyond = {};
     }

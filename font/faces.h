@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -93,8 +94,8 @@ public:
     hb_font_t* hbFont(std::uint32_t face) const { return m_faces[face].hb; }
     /// The glyph rendered once and kept.
     const GlyphBitmap& glyph(std::uint32_t face, std::uint32_t glyph) {
-        if (face < m_glyphAt.size() && glyph < m_glyphAt[face].size())
-            if (const GlyphBitmap* kept = m_glyphAt[face][glyph]) return *kept;
+        if (face < m_glyphAt.size() && glyph < m_glyphAt[face].size)
+            if (const GlyphBitmap* kept = m_glyphAt[face].at[glyph]) return *kept;
         return render(face, glyph);
     }
 
@@ -130,9 +131,19 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     // The glyphs rendered (in a deque, which never moves them), and per face by glyph index
-    // which one (null: none yet), so that finding one costs two loads.
+    // which one (null: none yet), so that finding one costs two loads. The table is calloc's:
+    // for a face of 57,000 glyphs (Unifont) it is 0.5 MB, which the system gives as pages of
+    // zeros when they are first touched, so a short run pays for the pages of its own glyphs
+    // only, not for 0.5 MB written (112 page faults, a tenth of a run of 20 characters).
+    struct FreeDeleter {
+        void operator()(void* p) const { std::free(p); }
+    };
+    struct GlyphTable {
+        std::unique_ptr<GlyphBitmap*[], FreeDeleter> at;
+        std::size_t size = 0;
+    };
     std::deque<GlyphBitmap> m_glyphs;
-    std::vector<std::vector<GlyphBitmap*>> m_glyphAt;
+    std::vector<GlyphTable> m_glyphAt;
     // A glyph index beyond the face's count of glyphs, rendered anew each time as FreeType
     // gives it.
     GlyphBitmap m_beyond;
