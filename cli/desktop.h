@@ -1,8 +1,9 @@
 #pragma once
 
-// Drawing in a font of the desktop (--font, --size). Its libraries are loaded only by the
-// program that draws so, kDesktopProgram, which charpic-cli runs in its own place when asked:
-// charpic-cli itself stays a static program that loads no shared library.
+// Drawing in a font of the desktop (--font, --size). Where its libraries are shared ones (a
+// distribution's package), they are loaded only by the program that draws so, kDesktopProgram,
+// which charpic-cli runs in its own place when asked: charpic-cli itself loads none of them.
+// Where they are static archives, charpic-cli links them and draws itself (cli/CMakeLists.txt).
 
 #include <memory>
 #include <string>
@@ -30,12 +31,12 @@ struct DesktopOpened {
     std::string notice;
 };
 
-/// Opens the desktop font of the options. In charpic-cli, which links no desktop-font
+/// Opens the desktop font of the options. In a charpic-cli that links no desktop-font
 /// library, this runs kDesktopProgram with `argv` instead and returns only when it cannot.
 DesktopOpened openDesktopFont(const Options& options, char** argv);
 
-/// A drawer of lines in `font`, which it keeps open until it is destroyed. Only in
-/// kDesktopProgram.
+/// A drawer of lines in `font`, which it keeps open until it is destroyed. Only in a program
+/// that links the desktop-font layer.
 std::unique_ptr<LineDrawer> desktopDrawer(std::unique_ptr<font::DesktopFont> font);
 
 }  // namespace cli

@@ -1,7 +1,7 @@
 #pragma once
 
 // charpic-cli's exit status for a font of the desktop that could not be opened or listed.
-// Only in kDesktopProgram, which links the desktop-font layer.
+// Only in a program that links the desktop-font layer.
 
 #include "font/desktopfont.h"
 

@@ -237,6 +237,61 @@ TEST_F(DesktopTest, ALongRunOfMarksOnOneBaseIsShapedInLinearTime) {
     EXPECT_NE(picture("a" + marks(30) + "b", dejavu), picture("ab", dejavu));
 }
 
+// The programs that draw in desktop fonts, each as some build makes it, draw the same bytes:
+// charpic-cli that draws itself and the one that runs charpic-cli-desktop; the libraries
+// linked as archives (HarfBuzz and graphite2 built here from Debian's sources) and Debian's
+// shared ones. Each with a cache folder of its own, so that each asks fontconfig itself.
+TEST_F(DesktopTest, EveryWayOfLinkingDrawsTheSameBytes) {
+    std::vector<std::string> programs{CHARPIC_CLI};
+    if (std::string(CHARPIC_CLI_LAUNCHER) != CHARPIC_CLI) programs.push_back(CHARPIC_CLI_LAUNCHER);
+#ifdef CHARPIC_CLI_SHARED
+    programs.push_back(CHARPIC_CLI_SHARED);
+#endif
+    if (programs.size() == 1) GTEST_SKIP() << "this build links them one way only";
+    struct Row {
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const std::string unifontFile = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    const Row rows[] = {
+        {{"--font", "Unifont", "中文字符画中文字符画中文字符画中文字符画"}, ""},
+        {{"--font", unifontFile, "-c", "#", "-v", "中A"}, ""},
+        // Joined and reordered scripts, marks, ligatures, a cut line, fallbacks and the
+        // missing-glyph box with its warning.
+        {{"--font", "DejaVu Sans", "--size", "24", "-c", "#", "-w", "60"},
+         "مرحبا بالعالم שלום x\u0301e\u0301 office ﬃ\nनमस्ते 中文 \U0010FFFD\n"},
+        {{"--font", "WenQuanYi Zen Hei", "--size", "14", "--style=braille", "-v", "中文ab"}, ""},
+        // A bitmap face, in its strike and at a size it has none of; a colour face, refused; a
+        // family that is not there.
+        {{"--font", "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf", "-c", "#", "中A"}, ""},
+        {{"--font", "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf", "--size", "20", "A"}, ""},
+        {{"--font", "Noto Color Emoji", "A"}, ""},
+        {{"--font", "No Such Family At All", "A"}, ""},
+        {{"--list-fonts"}, ""},
+    };
+    for (const Row& row : rows) {
+        std::string named;
+        for (const std::string& a : row.args) named += a + " ";
+        SCOPED_TRACE(named);
+        std::optional<Ran> first;
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            SCOPED_TRACE(programs[i]);
+            const std::string cache = (s_dir / ("cache-" + std::to_string(i))).string();
+            const Ran r =
+                clitest::run(programs[i], row.args, row.input, s_dir, {{"XDG_CACHE_HOME", cache}});
+            if (!first) {
+                first = r;
+                EXPECT_FALSE(r.out.empty() && r.err.empty());
+                continue;
+            }
+            EXPECT_EQ(r.status, first->status);
+            EXPECT_TRUE(r.out == first->out)
+                << r.out.size() << " bytes against " << first->out.size();
+            EXPECT_EQ(r.err, first->err);
+        }
+    }
+}
+
 TEST_F(DesktopTest, SizesAndFacesAreChecked) {
     struct Row {
         const char* name;
@@ -445,12 +500,12 @@ TEST_F(DesktopTest, NamesOfTheUsersAndOfFontFilesAreShownEscaped) {
     }
 }
 
-// Runs charpic-cli from `folder` as the current folder, with /proc hidden under an empty
-// folder in a mount namespace of its own, as in a chroot without /proc; nullopt where this
-// process may not make one.
+// Runs the charpic-cli that runs charpic-cli-desktop from `folder` as the current folder, with
+// /proc hidden under an empty folder in a mount namespace of its own, as in a chroot without /proc;
+// nullopt where this process may not make one.
 std::optional<Ran> runWithoutProc(const fs::path& folder, const std::vector<std::string>& args) {
     const fs::path out = folder / "stdout", err = folder / "stderr";
-    std::vector<char*> argv{const_cast<char*>(CHARPIC_CLI)};
+    std::vector<char*> argv{const_cast<char*>(CHARPIC_CLI_LAUNCHER)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
@@ -461,7 +516,7 @@ std::optional<Ran> runWithoutProc(const fs::path& folder, const std::vector<std:
             ::_exit(77);
         ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        ::execv(CHARPIC_CLI, argv.data());
+        ::execv(CHARPIC_CLI_LAUNCHER, argv.data());
         ::_exit(127);
     }
     int status = 0;
@@ -494,7 +549,7 @@ TEST_F(DesktopTest, TheDrawingProgramIsRunFromThisProgramsFolderOnly) {
     // it, not the libexec folder's, which is not there.
     const fs::path bin = s_dir / "copy" / "bin";
     fs::create_directories(bin);
-    fs::copy_file(CHARPIC_CLI, bin / "charpic-cli", fs::copy_options::overwrite_existing);
+    fs::copy_file(CHARPIC_CLI_LAUNCHER, bin / "charpic-cli", fs::copy_options::overwrite_existing);
     std::ofstream(bin / "charpic-cli-desktop") << "#!/bin/sh\n";
     fs::permissions(bin / "charpic-cli-desktop", fs::perms::owner_read | fs::perms::owner_write);
     const Ran denied =
