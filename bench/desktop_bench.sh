@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # charpic-cli's desktop-font path (--font) against its panel path, in one interleaved run: the
 # whole process time for 20 Chinese characters (by family with the font cache, by family
-# without it, by file path; goal: within 2 times the panel path), and for 10,000 lines on
+# without it, by file path; goal: within 2 times the panel path; beside them, where charpic-cli
+# draws itself, the charpic-cli that runs charpic-cli-desktop, and the floors: an empty static
+# program and FreeType alone opening the face and rendering the glyphs), and for 10,000 lines on
 # standard input the time per output byte (goal: within 2 times) with the minor page faults
 # per line and the peak memory against 1,000 lines (goal: flat). Uses hyperfine.
 # Usage: bench/desktop_bench.sh [build-dir]   (default: build)
@@ -13,6 +15,12 @@ build=${1:-"$here/build"}
 cli="$build/cli/charpic-cli"
 command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
 [ -x "$cli" ] || { echo "no $cli: build charpic-cli first" >&2; exit 1; }
+launcher="$build/cli/charpic-cli-launcher"
+empty="$build/bench/cli/empty-static"
+facefloor="$build/bench/cli/facefloor"
+for p in "$empty" "$facefloor"; do
+  [ -x "$p" ] || { echo "no $p: build the benchmarks first" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,8 +39,13 @@ head -n 1000 "$work/10000.txt" >"$work/1000.txt"
 "$cli" --font Unifont -- "$zh" >/dev/null
 
 # name -> command (run without a shell; stdin redirections through sh -c).
-names=(panel-zh20 font-zh20 font-zh20-nocache path-zh20 panel-10000 font-10000 dejavu-10000)
+names=(empty facefloor-zh20 panel-zh20 font-zh20 font-zh20-nocache path-zh20 panel-10000 font-10000
+  dejavu-10000)
+[ -x "$launcher" ] && names+=(launcher-zh20)
 declare -A cmd=(
+  [empty]="$empty"
+  [facefloor-zh20]="$facefloor $unifont 16 $zh"
+  [launcher-zh20]="$launcher --font Unifont -- $zh"
   [panel-zh20]="$cli -- $zh"
   [font-zh20]="$cli --font Unifont -- $zh"
   [font-zh20-nocache]="$cli --font Unifont -- $zh"
@@ -97,6 +110,9 @@ Interleaved hyperfine medians, $rounds rounds, on $(nproc) CPUs; 20 characters: 
 | --font Unifont, font cache | $(ms font-zh20) ms | $(goal font-zh20 panel-zh20) |
 | --font Unifont, no cache folder | $(ms font-zh20-nocache) ms | $(ratio font-zh20-nocache panel-zh20) |
 | --font $unifont | $(ms path-zh20) ms | $(ratio path-zh20 panel-zh20) |
+$([ -x "$launcher" ] && echo "| --font Unifont, through charpic-cli-desktop (charpic-cli-launcher) | $(ms launcher-zh20) ms | $(ratio launcher-zh20 panel-zh20) |")
+| floor: FreeType alone, the face file and its 5 glyphs (bench/cli/facefloor.c) | $(ms facefloor-zh20) ms | $(ratio facefloor-zh20 panel-zh20) |
+| floor: an empty static program | $(ms empty) ms | $(ratio empty panel-zh20) |
 | panel path, 10,000 lines | $(ms panel-10000) ms, $(gbs "$panel_bytes" "$(ms panel-10000)") GB/s | |
 | --font Unifont, 10,000 lines, per byte | $(ms font-10000) ms, $(gbs "$font_bytes" "$(ms font-10000)") GB/s | $(goal font-10000 panel-10000 "$font_bytes" "$panel_bytes") |
 | --font 'DejaVu Sans Mono' --size 24, per byte | $(ms dejavu-10000) ms, $(gbs "$dejavu_bytes" "$(ms dejavu-10000)") GB/s | $(goal dejavu-10000 panel-10000 "$dejavu_bytes" "$panel_bytes") |

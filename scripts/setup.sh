@@ -14,6 +14,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libfreetype-dev zlib1g-dev libutf8proc-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
+  libexpat1-dev libgraphite2-dev
   xfonts-base xfonts-wqy fonts-wqy-zenhei unifont fonts-unifont fonts-dejavu-core
   fonts-noto-color-emoji
   libgtest-dev libgmock-dev googletest libbenchmark-dev
