@@ -112,9 +112,10 @@ inline constexpr HelpEntry kFiles[] = {
      "fonts are read instead."},
     {"/usr/libexec/charpic/charpic-cli-desktop",
      "The program that draws in the fonts of the desktop, which charpic-cli runs with the same "
-     "arguments for --font, --size, --list-fonts and --preview, found beside charpic-cli by its "
-     "own path (/proc/self/exe; where that cannot be read, as in a chroot without /proc, the "
-     "run exits 1)."},
+     "arguments for --font, --size, --list-fonts and --preview where it does not link their "
+     "libraries itself (as in the Debian package), found beside charpic-cli by its own path "
+     "(/proc/self/exe; where that cannot be read, as in a chroot without /proc, the run exits "
+     "1)."},
     {"/usr/share/charpic/web/charpic.html",
      "The same pictures in a web browser, by the rules of this program's default mode: a page "
      "that opens from the file system and needs no network (see charpic(1))."},
