@@ -32,7 +32,9 @@ const fs = require('fs');
 const [shellFile, cli, out] = process.argv.slice(2);
 const shell = fs.readFileSync(shellFile, 'utf8');
 const start = shell.match(/id="text"[^>]*value="([^"]*)"/)[1].replace(/&quot;/g, '"')
-    .replace(/&#39;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+    .replace(/&#39;/g, "'")
+    .replace(/&#x([0-9a-f]+);/gi, (ref, hex) => String.fromCodePoint(parseInt(hex, 16)))
+    .replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
 const cliPicture = t => require('child_process').execFileSync(cli, ['--', t], {encoding: 'utf8'});
 // A picture of n letters x is that of one x with each line n times over (every character has a
 // cell of its own): the bare page carries the one, not the megabytes of the others.
