@@ -7,8 +7,9 @@
 import re
 import sys
 
-# Where the text is a script or a style sheet, up to its end tag, as the HTML parser finds it.
-RAW_TEXT = re.compile(r'<(script|style)\b[^>]*>', re.IGNORECASE)
+# A comment (whose text is no markup, and holds no tag), or the start tag of a script or a style
+# sheet, whose text runs to its end tag.
+RAW_TEXT = re.compile(r'<!--.*?-->|<(script|style)\b[^>]*>', re.IGNORECASE | re.DOTALL)
 
 
 class Refused(Exception):
@@ -16,7 +17,7 @@ class Refused(Exception):
 
 
 def code_units(c):
-    """The UTF-16 code units of c, which a script's and a style sheet's escapes name."""
+    """The UTF-16 code units of c, which a script's escapes name."""
     o = ord(c)
     if o < 0x10000:
         return [o]
@@ -30,8 +31,8 @@ def escaped(text, escape):
         if c.isascii():
             out.append(c)
             continue
-        # After a backslash the escape's own backslash would be read as escaped by it.
-        if i and text[i - 1] == '\\':
+        # In a script or a style sheet, the escape's own backslash would be escaped by it.
+        if escape is not markup and i and text[i - 1] == '\\':
             raise Refused('a backslash before %r' % c)
         out.append(escape(c))
     return ''.join(out)
@@ -53,18 +54,19 @@ def style(c):
 def ascii_html(page):
     out = []
     at = 0
-    for start in RAW_TEXT.finditer(page):
-        if start.start() < at:
-            continue  # a tag within a script or a style sheet, which is no element
+    while (start := RAW_TEXT.search(page, at)):
         out.append(escaped(page[at:start.start()], markup))
+        if not start.group(1):
+            out.append(escaped(start.group(0), markup))  # a comment, read by no one
+            at = start.end()
+            continue
         name = start.group(1).lower()
         close = re.compile('</' + name, re.IGNORECASE).search(page, start.end())
         if not close:
             raise Refused('a <%s> without its end tag' % name)
-        end = close.start()
         out.append(start.group(0))
-        out.append(escaped(page[start.end():end], script if name == 'script' else style))
-        at = end
+        out.append(escaped(page[start.end():close.start()], script if name == 'script' else style))
+        at = close.start()
     out.append(escaped(page[at:], markup))
     return ''.join(out)
 

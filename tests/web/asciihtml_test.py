@@ -2,9 +2,10 @@
 # Tests web/asciihtml.py, which writes the page's HTML in ASCII: what it writes is ASCII and
 # means what the file meant, markup as the same text once its character references are read,
 # scripts as the same values in node, style sheets as the same text once their escapes are read;
-# a script's or style sheet's text is escaped as such even where it holds a tag's name; and a file
-# whose meaning an escape would change (a backslash before the character) is refused and left as
-# it was. Usage: asciihtml_test.py ASCIIHTML.PY NODE
+# a script's or style sheet's text is escaped as such even where it holds a tag or the start of
+# a comment, and markup as markup after a comment that holds a tag; and a file whose meaning an
+# escape would change (a backslash before the character) is refused and left as it was.
+# Usage: asciihtml_test.py ASCIIHTML.PY NODE
 import html
 import json
 import os
@@ -57,12 +58,12 @@ def markup_text(page):
 SCRIPT = ('// 注释：页面\n'
           '["正在画字符图", \'😀\', `模板${1 + 1}字`, /[、，]/.test("，"),\n'
           ' /^😀$/u.test("😀"), /^[😀田]$/u.test("😀"), "工".length, "😀".length, "a\\n工",\n'
-          ' "<style>工"]')
+          ' "<style>工", "<!--工"]')
 SHEET = 'p::after { content: "字😀"; } /* 注释 */'
 PAGE = ('<!DOCTYPE html>\n<html lang="zh-CN"><head><title>字符图</title><style>' + SHEET +
         '</style></head>\n<body><label title="请输入文字：“a&amp;b”">显示字符：😀 '
         '&lt;Ruvo&gt;</label><script>' + SCRIPT + '</script><textarea>田 &amp; 工</textarea>\n'
-        '<!-- 注释 --></body></html>\n')
+        '<!-- 注释 <script> --><p>工</p></body></html>\n')
 
 status, out = run(PAGE)
 check('a page with Chinese and emoji is written', status == 0)
