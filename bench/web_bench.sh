@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Times the web page in headless Chromium beside a bare page of the same markup, style and
 # controls whose pictures charpic-cli made beforehand, so that what is left is the page's own
-# cost: from opening it to its first picture, and from a keystroke to the new picture in the
-# <pre> (the handler alone, and with the browser's layout of the picture after it), for the
-# start text and for a text of 1000 letters; in the page alone, from a change of face to its
-# picture for a 20-character text (Unifont at once after opening, while it is inflated and
-# opened, a second later, and again) and to the gallery of every face; and the file's size.
+# cost, and beside that bare page carrying the page's bytes as text that nothing runs, so that
+# what is left of that is the cost of the page's code rather than of its size: from opening it
+# to its first picture in the document and to its first paint (the browser's
+# first-contentful-paint, which holds the picture where the parser had reached it), and from a
+# keystroke to the new picture in the <pre> (the handler alone, and with the browser's layout of
+# the picture after it), for the start text and for a text of 1000 letters; in the page alone,
+# from a change of face to its picture for a 20-character text (Unifont at once after opening,
+# while it is inflated and opened, a second later, and again) and to the gallery of every face;
+# and the file's size.
 # Measured in the page with performance.now(); Chromium is driven over its DevTools protocol on
 # the loopback, in real time (a virtual time budget would stop the page's clock).
 # Usage: bench/web_bench.sh [PAGE [NATIVE-BUILD]] (default: build-web/charpic.html, made by
@@ -23,16 +27,22 @@ cli=$native/cli/charpic-cli
   { echo "web_bench.sh: no $shell or $cli; build $native first" >&2; exit 1; }
 work=$(mktemp -d)
 browser=""
-trap '[ -n "$browser" ] && kill "$browser" 2>/dev/null && wait "$browser"; rm -rf "$work"' EXIT
+# Chromium's helper processes may still write to the profile a moment after it is gone.
+trap '[ -n "$browser" ] && kill "$browser" 2>/dev/null && wait "$browser"
+      rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
 
 # The bare page: the shell file with, in place of the module, a script that shows the pictures
-# of the texts that the benchmark types, as charpic-cli prints them.
-node - "$shell" "$cli" "$work/bare.html" <<'EOF_BARE'
+# of the texts that the benchmark types, as charpic-cli prints them. And the bare page carrying
+# the page's bytes: with what the page has after its markup (its data blocks and its script) at
+# its end, every script of it made a block of text that nothing runs.
+node - "$shell" "$cli" "$page" "$work/bare.html" "$work/carrying.html" <<'EOF_BARE'
 const fs = require('fs');
-const [shellFile, cli, out] = process.argv.slice(2);
+const [shellFile, cli, pageFile, out, carryingOut] = process.argv.slice(2);
 const shell = fs.readFileSync(shellFile, 'utf8');
 const start = shell.match(/id="text"[^>]*value="([^"]*)"/)[1].replace(/&quot;/g, '"')
-    .replace(/&#39;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+    .replace(/&#39;/g, "'")
+    .replace(/&#x([0-9a-f]+);/gi, (ref, hex) => String.fromCodePoint(parseInt(hex, 16)))
+    .replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
 const cliPicture = t => require('child_process').execFileSync(cli, ['--', t], {encoding: 'utf8'});
 // A picture of n letters x is that of one x with each line n times over (every character has a
 // cell of its own): the bare page carries the one, not the megabytes of the others.
@@ -59,7 +69,13 @@ const script = `<script>
   performance.mark('charpic-ready');
 })();
 </script>`;
-fs.writeFileSync(out, shell.replace('{{{ SCRIPT }}}', script));
+const bare = shell.replace('{{{ SCRIPT }}}', script);
+fs.writeFileSync(out, bare);
+const page = fs.readFileSync(pageFile, 'utf8');
+const carried = page.slice(page.indexOf('</main>') + '</main>'.length, page.lastIndexOf('</body>'))
+    .replace(/<script\b[^>]*>/gi, '<script type="text/plain">');
+const end = bare.lastIndexOf('</body>');
+fs.writeFileSync(carryingOut, bare.slice(0, end) + carried + bare.slice(end));
 EOF_BARE
 
 sandbox=""
@@ -75,10 +91,12 @@ done
 endpoint=$(grep -o 'ws://[^ ]*' "$work/log" | head -n 1)
 [ -n "$endpoint" ] || { cat "$work/log" >&2; echo "web_bench.sh: chromium did not start" >&2; exit 1; }
 
-echo "page: $page, $(stat -c %s "$page") bytes; bare page $(stat -c %s "$work/bare.html") bytes"
+echo "page: $page, $(stat -c %s "$page") bytes; bare page $(stat -c %s "$work/bare.html") bytes," \
+  "carrying the page's bytes $(stat -c %s "$work/carrying.html")"
 echo "medians of $rounds page loads, in ms (each key: the median and the largest of 200 keys, of 20 for 1000 letters)"
-NODE_OPTIONS=--experimental-websocket NODE_NO_WARNINGS=1 node - "$endpoint" "file://$page" "file://$work/bare.html" "$rounds" <<'EOF_JS'
-const [endpoint, url, bareUrl, rounds] = process.argv.slice(2);
+NODE_OPTIONS=--experimental-websocket NODE_NO_WARNINGS=1 node - "$endpoint" "file://$page" "file://$work/bare.html" "file://$work/carrying.html" \
+  "$rounds" <<'EOF_JS'
+const [endpoint, url, bareUrl, carryingUrl, rounds] = process.argv.slice(2);
 const port = new URL(endpoint).port;
 let id = 0;
 const pending = new Map();
@@ -131,6 +149,7 @@ const probe = `new Promise((done, fail) => {
     const start = document.getElementById('text').value;
     const result = {
       first: performance.getEntriesByName('charpic-first-picture')[0].startTime,
+      painted: performance.getEntriesByName('first-contentful-paint')[0].startTime,
       ready: performance.getEntriesByName('charpic-ready')[0].startTime,
       start: times(start, false, 200), 'start+layout': times(start, true, 200),
       x1000: times('x'.repeat(1000), false, 20),
@@ -154,7 +173,8 @@ const probe = `new Promise((done, fail) => {
   const deadline = performance.now() + 30000;
   const wait = () => {
     if (document.readyState === 'complete' &&
-        performance.getEntriesByName('charpic-ready').length)
+        performance.getEntriesByName('charpic-ready').length &&
+        performance.getEntriesByName('first-contentful-paint').length)
       run();
     else if (performance.now() > deadline)
       fail('no picture within 30 s');
@@ -174,10 +194,10 @@ const probe = `new Promise((done, fail) => {
       msg.error ? p.reject(msg.error) : p.resolve(msg.result);
     }
   });
-  // The two pages' loads alternate, so that a busy moment of the machine falls on both.
-  const results = {page: [], bare: []};
+  // The pages' loads alternate, so that a busy moment of the machine falls on each.
+  const results = {page: [], bare: [], carrying: []};
   for (let r = 0; r < Number(rounds); r++) {
-    for (const [which, address] of [['page', url], ['bare', bareUrl]]) {
+    for (const [which, address] of [['page', url], ['bare', bareUrl], ['carrying', carryingUrl]]) {
       const {targetId} = await send(ws, 'Target.createTarget', {url: 'about:blank'});
       const {sessionId} = await send(ws, 'Target.attachToTarget', {targetId, flatten: true});
       await send(ws, 'Page.enable', {}, sessionId);
@@ -198,25 +218,27 @@ const probe = `new Promise((done, fail) => {
     }
   }
   const median = v => v.slice().sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
-  const row = (what, page, bare) =>
-    console.log(what.padEnd(34) + page.padStart(16) + bare.padStart(16));
-  row('', 'page', 'bare page');
-  const first = which => median(results[which].map(r => r.first)).toFixed(1);
-  row('opening to the first picture:', first('page'), first('bare'));
-  const ready = which => median(results[which].map(r => r.ready)).toFixed(1);
-  row('opening to taking keys:', ready('page'), ready('bare'));
+  const row = (what, ...values) =>
+    console.log(what.padEnd(34) + values.map(v => v.padStart(16)).join(''));
+  const pages = ['page', 'bare', 'carrying'];
+  const each = f => pages.map(which => f(results[which]));
+  row('', 'page', 'bare page', 'carrying bytes');
+  for (const [what, label] of [['first', 'opening to the first picture:'],
+                               ['painted', 'opening to its first paint:'],
+                               ['ready', 'opening to taking keys:']])
+    row(label, ...each(r => median(r.map(x => x[what])).toFixed(1)));
   for (const what of ['start', 'start+layout', 'x1000', 'x1000+layout']) {
-    const key = which => median(results[which].map(r => r[what][0])).toFixed(3) + ' (' +
-        Math.max(...results[which].map(r => r[what][1])).toFixed(1) + ')';
-    row('a key, ' + what + ', median (largest):', key('page'), key('bare'));
+    row('a key, ' + what + ', median (largest):',
+        ...each(r => median(r.map(x => x[what][0])).toFixed(3) + ' (' +
+                     Math.max(...r.map(x => x[what][1])).toFixed(1) + ')'));
   }
-  // The faces are the page's alone: the bare page has no module to draw in them.
+  // The faces are the page's alone: the bare pages have no module to draw in them.
   for (const [what, label] of [['unifontFirst', 'Unifont, at once'],
                                ['unifontLater', 'Unifont, a second later'],
                                ['unifontAgain', 'Unifont again'],
                                ['panelAgain', 'the panel font again'],
                                ['gallery', 'the gallery of every face']])
-    row(label + ':', median(results.page.map(r => r[what])).toFixed(1), '-');
+    row(label + ':', median(results.page.map(r => r[what])).toFixed(1), '-', '-');
   ws.close();
   process.exit(0);
 })();
