@@ -102,6 +102,15 @@ void inkGlyph(raster::BitRaster& raster, int left, int top, const GlyphBitmap& g
     std::uint64_t* row = raster.row(top + from) + (left >> 6);
     const std::uint64_t* words = glyph.words.data() + static_cast<std::size_t>(from) * perRow;
     // Every row has a word of zeros after its last, so the carry always has a word to go in.
+    if (perRow == 1) {
+        // A glyph of 64 pixels or fewer (most are): each row into two words, with no branch
+        // (the carry shifted in two steps, so that a shift of 0 carries nothing).
+        for (int r = from; r < to; ++r, row += stride, ++words) {
+            row[0] |= *words << shift;
+            row[1] |= (*words >> 1) >> (63 - shift);
+        }
+        return;
+    }
     for (int r = from; r < to; ++r, row += stride, words += perRow) {
         for (std::size_t w = 0; w < perRow; ++w) {
             if (!words[w]) continue;

@@ -69,22 +69,38 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     utf8proc_int32_t state = 0;
     int nonStarters = 0;
     for (std::size_t at = 0; at < utf8.size();) {
-        utf8proc_int32_t c = 0;
-        utf8proc_ssize_t n =
-            utf8proc_iterate(p + at, static_cast<utf8proc_ssize_t>(utf8.size() - at), &c);
-        if (n <= 0 || c < 0) {
-            c = '?';
-            n = 1;
-            ++line.invalid;
+        utf8proc_int32_t c = p[at];
+        utf8proc_ssize_t n = 1;
+        // ASCII, as most text is, without asking: one byte, no combining class.
+        const bool ascii = c < 0x80;
+        if (!ascii) {
+            n = utf8proc_iterate(p + at, static_cast<utf8proc_ssize_t>(utf8.size() - at), &c);
+            if (n <= 0 || c < 0) {
+                c = '?';
+                n = 1;
+                ++line.invalid;
+            }
         }
-        nonStarters = utf8proc_get_property(c)->combining_class ? nonStarters + 1 : 0;
+        nonStarters = !ascii && utf8proc_get_property(c)->combining_class ? nonStarters + 1 : 0;
         if (nonStarters > kMostNonStarters) {
             at += static_cast<std::size_t>(n);
             continue;
         }
-        if (s.chars.empty() || utf8proc_grapheme_break_stateful(
-                                   static_cast<utf8proc_int32_t>(s.chars.back()), c, &state))
-            s.graphemeStart.push_back(s.chars.size());
+        bool starts = s.chars.empty();
+        if (!starts) {
+            const char32_t before = s.chars.back();
+            if (before < 0x80 && c < 0x80) {
+                // Between two ASCII characters a grapheme breaks but within CR LF, and no
+                // sequence that the break's state follows (regional indicators, emoji with
+                // joiners, Indic conjuncts) runs on through either: the state starts anew.
+                starts = !(before == '\r' && c == '\n');
+                state = 0;
+            } else {
+                starts = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), c,
+                                                          &state);
+            }
+        }
+        if (starts) s.graphemeStart.push_back(s.chars.size());
         s.graphemeOf.push_back(s.graphemeStart.size() - 1);
         s.chars.push_back(static_cast<char32_t>(c));
         s.byteOf.push_back(at);
@@ -118,17 +134,22 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
 
     // Runs of graphemes that share a face, a level and a script.
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    if (!s.asciiScriptKnown) {
+        for (char32_t c = 0; c < 128; ++c) s.asciiScript[c] = hb_unicode_script(unicode, c);
+        s.asciiScriptKnown = true;
+    }
     std::vector<ShapingRun>& runs = s.runs;
     runs.clear();
-    std::vector<bool>& lacked = s.lacked;
-    lacked.assign(graphemes, false);
+    std::vector<std::uint8_t>& lacked = s.lacked;
+    lacked.assign(graphemes, 0);
     hb_script_t script = HB_SCRIPT_COMMON;
     for (std::size_t g = 0; g < graphemes; ++g) {
         const std::size_t c0 = s.graphemeStart[g], c1 = s.graphemeStart[g + 1];
         std::optional<std::uint32_t> face = m->faces.faceFor(&s.chars[c0], c1 - c0);
         if (!face) ++line.missing;
         lacked[g] = face != 0u;
-        const hb_script_t own = hb_unicode_script(unicode, s.chars[c0]);
+        const hb_script_t own = s.chars[c0] < 128 ? s.asciiScript[s.chars[c0]]
+                                                  : hb_unicode_script(unicode, s.chars[c0]);
         if (!sharedScript(own)) {
             script = own;
             // Leading shared characters take the first real script.
@@ -168,10 +189,10 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     // Shape each run with the whole line as its context; place its glyphs along the pen.
     std::vector<std::int64_t>& start = s.start;
     std::vector<std::int64_t>& advance = s.advance;
-    std::vector<bool>& hasGlyph = s.hasGlyph;
+    std::vector<std::uint8_t>& hasGlyph = s.hasGlyph;
     start.assign(graphemes, std::numeric_limits<std::int64_t>::max());
     advance.assign(graphemes, 0);
-    hasGlyph.assign(graphemes, false);
+    hasGlyph.assign(graphemes, 0);
     std::int64_t pen = 0;
     for (const std::size_t k : order) {
         const ShapingRun& r = runs[k];
@@ -193,7 +214,7 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
                                    pixels(pos[i].y_offset), g});
             start[g] = std::min(start[g], pen);
             advance[g] += pos[i].x_advance;
-            hasGlyph[g] = true;
+            hasGlyph[g] = 1;
             pen += pos[i].x_advance;
         }
     }

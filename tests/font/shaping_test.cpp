@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <utf8proc.h>
+
 #include "font/desktopfont.h"
 
 namespace {
@@ -60,6 +62,47 @@ TEST(ShapingTest, ALineIsShapedAlikeHoweverManyLinesCameBefore) {
                 warm->shape(text, line);
                 EXPECT_EQ(shown(line), shown(expected));
             }
+    }
+}
+
+TEST(ShapingTest, ClustersStartWhereUtf8procBreaksGraphemes) {
+    // Between ASCII characters the shaper breaks without asking; every other pair, and what
+    // follows, as utf8proc says with its state carried through the line.
+    const std::vector<std::string> lines = {
+        "ab\r\ncd",
+        "a\r\rb\n\nc",
+        "\x01\x7f a\tb",
+        "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7x\U0001F1E9\U0001F1EA\U0001F1EB",
+        "a\U0001F469\u200D\U0001F469\u200D\U0001F467y\u200Dz",
+        "e\u0301a\u0308\u0308 b",
+        "\u0600"
+        "12 1\u0600"
+        "2",
+        "\uD55Ca\u1100\u1161\u11A8b",
+        "\u0915\u094D\u0937x\u0915\u094D\u200D\u0937",
+    };
+    auto font = faceOf("/usr/share/fonts/opentype/unifont/unifont.otf", 16);
+    ASSERT_NE(font, nullptr);
+    font::ShapedLine line;
+    for (const std::string& text : lines) {
+        SCOPED_TRACE(text);
+        std::vector<std::size_t> expected;
+        utf8proc_int32_t state = 0, before = -1;
+        for (std::size_t at = 0; at < text.size();) {
+            utf8proc_int32_t c = 0;
+            const auto n =
+                utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()) + at,
+                                 static_cast<utf8proc_ssize_t>(text.size() - at), &c);
+            ASSERT_GT(n, 0);
+            if (before < 0 || utf8proc_grapheme_break_stateful(before, c, &state))
+                expected.push_back(at);
+            before = c;
+            at += static_cast<std::size_t>(n);
+        }
+        font->shape(text, line);
+        std::vector<std::size_t> starts;
+        for (const font::Cluster& c : line.clusters) starts.push_back(c.offset);
+        EXPECT_EQ(starts, expected);
     }
 }
 
