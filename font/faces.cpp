@@ -1,4 +1,5 @@
-// Opening the faces of a desktop font from files or memory, and rendering their glyphs.
+// Opening the faces of a desktop font from files or memory, rendering their glyphs, and keeping
+// what HarfBuzz asks of them.
 
 #include "faces.h"
 
