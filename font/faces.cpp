@@ -4,7 +4,9 @@
 #include "faces.h"
 
 #include <fcntl.h>
+#include <hb-aat.h>
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,20 @@ private:
     std::vector<std::unique_ptr<std::array<hb_position_t, 256>>> m_advancePages;
 };
 
+// Whether HarfBuzz finds nothing in a face to lay text out by beyond its character map and
+// advances: no lookups in GSUB or GPOS, no AAT substitution, positioning or tracking, no 'kern'
+// table and no kerning that FreeType would give it.
+bool plainLayout(hb_face_t* face, FT_Face ft) {
+    hb_blob_t* kern = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
+    const bool noKern = hb_blob_get_length(kern) == 0;
+    hb_blob_destroy(kern);
+    return noKern && !FT_HAS_KERNING(ft) &&
+           hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) == 0 &&
+           hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GPOS) == 0 &&
+           !hb_aat_layout_has_substitution(face) && !hb_aat_layout_has_positioning(face) &&
+           !hb_aat_layout_has_tracking(face);
+}
+
 // The largest line height, in ems, that a face may have: beyond it its metrics are broken.
 constexpr int kMostRowsPerEm = 16;
 
@@ -224,6 +240,7 @@ std::optional<Faces::Face> Faces::setUp(FT_Face ft, const std::string& file, boo
     // Advances as the monochrome rendering hints them.
     hb_ft_font_set_load_flags(freeType, FT_LOAD_TARGET_MONO);
     face.hb = KeptAnswers::over(freeType);
+    face.plain = plainLayout(hb_font_get_face(freeType), ft);
     hb_font_destroy(freeType);
     if (first) {
         const FT_Size_Metrics& metrics = ft->size->metrics;

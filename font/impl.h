@@ -50,6 +50,7 @@ struct DesktopFont::Impl {
     std::vector<std::int64_t> start;
     std::vector<std::int64_t> advance;
     std::vector<std::uint8_t> hasGlyph;
+    std::vector<hb_codepoint_t> plainGlyphs;
     std::vector<std::size_t> clusterOf;
     std::vector<std::int64_t> clusterStart;
     std::vector<std::int64_t> clusterAdvance;

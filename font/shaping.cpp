@@ -38,6 +38,19 @@ bool leftToRightOnly(FriBidiCharType t) {
     }
 }
 
+// Characters that HarfBuzz's default shaper (that of these scripts) gives, in a plain face (see
+// Faces::plain) that has them, their own glyph and its advance and nothing else: no marks,
+// joiners or other default ignorables, no control characters, nothing it composes, reorders
+// or mirrors left to right, nothing that continues a cluster.
+bool placedAlone(char32_t c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD) ||
+           (c >= 0x2010 && c <= 0x2027) || (c >= 0x3000 && c <= 0x3029) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF5E);
+}
+bool placedAloneScript(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_LATIN || s == HB_SCRIPT_HAN;
+}
+
 bool sharedScript(hb_script_t s) {
     return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
@@ -194,29 +207,52 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     advance.assign(graphemes, 0);
     hasGlyph.assign(graphemes, 0);
     std::int64_t pen = 0;
+    // A glyph of the run of `face` for the character at `cluster`, moved by the offsets.
+    const auto place = [&](std::uint32_t face, std::uint32_t glyph, std::size_t cluster,
+                           hb_position_t xOffset, hb_position_t yOffset, hb_position_t xAdvance) {
+        const std::size_t g = s.graphemeOf[cluster];
+        line.glyphs.push_back({face, glyph, pixels(pen + xOffset), pixels(yOffset), g});
+        start[g] = std::min(start[g], pen);
+        advance[g] += xAdvance;
+        hasGlyph[g] = 1;
+        pen += xAdvance;
+    };
     for (const std::size_t k : order) {
         const ShapingRun& r = runs[k];
-        hb_buffer_clear_contents(s.buffer);
+        hb_font_t* font = m->faces.hbFont(r.face);
         const auto offset = static_cast<unsigned>(s.graphemeStart[r.first]);
         const auto length = static_cast<int>(s.graphemeStart[r.last] - offset);
+        // Left to right in a plain face, characters that HarfBuzz would give their own glyphs
+        // and advances alone are given them here, from the same answers of the same font.
+        const char32_t* first = s.chars.data() + offset;
+        const char32_t* const end = first + length;
+        if (r.level % 2 == 0 && placedAloneScript(r.script) && m->faces.plain(r.face)) {
+            s.plainGlyphs.clear();
+            for (const char32_t* c = first; c != end; ++c) {
+                hb_codepoint_t glyph = 0;
+                if (!placedAlone(*c) || !hb_font_get_nominal_glyph(font, *c, &glyph)) break;
+                s.plainGlyphs.push_back(glyph);
+            }
+            if (s.plainGlyphs.size() == static_cast<std::size_t>(length)) {
+                for (std::size_t i = 0; i < s.plainGlyphs.size(); ++i)
+                    place(r.face, s.plainGlyphs[i], offset + i, 0, 0,
+                          hb_font_get_glyph_h_advance(font, s.plainGlyphs[i]));
+                continue;
+            }
+        }
+        hb_buffer_clear_contents(s.buffer);
         hb_buffer_add_utf32(s.buffer, reinterpret_cast<const std::uint32_t*>(s.chars.data()),
                             static_cast<int>(count), offset, length);
         hb_buffer_set_direction(s.buffer, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(s.buffer, r.script);
         hb_buffer_set_language(s.buffer, hb_language_get_default());
-        hb_shape(m->faces.hbFont(r.face), s.buffer, nullptr, 0);
+        hb_shape(font, s.buffer, nullptr, 0);
         unsigned glyphs = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(s.buffer, &glyphs);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(s.buffer, &glyphs);
-        for (unsigned i = 0; i < glyphs; ++i) {
-            const std::size_t g = s.graphemeOf[info[i].cluster];
-            line.glyphs.push_back({r.face, info[i].codepoint, pixels(pen + pos[i].x_offset),
-                                   pixels(pos[i].y_offset), g});
-            start[g] = std::min(start[g], pen);
-            advance[g] += pos[i].x_advance;
-            hasGlyph[g] = 1;
-            pen += pos[i].x_advance;
-        }
+        for (unsigned i = 0; i < glyphs; ++i)
+            place(r.face, info[i].codepoint, info[i].cluster, pos[i].x_offset, pos[i].y_offset,
+                  pos[i].x_advance);
     }
     // Never less than nothing, whatever a face's positioning says.
     line.width = std::max(pixels(pen), 0);

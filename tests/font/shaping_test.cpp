@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <hb-ft.h>
+#include <hb-ot.h>
 #include <utf8proc.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "font/desktopfont.h"
 
@@ -104,6 +109,85 @@ TEST(ShapingTest, ClustersStartWhereUtf8procBreaksGraphemes) {
         for (const font::Cluster& c : line.clusters) starts.push_back(c.offset);
         EXPECT_EQ(starts, expected);
     }
+}
+
+TEST(ShapingTest, APlainFacesTextIsPlacedAsHarfBuzzPlacesIt) {
+    // Unifont has no lookups: the letters, punctuation and ideographs that HarfBuzz would give
+    // their own glyphs and advances alone are placed without it. Each line is one run, shaped
+    // here by HarfBuzz over FreeType as the font layer asks it.
+    const char* path = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    // Every character of the ranges so placed, 40 to a line, and lines of text.
+    std::vector<std::string> lines = {
+        "你好，世界！（ABC）“引号” 7",
+        "Hello, world! 0xDEADBEEF",
+    };
+    const std::pair<char32_t, char32_t> ranges[] = {
+        {0x20, 0x7E},     {0xA1, 0xAC},     {0xAE, 0xFF},    {0x2010, 0x2027},
+        {0x3000, 0x3029}, {0x4E00, 0x9FFF}, {0xFF01, 0xFF5E}};
+    for (const auto& [from, to] : ranges)
+        for (char32_t c = from; c <= to;) {
+            std::string text;
+            for (int n = 0; n < 40 && c <= to; ++n, ++c) {
+                utf8proc_uint8_t bytes[4];
+                const auto length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), bytes);
+                text.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+            }
+            lines.push_back(text);
+        }
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face ft = nullptr;
+    ASSERT_EQ(FT_New_Face(library, path, 0, &ft), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(ft, 0, 16), 0);
+    hb_font_t* hb = hb_ft_font_create_referenced(ft);
+    hb_ft_font_set_load_flags(hb, FT_LOAD_TARGET_MONO);
+    EXPECT_EQ(hb_ot_layout_table_get_lookup_count(hb_font_get_face(hb), HB_OT_TAG_GSUB), 0u);
+    EXPECT_EQ(hb_ot_layout_table_get_lookup_count(hb_font_get_face(hb), HB_OT_TAG_GPOS), 0u);
+    hb_buffer_t* buffer = hb_buffer_create();
+    auto font = faceOf(path, 16);
+    ASSERT_NE(font, nullptr);
+    font::ShapedLine line;
+    for (const std::string& text : lines) {
+        SCOPED_TRACE(text);
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, -1);
+        // The run's script: its first that is not shared (Common, Inherited), as the font
+        // layer takes it; each line is a run of one script.
+        hb_script_t script = HB_SCRIPT_COMMON;
+        unsigned length = 0;
+        const hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer, &length);
+        for (unsigned i = 0; i < length && script == HB_SCRIPT_COMMON; ++i) {
+            const hb_script_t own =
+                hb_unicode_script(hb_unicode_funcs_get_default(), chars[i].codepoint);
+            if (own != HB_SCRIPT_COMMON && own != HB_SCRIPT_INHERITED && own != HB_SCRIPT_UNKNOWN)
+                script = own;
+        }
+        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, script);
+        hb_buffer_set_language(buffer, hb_language_get_default());
+        hb_shape(hb, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+        const auto pixels = [](std::int64_t v) { return std::to_string((v + 32) >> 6); };
+        std::string expected;
+        std::int64_t pen = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            expected += " " + std::to_string(info[i].codepoint) + "@" +
+                        pixels(pen + pos[i].x_offset) + "," + pixels(pos[i].y_offset);
+            pen += pos[i].x_advance;
+        }
+        font->shape(text, line);
+        std::string actual;
+        for (const font::PlacedGlyph& g : line.glyphs)
+            actual += " " + std::to_string(g.glyph) + "@" + std::to_string(g.x) + "," +
+                      std::to_string(g.y);
+        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(line.width, (pen + 32) >> 6);
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(hb);
+    FT_Done_FreeType(library);
 }
 
 }  // namespace
