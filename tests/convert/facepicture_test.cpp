@@ -3,27 +3,16 @@
 // pixels through the cell rule; trimmed, the same lines cut to the ink.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "convert/facepicture.h"
+#include "desktopface.h"
 #include "font/desktopfont.h"
 #include "raster/raster.h"
 
 namespace {
-
-std::unique_ptr<font::DesktopFont> faceOf(const char* path, int size) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    font::OpenError error;
-    auto font = font::DesktopFont::fromMemory(std::move(bytes), path, size, error);
-    EXPECT_NE(font, nullptr) << error.message;
-    return font;
-}
 
 // Rows 0 … height − 1 of the raster, '#' ink and '.' white.
 void addRows(const raster::Raster& r, std::vector<std::string>& lines) {
@@ -76,7 +65,7 @@ TEST(FacePicturesTest, EachClusterKeepsItsInkInItsOwnBlock) {
     bool overhangs = false;
     for (const Row& row : cases) {
         SCOPED_TRACE(row.name);
-        auto font = faceOf(row.path, row.size);
+        auto font = desktopFace(row.path, row.size);
         ASSERT_NE(font, nullptr);
         font::ShapedLine line;
         font->shape(row.text, line);

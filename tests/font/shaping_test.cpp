@@ -1,10 +1,8 @@
-// Shaping in a desktop font against the same lines shaped by a font that has shaped nothing
-// before: what a face answers (the glyph of a character, a glyph's advance) is kept from line to
-// line, and must be the same however many lines came first.
+// Shaping in a desktop font: a line shaped alike however many lines came before (what a face
+// answers, the glyph of a character and a glyph's advance, is kept from line to line), clusters
+// where utf8proc breaks graphemes, and a plain face's runs placed as HarfBuzz places them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,19 +14,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "desktopface.h"
 #include "font/desktopfont.h"
 
 namespace {
-
-std::unique_ptr<font::DesktopFont> faceOf(const char* path, int size) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    font::OpenError error;
-    auto font = font::DesktopFont::fromMemory(std::move(bytes), path, size, error);
-    EXPECT_NE(font, nullptr) << error.message;
-    return font;
-}
 
 // A shaped line as text, field by field.
 std::string shown(const font::ShapedLine& line) {
@@ -54,13 +43,13 @@ TEST(ShapingTest, ALineIsShapedAlikeHoweverManyLinesCameBefore) {
     for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                              "/usr/share/fonts/opentype/unifont/unifont.otf"}) {
         SCOPED_TRACE(path);
-        auto warm = faceOf(path, 16);
+        auto warm = desktopFace(path, 16);
         ASSERT_NE(warm, nullptr);
         font::ShapedLine line;
         for (int round = 0; round < 2; ++round)
             for (const std::string& text : lines) {
                 SCOPED_TRACE(text);
-                auto fresh = faceOf(path, 16);
+                auto fresh = desktopFace(path, 16);
                 ASSERT_NE(fresh, nullptr);
                 font::ShapedLine expected;
                 fresh->shape(text, expected);
@@ -86,7 +75,7 @@ TEST(ShapingTest, ClustersStartWhereUtf8procBreaksGraphemes) {
         "\uD55Ca\u1100\u1161\u11A8b",
         "\u0915\u094D\u0937x\u0915\u094D\u200D\u0937",
     };
-    auto font = faceOf("/usr/share/fonts/opentype/unifont/unifont.otf", 16);
+    auto font = desktopFace("/usr/share/fonts/opentype/unifont/unifont.otf", 16);
     ASSERT_NE(font, nullptr);
     font::ShapedLine line;
     for (const std::string& text : lines) {
@@ -144,7 +133,7 @@ TEST(ShapingTest, APlainFacesTextIsPlacedAsHarfBuzzPlacesIt) {
     EXPECT_EQ(hb_ot_layout_table_get_lookup_count(hb_font_get_face(hb), HB_OT_TAG_GSUB), 0u);
     EXPECT_EQ(hb_ot_layout_table_get_lookup_count(hb_font_get_face(hb), HB_OT_TAG_GPOS), 0u);
     hb_buffer_t* buffer = hb_buffer_create();
-    auto font = faceOf(path, 16);
+    auto font = desktopFace(path, 16);
     ASSERT_NE(font, nullptr);
     font::ShapedLine line;
     for (const std::string& text : lines) {
