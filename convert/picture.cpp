@@ -44,6 +44,30 @@ std::optional<std::pair<std::int64_t, std::int64_t>> inkedColumns(const Raster& 
     return std::pair{left, right};
 }
 
+// The same from a BitRaster, a word of 64 pixels at a time where the columns lie inside it.
+std::optional<std::pair<std::int64_t, std::int64_t>> inkedColumns(const raster::BitRaster& raster,
+                                                                  std::int64_t first,
+                                                                  std::int64_t last, int y) {
+    if (first > last) return std::nullopt;
+    if (y < 0 || y >= raster.height() || first < 0 || last >= raster.width())
+        return inkedColumns<raster::BitRaster>(raster, first, last, y);
+    const std::uint64_t* row = raster.row(y);
+    const std::int64_t a = first >> 6, b = last >> 6;
+    // Word i of the row with the bits outside first … last cleared.
+    const auto word = [&](std::int64_t i) {
+        std::uint64_t w = row[i];
+        if (i == a) w &= ~std::uint64_t{0} << (first & 63);
+        if (i == b) w &= ~std::uint64_t{0} >> (63 - (last & 63));
+        return w;
+    };
+    std::int64_t i = a;
+    while (i <= b && word(i) == 0) ++i;
+    if (i > b) return std::nullopt;
+    std::int64_t j = b;
+    while (word(j) == 0) --j;
+    return std::pair{i * 64 + __builtin_ctzll(word(i)), j * 64 + 63 - __builtin_clzll(word(j))};
+}
+
 // The smallest crop that holds every inked cell of the planned picture, with no lines when
 // it has none: one scan over the planned rows and columns of the raster.
 template <class Raster>
@@ -62,12 +86,12 @@ Crop inkCrop(const PicturePlan& plan, const Raster& raster) {
     };
     const auto offset = static_cast<std::int64_t>(plan.firstColumn);
     if (plan.layout == Layout::Vertical) {
-        const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
         std::int64_t x0 = offset, line = 0;
-        for (const std::int32_t w : plan.widths) {
-            for (int y = 1; y <= plan.rows; ++y, ++line) take(line, x0 + 1, unit * w, y);
-            if (w == 2) ++line;
-            x0 += unit * w;
+        for (std::size_t k = 0; k < plan.widths.size(); ++k) {
+            const std::int64_t columns = plan.columnsOf(k);
+            for (int y = 1; y <= plan.rows; ++y, ++line) take(line, x0 + 1, columns, y);
+            if (plan.widths[k] == 2) ++line;
+            x0 += columns;
         }
     } else {
         const auto columns = static_cast<std::int64_t>(plan.columns);
@@ -119,10 +143,11 @@ std::size_t pictureSize(const PicturePlan& plan, const PictureStyle& style) {
         size = blockBytes(rows, plan.columns, style);
     } else {
         // Each block, and an empty line after each full-width one.
-        for (const std::int32_t w : plan.widths) {
-            const std::size_t columns = times(plan.columnsPerWidth, static_cast<std::size_t>(w));
+        for (std::size_t k = 0; k < plan.widths.size(); ++k) {
+            const auto columns =
+                static_cast<std::size_t>(std::max<std::int64_t>(plan.columnsOf(k), 0));
             size = add(size, blockBytes(rows, columns, style));
-            if (w == 2) size = add(size, lineSizeBound(style));
+            if (plan.widths[k] == 2) size = add(size, lineSizeBound(style));
         }
     }
     return add(size, add(style.pictureStart.size(), style.pictureEnd.size()));

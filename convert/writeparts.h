@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <type_traits>
 
@@ -47,18 +46,16 @@ char* writeBlock(char* p, const Cells& cells, const End& end, const Raster& rast
     return p;
 }
 
-// The vertical picture's blocks of `widths`, side by side on the raster from column offset + 1,
-// stacked in the picture, each wide one followed by an empty line.
+// The vertical picture's blocks `from` … `to` − 1, side by side on the raster from column
+// offset + 1, stacked in the picture, each wide one followed by an empty line.
 template <int Rows, class Cells, class End, class Raster>
 char* writeBlocks(char* p, const Cells& cells, const End& end, const Raster& raster,
-                  std::int64_t offset, const PicturePlan& plan,
-                  std::span<const std::int32_t> widths) {
+                  std::int64_t offset, const PicturePlan& plan, std::size_t from, std::size_t to) {
     const int rows = Rows != 0 ? Rows : plan.rows;
     const bool rowsInside = raster.height() > rows;
-    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = offset;
-    for (const std::int32_t w : widths) {
-        const std::int64_t columns = unit * w;
+    for (std::size_t k = from; k < to; ++k) {
+        const std::int64_t columns = plan.columnsOf(k);
         const bool inside = rowsInside && x0 + columns < raster.width();
         // Only where the block and the column after it lie inside the raster.
         if (inside && columns == kPixelsPerByte) {
@@ -69,35 +66,33 @@ char* writeBlocks(char* p, const Cells& cells, const End& end, const Raster& ras
             for (int y = 1; y <= rows; ++y)
                 p = writeRow(p, cells, end, raster, x0 + 1, x0 + columns, y);
         }
-        if (w == 2) p = end.write(end.begin(p));
+        if (plan.widths[k] == 2) p = end.write(end.begin(p));
         x0 += columns;
     }
     return p;
 }
 
-// The blocks of `widths` of the vertical picture, the first at raster column offset + 1 and
+// Blocks `from` … `to` − 1 of the vertical picture, the first at raster column offset + 1 and
 // picture line `line`, or the part of them in `crop`: its lines counted through all blocks.
 template <class Cells, class End, class Raster>
 inline __attribute__((always_inline)) char* writeVertical(char* p, const Cells& cells,
                                                           const End& end, const Raster& raster,
                                                           std::int64_t offset, std::int64_t line,
-                                                          const PicturePlan& plan,
-                                                          std::span<const std::int32_t> widths,
-                                                          const Crop* crop) {
+                                                          const PicturePlan& plan, std::size_t from,
+                                                          std::size_t to, const Crop* crop) {
     if (!crop) {
         if (plan.rows == kGlyphRows)
-            return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan, widths);
-        return writeBlocks<0>(p, cells, end, raster, offset, plan, widths);
+            return writeBlocks<kGlyphRows>(p, cells, end, raster, offset, plan, from, to);
+        return writeBlocks<0>(p, cells, end, raster, offset, plan, from, to);
     }
-    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = offset;
-    for (const std::int32_t w : widths) {
-        const std::int64_t columns = unit * w;
-        const std::int64_t from = x0 + 1 + crop->left;
-        const std::int64_t to = x0 + std::min(columns, crop->left + crop->columns);
+    for (std::size_t k = from; k < to; ++k) {
+        const std::int64_t columns = plan.columnsOf(k);
+        const std::int64_t first = x0 + 1 + crop->left;
+        const std::int64_t last = x0 + std::min(columns, crop->left + crop->columns);
         for (int y = 1; y <= plan.rows; ++y, ++line)
-            if (crop->shows(line)) p = writeRow(p, cells, end, raster, from, to, y);
-        if (w == 2 && crop->shows(line++)) p = end.write(end.begin(p));
+            if (crop->shows(line)) p = writeRow(p, cells, end, raster, first, last, y);
+        if (plan.widths[k] == 2 && crop->shows(line++)) p = end.write(end.begin(p));
         x0 += columns;
     }
     return p;
@@ -148,31 +143,28 @@ void writeParts(std::string& out, const Drain* drain, const Raster& raster, cons
         } while (line < stop);
         return;
     }
-    const std::span<const std::int32_t> widths(plan.widths);
-    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
+    const std::size_t blocks = plan.widths.size();
     std::int64_t x0 = first, line = 0;
     std::size_t from = 0;
     do {
         // Blocks from `from` on until they reach the part's size.
         std::size_t to = from, bound = 0;
         std::int64_t columns = 0, lines = 0;
-        while (to < widths.size() && bound < partSize) {
-            const std::int32_t w = widths[to++];
-            const int blockLines = plan.rows + (w == 2 ? 1 : 0);
-            bound = add(bound,
-                        rowsSize(static_cast<std::size_t>(blockLines),
-                                 times(plan.columnsPerWidth, static_cast<std::size_t>(w)), style));
-            columns += unit * w;
+        while (to < blocks && bound < partSize) {
+            const std::int64_t blockColumns = plan.columnsOf(to);
+            const int blockLines = plan.rows + (plan.widths[to++] == 2 ? 1 : 0);
+            bound = add(bound, rowsSize(static_cast<std::size_t>(blockLines),
+                                        static_cast<std::size_t>(blockColumns), style));
+            columns += blockColumns;
             lines += blockLines;
         }
-        append(bound, from == 0, to == widths.size(), [&](char* p) {
-            return writeVertical(p, cells, end, raster, x0, line, plan,
-                                 widths.subspan(from, to - from), crop);
+        append(bound, from == 0, to == blocks, [&](char* p) {
+            return writeVertical(p, cells, end, raster, x0, line, plan, from, to, crop);
         });
         x0 += columns;
         line += lines;
         from = to;
-    } while (from < widths.size());
+    } while (from < blocks);
 }
 
 template <class Cells, class Raster>

@@ -30,10 +30,9 @@ void forEachShapedLine(const PicturePlan& plan, Geometry g, const Crop& crop, Vi
                   crop.columns);
         return;
     }
-    const auto unit = static_cast<std::int64_t>(plan.columnsPerWidth);
     std::int64_t x0 = first, line = 0;
-    for (const std::int32_t w : plan.widths) {
-        const std::int64_t columns = unit * w;
+    for (std::size_t k = 0; k < plan.widths.size(); ++k) {
+        const std::int64_t columns = plan.columnsOf(k);
         const std::int64_t a = std::max(crop.top, line) - line;
         const std::int64_t b = std::min(crop.top + crop.lines, line + plan.rows) - line;
         const std::int64_t count =
@@ -43,7 +42,7 @@ void forEachShapedLine(const PicturePlan& plan, Geometry g, const Crop& crop, Vi
                   static_cast<int>(std::min<std::int64_t>(g.rows, b - row)), x0 + 1 + crop.left,
                   count);
         line += plan.rows;
-        if (w == 2 && crop.shows(line++)) visit(0, 0, 0, 0);
+        if (plan.widths[k] == 2 && crop.shows(line++)) visit(0, 0, 0, 0);
         x0 += columns;
     }
 }

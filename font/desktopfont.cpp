@@ -32,7 +32,7 @@ namespace {
 
 template <class Raster>
 void drawOn(Faces& faces, const ShapedLine& line, std::size_t first, std::size_t last, int shift,
-            Raster& raster) {
+            Raster& raster, const DrawArea& area) {
     const auto from = std::lower_bound(
         line.glyphs.begin(), line.glyphs.end(), first,
         [](const PlacedGlyph& g, std::size_t cluster) { return g.cluster < cluster; });
@@ -40,14 +40,14 @@ void drawOn(Faces& faces, const ShapedLine& line, std::size_t first, std::size_t
     for (auto it = from; it != line.glyphs.end() && it->cluster < last; ++it) {
         const GlyphBitmap& bitmap = faces.glyph(it->face, it->glyph);
         const int left = it->x + shift + bitmap.left;
-        const int top = ascent - it->y - bitmap.top;
+        const int top = area.top + ascent - it->y - bitmap.top;
         if constexpr (std::is_same_v<Raster, raster::BitRaster>) {
-            inkGlyph(raster, left, top, bitmap);
+            inkGlyph(raster, left, top, bitmap, area);
         } else {
             for (int r = 0; r < bitmap.rows; ++r)
                 inkRow(raster, left, top + r,
                        bitmap.bits.data() + static_cast<std::size_t>(r) * bitmap.pitch,
-                       bitmap.width);
+                       bitmap.width, area);
         }
     }
 }
@@ -55,13 +55,13 @@ void drawOn(Faces& faces, const ShapedLine& line, std::size_t first, std::size_t
 }  // namespace
 
 void DesktopFont::draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
-                       raster::Raster& raster) {
-    drawOn(m->faces, line, first, last, shift, raster);
+                       raster::Raster& raster, const DrawArea& area) {
+    drawOn(m->faces, line, first, last, shift, raster, area);
 }
 
 void DesktopFont::draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
-                       raster::BitRaster& raster) {
-    drawOn(m->faces, line, first, last, shift, raster);
+                       raster::BitRaster& raster, const DrawArea& area) {
+    drawOn(m->faces, line, first, last, shift, raster, area);
 }
 
 }  // namespace font

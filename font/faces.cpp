@@ -1,15 +1,20 @@
-// Opening the faces of a desktop font from files or memory, and rendering their glyphs.
+// Opening the faces of a desktop font from files or memory, rendering their glyphs, and keeping
+// what HarfBuzz asks of them.
 
 #include "faces.h"
 
 #include <fcntl.h>
+#include <hb-aat.h>
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 
 #include <ft2build.h>
@@ -65,6 +70,97 @@ bool advances(FT_Face face) {
             return true;
     }
     return false;
+}
+
+// What HarfBuzz's FreeType font answers for a face, each answer asked for once and kept: the
+// glyph of a character, and a glyph's advance. For each advance that font loads and hints the
+// glyph, and it keeps only a few (over mixed lines, a quarter of all the work was loading glyphs
+// again); each glyph of a character is a lookup in the face's character map.
+class KeptAnswers {
+public:
+    explicit KeptAnswers(unsigned glyphs) : m_advancePages((glyphs + 255) / 256) {}
+
+    // Put over `font` as a font of its own, whose every other function is the font's.
+    static hb_font_t* over(hb_font_t* font) {
+        hb_font_t* kept = hb_font_create_sub_font(font);
+        hb_font_funcs_t* funcs = hb_font_funcs_create();
+        hb_font_funcs_set_nominal_glyph_func(funcs, glyphOf, nullptr, nullptr);
+        hb_font_funcs_set_glyph_h_advances_func(funcs, advances, nullptr, nullptr);
+        hb_font_funcs_make_immutable(funcs);
+        hb_font_set_funcs(kept, funcs,
+                          new KeptAnswers(hb_face_get_glyph_count(hb_font_get_face(font))),
+                          [](void* data) { delete static_cast<KeptAnswers*>(data); });
+        hb_font_funcs_destroy(funcs);
+        return kept;
+    }
+
+private:
+    static constexpr hb_position_t kUnknown = std::numeric_limits<hb_position_t>::min();
+
+    static hb_bool_t glyphOf(hb_font_t* font, void* data, hb_codepoint_t c, hb_codepoint_t* glyph,
+                             void*) {
+        // By character modulo the size; a slot not yet used holds no character.
+        GlyphOfChar& known = static_cast<KeptAnswers*>(data)->m_glyphOfChar[c % kCharSlots];
+        if (known.c != c) {
+            hb_codepoint_t g = 0;
+            known.found = hb_font_get_nominal_glyph(hb_font_get_parent(font), c, &g);
+            known.glyph = g;
+            known.c = c;
+        }
+        *glyph = known.glyph;
+        return known.found;
+    }
+
+    static void advances(hb_font_t* font, void* data, unsigned count, const hb_codepoint_t* glyph,
+                         unsigned glyphStride, hb_position_t* advance, unsigned advanceStride,
+                         void*) {
+        auto& pages = static_cast<KeptAnswers*>(data)->m_advancePages;
+        for (unsigned i = 0; i < count; ++i) {
+            const hb_codepoint_t g = *glyph;
+            if (g / 256 < pages.size()) {
+                auto& page = pages[g / 256];
+                if (!page) {
+                    page = std::make_unique<std::array<hb_position_t, 256>>();
+                    page->fill(kUnknown);
+                }
+                hb_position_t& kept = (*page)[g % 256];
+                if (kept == kUnknown)
+                    kept = hb_font_get_glyph_h_advance(hb_font_get_parent(font), g);
+                *advance = kept;
+            } else {
+                // No glyph of the face: asked for each time.
+                *advance = hb_font_get_glyph_h_advance(hb_font_get_parent(font), g);
+            }
+            glyph = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(glyph) +
+                                                            glyphStride);
+            advance =
+                reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(advance) + advanceStride);
+        }
+    }
+
+    struct GlyphOfChar {
+        hb_codepoint_t c = 0xFFFFFFFF;
+        hb_codepoint_t glyph = 0;
+        hb_bool_t found = false;
+    };
+    static constexpr std::size_t kCharSlots = 1024;
+    std::array<GlyphOfChar, kCharSlots> m_glyphOfChar;
+    // Pages of 256 glyphs, each made as a glyph of its own is first asked for.
+    std::vector<std::unique_ptr<std::array<hb_position_t, 256>>> m_advancePages;
+};
+
+// Whether HarfBuzz finds nothing in a face to lay text out by beyond its character map and
+// advances: no lookups in GSUB or GPOS, no AAT substitution, positioning or tracking, no 'kern'
+// table and no kerning that FreeType would give it.
+bool plainLayout(hb_face_t* face, FT_Face ft) {
+    hb_blob_t* kern = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
+    const bool noKern = hb_blob_get_length(kern) == 0;
+    hb_blob_destroy(kern);
+    return noKern && !FT_HAS_KERNING(ft) &&
+           hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) == 0 &&
+           hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GPOS) == 0 &&
+           !hb_aat_layout_has_substitution(face) && !hb_aat_layout_has_positioning(face) &&
+           !hb_aat_layout_has_tracking(face);
 }
 
 // The largest line height, in ems, that a face may have: beyond it its metrics are broken.
@@ -141,9 +237,12 @@ std::optional<Faces::Face> Faces::setUp(FT_Face ft, const std::string& file, boo
     Face face;
     face.ft = ft;
     face.file = file;
-    face.hb = hb_ft_font_create_referenced(ft);
+    hb_font_t* freeType = hb_ft_font_create_referenced(ft);
     // Advances as the monochrome rendering hints them.
-    hb_ft_font_set_load_flags(face.hb, FT_LOAD_TARGET_MONO);
+    hb_ft_font_set_load_flags(freeType, FT_LOAD_TARGET_MONO);
+    face.hb = KeptAnswers::over(freeType);
+    face.plain = plainLayout(hb_font_get_face(freeType), ft);
+    hb_font_destroy(freeType);
     if (first) {
         const FT_Size_Metrics& metrics = ft->size->metrics;
         // A face that gives no line height at all is drawn an em high.

@@ -92,6 +92,9 @@ public:
     std::optional<std::uint32_t> faceFor(const char32_t* chars, std::size_t count);
 
     hb_font_t* hbFont(std::uint32_t face) const { return m_faces[face].hb; }
+    /// Whether HarfBuzz has nothing of face `face` to lay text out by beyond its character map
+    /// and advances: no substitutions or positionings (OpenType or AAT), no kerning of any kind.
+    bool plain(std::uint32_t face) const { return m_faces[face].plain; }
     /// The glyph rendered once and kept.
     const GlyphBitmap& glyph(std::uint32_t face, std::uint32_t glyph) {
         if (face < m_glyphAt.size() && glyph < m_glyphAt[face].size)
@@ -104,6 +107,7 @@ private:
         FT_Face ft = nullptr;
         hb_font_t* hb = nullptr;
         std::string file;
+        bool plain = false;
     };
     bool startFreeType(OpenError& error);
     // Renders a glyph not yet kept (or one beyond the face's glyphs, each time).

@@ -5,6 +5,7 @@
 #include <fribidi.h>
 #include <hb.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct DesktopFont::Impl {
 
     Faces faces;
     hb_buffer_t* buffer;
+    // HarfBuzz's script of each ASCII character, asked for once.
+    std::array<hb_script_t, 128> asciiScript{};
+    bool asciiScriptKnown = false;
     // The line's characters, the byte each starts at (and one past the last), and per
     // character the grapheme cluster it belongs to.
     std::vector<char32_t> chars;
@@ -41,11 +45,12 @@ struct DesktopFont::Impl {
     std::vector<FriBidiBracketType> brackets;
     std::vector<FriBidiLevel> levels;
     std::vector<ShapingRun> runs;
-    std::vector<bool> lacked;
+    std::vector<std::uint8_t> lacked;
     std::vector<std::size_t> order;
     std::vector<std::int64_t> start;
     std::vector<std::int64_t> advance;
-    std::vector<bool> hasGlyph;
+    std::vector<std::uint8_t> hasGlyph;
+    std::vector<hb_codepoint_t> plainGlyphs;
     std::vector<std::size_t> clusterOf;
     std::vector<std::int64_t> clusterStart;
     std::vector<std::int64_t> clusterAdvance;

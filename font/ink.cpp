@@ -9,10 +9,26 @@
 
 namespace font {
 
-void inkRow(raster::Raster& raster, int x, int y, const std::uint8_t* bits, int count) {
+namespace {
+
+// The pixels i of a row drawn from column x that fall within the raster and the area's columns:
+// from … to − 1.
+struct Kept {
+    int from;
+    int to;
+};
+Kept keptOf(int width, int x, int count, const DrawArea& area) {
+    const int left = std::max(area.left, 0);
+    const int right = std::min(area.right, width);
+    return {std::max(0, left - x), std::min(count, right - x)};
+}
+
+}  // namespace
+
+void inkRow(raster::Raster& raster, int x, int y, const std::uint8_t* bits, int count,
+            const DrawArea& area) {
     if (y < 0 || y >= raster.height()) return;
-    const int from = std::max(0, -x);
-    const int to = std::min(count, raster.width() - x);
+    const auto [from, to] = keptOf(raster.width(), x, count, area);
     raster::Colour* row = raster.pixels() + static_cast<std::size_t>(y) * raster.width();
     // A byte of eight pixels at a time; most bytes of a glyph row are blank.
     for (int byte = from >> 3; byte << 3 < to; ++byte) {
@@ -42,10 +58,10 @@ constexpr std::array<std::uint8_t, 256> kReversed = [] {
 
 }  // namespace
 
-void inkRow(raster::BitRaster& raster, int x, int y, const std::uint8_t* bits, int count) {
+void inkRow(raster::BitRaster& raster, int x, int y, const std::uint8_t* bits, int count,
+            const DrawArea& area) {
     if (y < 0 || y >= raster.height()) return;
-    const int from = std::max(0, -x);
-    const int to = std::min(count, raster.width() - x);
+    const auto [from, to] = keptOf(raster.width(), x, count, area);
     std::uint64_t* row = raster.row(y);
     for (int byte = from >> 3; byte << 3 < to; ++byte) {
         std::uint64_t b = kReversed[bits[byte]];
@@ -67,11 +83,14 @@ void inkRow(raster::BitRaster& raster, int x, int y, const std::uint8_t* bits, i
     }
 }
 
-void inkGlyph(raster::BitRaster& raster, int left, int top, const GlyphBitmap& glyph) {
-    if (left < 0 || left + glyph.width > raster.width()) {
+void inkGlyph(raster::BitRaster& raster, int left, int top, const GlyphBitmap& glyph,
+              const DrawArea& area) {
+    if (left < std::max(area.left, 0) ||
+        left + glyph.width > std::min(area.right, raster.width())) {
         for (int r = 0; r < glyph.rows; ++r)
             inkRow(raster, left, top + r,
-                   glyph.bits.data() + static_cast<std::size_t>(r) * glyph.pitch, glyph.width);
+                   glyph.bits.data() + static_cast<std::size_t>(r) * glyph.pitch, glyph.width,
+                   area);
         return;
     }
     const int from = std::max(0, -top);
@@ -83,6 +102,15 @@ void inkGlyph(raster::BitRaster& raster, int left, int top, const GlyphBitmap& g
     std::uint64_t* row = raster.row(top + from) + (left >> 6);
     const std::uint64_t* words = glyph.words.data() + static_cast<std::size_t>(from) * perRow;
     // Every row has a word of zeros after its last, so the carry always has a word to go in.
+    if (perRow == 1) {
+        // A glyph of 64 pixels or fewer (most are): each row into two words, with no branch
+        // (the carry shifted in two steps, so that a shift of 0 carries nothing).
+        for (int r = from; r < to; ++r, row += stride, ++words) {
+            row[0] |= *words << shift;
+            row[1] |= (*words >> 1) >> (63 - shift);
+        }
+        return;
+    }
     for (int r = from; r < to; ++r, row += stride, words += perRow) {
         for (std::size_t w = 0; w < perRow; ++w) {
             if (!words[w]) continue;

@@ -38,6 +38,19 @@ bool leftToRightOnly(FriBidiCharType t) {
     }
 }
 
+// Characters that HarfBuzz's default shaper (that of these scripts) gives, in a plain face (see
+// Faces::plain) that has them, their own glyph and its advance and nothing else: no marks,
+// joiners or other default ignorables, no control characters, nothing it composes, reorders
+// or mirrors left to right, nothing that continues a cluster.
+bool placedAlone(char32_t c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD) ||
+           (c >= 0x2010 && c <= 0x2027) || (c >= 0x3000 && c <= 0x3029) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF5E);
+}
+bool placedAloneScript(hb_script_t s) {
+    return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_LATIN || s == HB_SCRIPT_HAN;
+}
+
 bool sharedScript(hb_script_t s) {
     return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
@@ -69,22 +82,38 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     utf8proc_int32_t state = 0;
     int nonStarters = 0;
     for (std::size_t at = 0; at < utf8.size();) {
-        utf8proc_int32_t c = 0;
-        utf8proc_ssize_t n =
-            utf8proc_iterate(p + at, static_cast<utf8proc_ssize_t>(utf8.size() - at), &c);
-        if (n <= 0 || c < 0) {
-            c = '?';
-            n = 1;
-            ++line.invalid;
+        utf8proc_int32_t c = p[at];
+        utf8proc_ssize_t n = 1;
+        // ASCII, as most text is, without asking: one byte, no combining class.
+        const bool ascii = c < 0x80;
+        if (!ascii) {
+            n = utf8proc_iterate(p + at, static_cast<utf8proc_ssize_t>(utf8.size() - at), &c);
+            if (n <= 0 || c < 0) {
+                c = '?';
+                n = 1;
+                ++line.invalid;
+            }
         }
-        nonStarters = utf8proc_get_property(c)->combining_class ? nonStarters + 1 : 0;
+        nonStarters = !ascii && utf8proc_get_property(c)->combining_class ? nonStarters + 1 : 0;
         if (nonStarters > kMostNonStarters) {
             at += static_cast<std::size_t>(n);
             continue;
         }
-        if (s.chars.empty() || utf8proc_grapheme_break_stateful(
-                                   static_cast<utf8proc_int32_t>(s.chars.back()), c, &state))
-            s.graphemeStart.push_back(s.chars.size());
+        bool starts = s.chars.empty();
+        if (!starts) {
+            const char32_t before = s.chars.back();
+            if (before < 0x80 && c < 0x80) {
+                // Between two ASCII characters a grapheme breaks but within CR LF, and no
+                // sequence that the break's state follows (regional indicators, emoji with
+                // joiners, Indic conjuncts) runs on through either: the state starts anew.
+                starts = !(before == '\r' && c == '\n');
+                state = 0;
+            } else {
+                starts = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before), c,
+                                                          &state);
+            }
+        }
+        if (starts) s.graphemeStart.push_back(s.chars.size());
         s.graphemeOf.push_back(s.graphemeStart.size() - 1);
         s.chars.push_back(static_cast<char32_t>(c));
         s.byteOf.push_back(at);
@@ -118,17 +147,22 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
 
     // Runs of graphemes that share a face, a level and a script.
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    if (!s.asciiScriptKnown) {
+        for (char32_t c = 0; c < 128; ++c) s.asciiScript[c] = hb_unicode_script(unicode, c);
+        s.asciiScriptKnown = true;
+    }
     std::vector<ShapingRun>& runs = s.runs;
     runs.clear();
-    std::vector<bool>& lacked = s.lacked;
-    lacked.assign(graphemes, false);
+    std::vector<std::uint8_t>& lacked = s.lacked;
+    lacked.assign(graphemes, 0);
     hb_script_t script = HB_SCRIPT_COMMON;
     for (std::size_t g = 0; g < graphemes; ++g) {
         const std::size_t c0 = s.graphemeStart[g], c1 = s.graphemeStart[g + 1];
         std::optional<std::uint32_t> face = m->faces.faceFor(&s.chars[c0], c1 - c0);
         if (!face) ++line.missing;
         lacked[g] = face != 0u;
-        const hb_script_t own = hb_unicode_script(unicode, s.chars[c0]);
+        const hb_script_t own = s.chars[c0] < 128 ? s.asciiScript[s.chars[c0]]
+                                                  : hb_unicode_script(unicode, s.chars[c0]);
         if (!sharedScript(own)) {
             script = own;
             // Leading shared characters take the first real script.
@@ -168,34 +202,57 @@ void DesktopFont::shape(std::string_view utf8, ShapedLine& line) {
     // Shape each run with the whole line as its context; place its glyphs along the pen.
     std::vector<std::int64_t>& start = s.start;
     std::vector<std::int64_t>& advance = s.advance;
-    std::vector<bool>& hasGlyph = s.hasGlyph;
+    std::vector<std::uint8_t>& hasGlyph = s.hasGlyph;
     start.assign(graphemes, std::numeric_limits<std::int64_t>::max());
     advance.assign(graphemes, 0);
-    hasGlyph.assign(graphemes, false);
+    hasGlyph.assign(graphemes, 0);
     std::int64_t pen = 0;
+    // A glyph of the run of `face` for the character at `cluster`, moved by the offsets.
+    const auto place = [&](std::uint32_t face, std::uint32_t glyph, std::size_t cluster,
+                           hb_position_t xOffset, hb_position_t yOffset, hb_position_t xAdvance) {
+        const std::size_t g = s.graphemeOf[cluster];
+        line.glyphs.push_back({face, glyph, pixels(pen + xOffset), pixels(yOffset), g});
+        start[g] = std::min(start[g], pen);
+        advance[g] += xAdvance;
+        hasGlyph[g] = 1;
+        pen += xAdvance;
+    };
     for (const std::size_t k : order) {
         const ShapingRun& r = runs[k];
-        hb_buffer_clear_contents(s.buffer);
+        hb_font_t* font = m->faces.hbFont(r.face);
         const auto offset = static_cast<unsigned>(s.graphemeStart[r.first]);
         const auto length = static_cast<int>(s.graphemeStart[r.last] - offset);
+        // Left to right in a plain face, characters that HarfBuzz would give their own glyphs
+        // and advances alone are given them here, from the same answers of the same font.
+        const char32_t* first = s.chars.data() + offset;
+        const char32_t* const end = first + length;
+        if (r.level % 2 == 0 && placedAloneScript(r.script) && m->faces.plain(r.face)) {
+            s.plainGlyphs.clear();
+            for (const char32_t* c = first; c != end; ++c) {
+                hb_codepoint_t glyph = 0;
+                if (!placedAlone(*c) || !hb_font_get_nominal_glyph(font, *c, &glyph)) break;
+                s.plainGlyphs.push_back(glyph);
+            }
+            if (s.plainGlyphs.size() == static_cast<std::size_t>(length)) {
+                for (std::size_t i = 0; i < s.plainGlyphs.size(); ++i)
+                    place(r.face, s.plainGlyphs[i], offset + i, 0, 0,
+                          hb_font_get_glyph_h_advance(font, s.plainGlyphs[i]));
+                continue;
+            }
+        }
+        hb_buffer_clear_contents(s.buffer);
         hb_buffer_add_utf32(s.buffer, reinterpret_cast<const std::uint32_t*>(s.chars.data()),
                             static_cast<int>(count), offset, length);
         hb_buffer_set_direction(s.buffer, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(s.buffer, r.script);
         hb_buffer_set_language(s.buffer, hb_language_get_default());
-        hb_shape(m->faces.hbFont(r.face), s.buffer, nullptr, 0);
+        hb_shape(font, s.buffer, nullptr, 0);
         unsigned glyphs = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(s.buffer, &glyphs);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(s.buffer, &glyphs);
-        for (unsigned i = 0; i < glyphs; ++i) {
-            const std::size_t g = s.graphemeOf[info[i].cluster];
-            line.glyphs.push_back({r.face, info[i].codepoint, pixels(pen + pos[i].x_offset),
-                                   pixels(pos[i].y_offset), g});
-            start[g] = std::min(start[g], pen);
-            advance[g] += pos[i].x_advance;
-            hasGlyph[g] = true;
-            pen += pos[i].x_advance;
-        }
+        for (unsigned i = 0; i < glyphs; ++i)
+            place(r.face, info[i].codepoint, info[i].cluster, pos[i].x_offset, pos[i].y_offset,
+                  pos[i].x_advance);
     }
     // Never less than nothing, whatever a face's positioning says.
     line.width = std::max(pixels(pen), 0);

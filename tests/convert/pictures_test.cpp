@@ -32,6 +32,12 @@ convert::PicturePlan verticalPlan(std::vector<std::int32_t> widths) {
     return plan;
 }
 
+convert::PicturePlan withBlockColumns(convert::PicturePlan plan,
+                                      std::vector<std::int32_t> columns) {
+    plan.blockColumns = std::move(columns);
+    return plan;
+}
+
 // The pictures written by the fastest writers for the style, checked against the plain one,
 // from either raster.
 template <class R>
@@ -504,6 +510,16 @@ Raster inked(int width, int height, std::initializer_list<std::pair<int, int>> p
     return r;
 }
 
+// The same ink as a BitRaster.
+raster::BitRaster inBits(const Raster& r) {
+    raster::BitRaster bits(r.width(), r.height());
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            if (r.pixelAt(x, y) == raster::kBlack)
+                bits.row(y)[x >> 6] |= std::uint64_t{1} << (x & 63);
+    return bits;
+}
+
 TEST(PicturesTest, ATrimmedPictureIsItsInksBoundingBox) {
     struct Row {
         const char* name;
@@ -532,11 +548,32 @@ TEST(PicturesTest, ATrimmedPictureIsItsInksBoundingBox) {
          inked(30, 14, {{3, 12}, {16, 12}, {21, 1}}),
          "#...|" + repeated("........|", 11) + ".......#|" + "|" + "#...|"},
         {"vertical, no ink", trimmed(verticalPlan({2, 1})), inked(30, 14, {}), ""},
+        // A BitRaster is scanned a word of 64 pixels at a time: ink on either side of a
+        // word's edge, and within one word.
+        {"across the words of a row", trimmed(horizontalPlan(30)),
+         inked(200, 14, {{64, 3}, {129, 5}}),
+         "#" + std::string(65, '.') + "|" + std::string(66, '.') + "|" + std::string(65, '.') +
+             "#|"},
+        {"within one word", trimmed(horizontalPlan(30)), inked(200, 14, {{70, 2}, {72, 2}}),
+         "#.#|"},
+        {"up to the raster's last column", trimmed(horizontalPlan(30)),
+         inked(181, 14, {{127, 1}, {180, 1}}), "#" + std::string(52, '.') + "#|"},
+        // Blocks of columns of their own (a desktop font's clusters), of 3, 5 (wide), 0 and 2:
+        // columns 1-3, 4-8, none, 9-10; lines 0-11, 12-23, an empty line 24, 25-36, 37-48.
+        // The cells from column 1 to 4 of each block, as far as it has them.
+        {"vertical, blocks of columns of their own",
+         trimmed(withBlockColumns(verticalPlan({1, 2, 1, 1}), {3, 5, 0, 2})),
+         inked(11, 14, {{2, 1}, {8, 12}, {10, 1}}),
+         "#.|" + repeated("..|", 11) + repeated("....|", 11) + "...#|" + "|" + repeated("|", 12) +
+             "#|"},
     };
     const convert::PictureStyle style{"#", ".", "|"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(written(row.plan, row.raster, style), row.expected);
+        std::string fromBits;
+        convert::writePicture(row.plan, inBits(row.raster), style, fromBits);
+        EXPECT_EQ(fromBits, row.expected) << "from bits";
     }
 }
 

@@ -38,21 +38,11 @@ public:
                        const PictureStyle& style, std::string& out);
 
 private:
-    // One block of a picture: rows 0 … rows − 1 of its raster over columns 0 … width − 1, and
-    // an empty line after it where `gap`.
-    struct Block {
-        const raster::BitRaster* raster;
-        int width;
-        bool gap;
-    };
-    static void writeBlocks(const std::vector<Block>& blocks, int rows, bool trim,
-                            const PictureStyle& style, std::string& out);
-
     font::DesktopFont& m_font;
-    // One bit a pixel, their memory kept from line to line.
+    // The line drawn from (1, 1) as the panel draws a text, one bit a pixel, and planned as the
+    // panel's pictures are, so that writePicture writes both; their memory kept from line to line.
     raster::BitRaster m_raster;
-    std::vector<raster::BitRaster> m_blockRasters;
-    std::vector<Block> m_blocks;
+    PicturePlan m_plan;
 };
 
 }  // namespace convert

@@ -133,6 +133,10 @@ struct PicturePlan {
     /// The vertical layout: the widths (1 or 2) of the characters that have a block, the first
     /// `characterLimit` of them.
     std::vector<std::int32_t> widths;
+    /// The vertical layout, where not empty: the raster columns of each block, in place of
+    /// columnsPerWidth times its width (a desktop font's clusters, each as wide as its
+    /// advance); a width of 2 still puts an empty line after its block.
+    std::vector<std::int32_t> blockColumns;
     /// The vertical layout: how many characters the text has.
     std::size_t characters = 0;
     /// Leave out the blank margins: only the lines from the first to the last with ink are
@@ -147,6 +151,11 @@ struct PicturePlan {
 
     /// Whether every character of the text has its block.
     bool complete() const { return widths.size() == characters; }
+    /// Raster columns of block k of the vertical picture.
+    std::int64_t columnsOf(std::size_t k) const {
+        return blockColumns.empty() ? static_cast<std::int64_t>(columnsPerWidth) * widths[k]
+                                    : blockColumns[k];
+    }
 };
 
 /// Plans the picture of `text` in `layout` and `style`. The vertical picture takes at most

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,14 @@ struct ShapedLine {
     std::size_t missing = 0;
     /// Bytes that are no UTF-8, drawn as "?".
     std::size_t invalid = 0;
+};
+
+/// Where DesktopFont::draw draws on a raster: the line's top row at row `top`, and only within
+/// columns `left` … `right` − 1, so that a cluster drawn beside others keeps its ink to itself.
+struct DrawArea {
+    int top = 0;
+    int left = 0;
+    int right = std::numeric_limits<int>::max();
 };
 
 /// Why a font could not be opened: the message, and what kind of failure it is. The message
@@ -109,12 +118,13 @@ public:
     void shape(std::string_view utf8, ShapedLine& line);
 
     /// Draws the glyphs of clusters `first` … `last` − 1 of `line` in black, moved `shift`
-    /// pixels right, with the line's top row at row 0 of `raster`. Ink outside it is dropped.
+    /// pixels right, with the line's top row at row `area.top` of `raster`. Ink outside the
+    /// raster, or outside the area's columns, is dropped.
     void draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
-              raster::Raster& raster);
+              raster::Raster& raster, const DrawArea& area = {});
     /// The same on a BitRaster, which then holds the same drawing.
     void draw(const ShapedLine& line, std::size_t first, std::size_t last, int shift,
-              raster::BitRaster& raster);
+              raster::BitRaster& raster, const DrawArea& area = {});
 
 private:
     struct Impl;
