@@ -129,7 +129,7 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
         }
         text = text::Text(std::move(bytes));
     }
-    std::vector<convert::Piece> pieces = convert::cutText(text, pieceBytes());
+    std::vector<convert::Piece>& pieces = m_cutter.cut(text, pieceBytes());
     if (goesOn) {
         // Only a last piece that reaches the end can grow with the next part; after one that
         // does not, nothing but the spaces at a cut is left.

@@ -164,6 +164,8 @@ private:
     bool m_sharedRaster = false;
     bool m_lineFromGlyphs = false;
     std::vector<convert::GlyphPictures::Run> m_runs;
+    // Each line's pieces, and the marks they are cut by, kept from one line to the next.
+    convert::TextCutter m_cutter;
     raster::BitRaster m_lineRaster;
     // What the font gave back when that line was drawn or its glyphs taken.
     std::optional<font::FontFailure> m_lineFailure;

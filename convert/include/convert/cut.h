@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "text/text.h"
@@ -82,8 +83,31 @@ std::vector<Piece> cutUnits(std::size_t size, std::size_t maxWidth, UnitAt&& uni
     return pieces;
 }
 
-/// Cuts `text` at whole characters into pieces of at most `maxBytes` bytes, by cutUnits.
+/// Cuts `text` at whole characters into pieces of at most `maxBytes` bytes, as cutUnits does
+/// with a character a unit as wide as its bytes.
 std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes);
+
+/// cutText for one text after another, its working space kept from one to the next. Where a line
+/// is cut into many short pieces, each piece's end is found from marks made for the line in one
+/// pass over its bytes, in a few loads and no branch on the text, rather than by a walk over its
+/// characters whose every step is a choice.
+class TextCutter {
+public:
+    /// The pieces of `text`, as cutText gives them; kept until the next call.
+    std::vector<Piece>& cut(const text::Text& text, std::size_t maxBytes);
+
+private:
+    std::vector<Piece> m_pieces;
+    // For each offset of the text and its end: where the character there starts, where the
+    // run of spaces starts that holds the last space up to there, and the first offset from
+    // there that holds no space.
+    struct Marks {
+        std::uint32_t start;
+        std::uint32_t lastRun;
+        std::uint32_t nonSpace;
+    };
+    std::vector<Marks> m_marks;
+};
 
 /// The most bytes of code-page-936 text whose horizontal picture is at most `columns` screen
 /// columns wide, a cell taking `cellColumns`: 6 cells a byte.
