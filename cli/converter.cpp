@@ -129,14 +129,14 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
         }
         text = text::Text(std::move(bytes));
     }
-    std::vector<convert::Piece>& pieces = m_cutter.cut(text, pieceBytes());
+    std::span<const convert::Piece> pieces = m_cutter.cut(text, pieceBytes());
     if (goesOn) {
         // Only a last piece that reaches the end can grow with the next part; after one that
         // does not, nothing but the spaces at a cut is left.
         const convert::Piece& last = pieces.back();
         if (last.offset + last.length == text.length()) {
             m_held = text.bytes().substr(last.offset);
-            pieces.pop_back();
+            pieces = pieces.first(pieces.size() - 1);
         } else {
             m_heldAfterCut = true;
         }
@@ -164,7 +164,7 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     return report;
 }
 
-bool Converter::appendFromGlyphs(const std::vector<convert::Piece>& pieces, std::string& out,
+bool Converter::appendFromGlyphs(std::span<const convert::Piece> pieces, std::string& out,
                                  LineReport& report) {
     // Only where every piece is appended whole: a piece over the size limit or the drain's
     // size, or a face that failed, is left to appendPicture to tell.

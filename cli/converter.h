@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -135,7 +136,7 @@ private:
 
     /// The pictures of a cut line's pieces from the glyphs taken for it, all at once; false
     /// (and nothing appended) where one of them needs appendPicture.
-    bool appendFromGlyphs(const std::vector<convert::Piece>& pieces, std::string& out,
+    bool appendFromGlyphs(std::span<const convert::Piece> pieces, std::string& out,
                           LineReport& report);
 
     // Appends the picture that `write` writes when it returns true, if `size` is within the

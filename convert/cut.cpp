@@ -2,6 +2,7 @@
 
 #include "convert/cut.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "font/panelfont.h"
@@ -10,67 +11,79 @@ namespace convert {
 
 std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes) {
     TextCutter cutter;
-    return std::move(cutter.cut(text, maxBytes));
+    const std::span<const Piece> pieces = cutter.cut(text, maxBytes);
+    return {pieces.begin(), pieces.end()};
 }
 
-std::vector<Piece>& TextCutter::cut(const text::Text& text, std::size_t maxBytes) {
+void TextCutter::reserve(std::size_t size) {
+    // A piece holds a character at least: no more pieces than bytes, or one for no bytes.
+    if (size + 1 <= m_room) return;
+    m_room = std::max(size + 1, 2 * m_room);
+    m_pieces = std::make_unique<Piece[]>(m_room);
+    m_marks = std::make_unique<Marks[]>(m_room);
+}
+
+std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBytes) {
     const std::string& bytes = text.bytes();
     const std::size_t n = bytes.size();
-    m_pieces.clear();
-    if (n >= std::numeric_limits<std::uint32_t>::max()) {
-        m_pieces = cutUnits(n, maxBytes, [&](std::size_t at) {
+    // Spaces at the start would be cut inside their run, where the marks do not say where it
+    // ends: such a text (and one too long for the marks) is walked.
+    if (n >= std::numeric_limits<std::uint32_t>::max() || (n > 0 && bytes[0] == ' ')) {
+        m_walked = cutUnits(n, maxBytes, [&](std::size_t at) {
             const std::size_t length = text.charLengthAt(at);
             return Unit{length, length, bytes[at] == ' '};
         });
-        return m_pieces;
+        return m_walked;
     }
-    m_pieces.reserve(n / std::max<std::size_t>(maxBytes, 1) + 2);
-    m_marks.resize(n + 1);
-    Marks* const marks = m_marks.data();
-    // Where each character starts, and the last run of spaces so far: a space is always a
-    // character of its own, neither the first nor the second byte of a pair.
-    std::uint32_t next = 0, runStart = 0, lastRun = 0;
-    bool afterSpace = false;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const bool atStart = i == next;
-        const bool space = atStart && bytes[i] == ' ';
-        next = atStart ? i + static_cast<std::uint32_t>(text::Text::charLength(bytes, i)) : next;
-        runStart = space && !afterSpace ? i : runStart;
-        lastRun = space ? runStart : lastRun;
+    reserve(n);
+    Marks* const marks = m_marks.get();
+    // The marks, a character at a time. A space is always a character of its own, neither the
+    // first nor the second byte of a pair.
+    // (Choices by masks, all ones or none: as branches, one in a few was mispredicted.)
+    std::uint32_t lastRun = 0;
+    std::uint32_t afterSpace = 0;
+    for (std::uint32_t i = 0; i < n;) {
+        const auto length = static_cast<std::uint32_t>(text::Text::charLength(bytes, i));
+        const std::uint32_t space = bytes[i] == ' ';
+        lastRun ^= (lastRun ^ i) & (0u - (space & ~afterSpace));
         afterSpace = space;
-        marks[i].start = atStart ? i : i - 1;
-        marks[i].lastRun = lastRun;
+        marks[i].start = marks[i + 1].start = i;
+        marks[i].lastRun = marks[i + 1].lastRun = lastRun;
+        // A space moves its run's end on; anything else is its own.
+        marks[i ^ ((i ^ lastRun) & (0u - space))].nonSpace = i + space;
+        i += length;
     }
-    marks[n] = {static_cast<std::uint32_t>(n), lastRun, static_cast<std::uint32_t>(n)};
-    for (std::size_t i = n; i-- > 0;)
-        marks[i].nonSpace = bytes[i] == ' ' ? marks[i + 1].nonSpace : static_cast<std::uint32_t>(i);
+    const auto size = static_cast<std::uint32_t>(n);
+    marks[n] = {size, lastRun, size};
 
     // As cutUnits: the longest run of whole characters in reach ends at the start of the
     // character at the reach (or at the text's end); the cut is before the run of spaces that
     // holds the last space after the piece's start up to that character, where there is one;
     // and the next piece starts after the spaces at the cut.
+    Piece* piece = m_pieces.get();
     std::size_t pos = 0;
     while (true) {
         const std::size_t reach = maxBytes >= n - pos ? n : pos + maxBytes;
         const std::size_t end = marks[reach].start;
         if (end == n) {
-            m_pieces.push_back({pos, n - pos});
+            *piece++ = {pos, n - pos};
             break;
         }
         if (end == pos) {
             // A character wider than the pieces: a piece of its own.
             const std::size_t length = text.charLengthAt(pos);
-            m_pieces.push_back({pos, length, true});
+            *piece++ = {pos, length, true};
             pos = marks[pos + length].nonSpace;
         } else {
             const std::size_t spaces = marks[end].lastRun;
-            const std::size_t cut = spaces > pos ? spaces : end;
-            m_pieces.push_back({pos, cut - pos});
+            const std::size_t within = (pos - spaces) >> 63;
+            const std::size_t cut = end + ((spaces - end) & (std::size_t{0} - within));
+            *piece++ = {pos, cut - pos};
             pos = marks[cut].nonSpace;
         }
         if (pos == n) break;
     }
-    return m_pieces;
+    return {m_pieces.get(), piece};
 }
 
 std::size_t horizontalBytesWithin(std::size_t columns, std::size_t cellColumns) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 
 using convert::Piece;
 
-std::string shown(const std::vector<Piece>& pieces) {
+std::string shown(std::span<const Piece> pieces) {
     std::string s;
     for (const Piece& p : pieces)
         s += "{" + std::to_string(p.offset) + "," + std::to_string(p.length) +

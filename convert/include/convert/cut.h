@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "text/text.h"
@@ -87,26 +89,33 @@ std::vector<Piece> cutUnits(std::size_t size, std::size_t maxWidth, UnitAt&& uni
 /// with a character a unit as wide as its bytes.
 std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes);
 
-/// cutText for one text after another, its working space kept from one to the next. Where a line
-/// is cut into many short pieces, each piece's end is found from marks made for the line in one
-/// pass over its bytes, in a few loads and no branch on the text, rather than by a walk over its
-/// characters whose every step is a choice.
+/// cutText for one text after another, its working space kept from one to the next. Each
+/// piece's end is found from marks made for the text in one pass over its characters, in a few
+/// loads and no branch on the text, rather than by a walk over its characters whose every step
+/// is a choice: a line cut into many short pieces made as many mispredicted branches.
 class TextCutter {
 public:
     /// The pieces of `text`, as cutText gives them; kept until the next call.
-    std::vector<Piece>& cut(const text::Text& text, std::size_t maxBytes);
+    std::span<const Piece> cut(const text::Text& text, std::size_t maxBytes);
 
 private:
-    std::vector<Piece> m_pieces;
-    // For each offset of the text and its end: where the character there starts, where the
-    // run of spaces starts that holds the last space up to there, and the first offset from
-    // there that holds no space.
+    // Room for the pieces of a text of `size` bytes, and for its marks.
+    void reserve(std::size_t size);
+
+    // For each character's offset and the text's end: where the character there starts, and
+    // where the run of spaces starts that holds the last space up to there; for a space that
+    // starts a run, and a character that is no space, the first offset from there that holds
+    // no space. (The second byte of a pair has the first's start and run.)
     struct Marks {
         std::uint32_t start;
         std::uint32_t lastRun;
         std::uint32_t nonSpace;
     };
-    std::vector<Marks> m_marks;
+    std::size_t m_room = 0;
+    std::unique_ptr<Piece[]> m_pieces;
+    std::unique_ptr<Marks[]> m_marks;
+    // The pieces of a text that the marks do not serve.
+    std::vector<Piece> m_walked;
 };
 
 /// The most bytes of code-page-936 text whose horizontal picture is at most `columns` screen
