@@ -168,22 +168,21 @@ bool Converter::appendFromGlyphs(std::span<const convert::Piece> pieces, std::st
                                  LineReport& report) {
     // Only where every piece is appended whole: a piece over the size limit or the drain's
     // size, or a face that failed, is left to appendPicture to tell.
-    std::size_t longest = 0;
-    for (const convert::Piece& piece : pieces) longest = std::max(longest, piece.length);
+    std::size_t longest = 0, tooWide = 0;
+    for (const convert::Piece& piece : pieces) {
+        longest = std::max(longest, piece.length);
+        tooWide += piece.tooWide;
+    }
     convert::PicturePlan plan;
     plan.textLength = longest;
     plan.columns = convert::kPixelsPerByte * longest;
     if (!convert::limitedSize(plan, m_style, m_windowStyle, m_options.exact).fits() ||
         (m_drain.take && m_glyphs.pictureSize(longest) > m_drain.size) || m_lineFailure)
         return false;
-    m_runs.clear();
-    for (const convert::Piece& piece : pieces) {
-        if (piece.tooWide) ++report.tooWide;
-        m_runs.push_back({piece.offset, piece.length});
-    }
+    report.tooWide += tooWide;
     // One empty line between two pictures of text.
     const bool text = m_options.format == Format::Text;
-    m_glyphs.writeRuns(m_runs, text ? "\n" : "", text && m_pictures > 0, out);
+    m_glyphs.writeRuns(pieces, text ? "\n" : "", text && m_pictures > 0, out);
     m_pictures += pieces.size();
     report.pictures += pieces.size();
     return true;

@@ -164,7 +164,6 @@ private:
     // taken once (m_lineFromGlyphs).
     bool m_sharedRaster = false;
     bool m_lineFromGlyphs = false;
-    std::vector<convert::GlyphPictures::Run> m_runs;
     // Each line's pieces, and the marks they are cut by, kept from one line to the next.
     convert::TextCutter m_cutter;
     raster::BitRaster m_lineRaster;
