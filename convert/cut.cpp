@@ -17,8 +17,9 @@ std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes) {
 
 void TextCutter::reserve(std::size_t size) {
     // A piece holds a character at least: no more pieces than bytes, or one for no bytes.
-    if (size + 1 <= m_room) return;
-    m_room = std::max(size + 1, 2 * m_room);
+    // The marks have one to spare past the end's.
+    if (size + 2 <= m_room) return;
+    m_room = std::max(size + 2, 2 * m_room);
     m_pieces = std::make_unique<Piece[]>(m_room);
     m_marks = std::make_unique<Marks[]>(m_room);
 }
@@ -37,49 +38,61 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
     }
     reserve(n);
     Marks* const marks = m_marks.get();
-    // The marks, a character at a time. A space is always a character of its own, neither the
-    // first nor the second byte of a pair.
-    // (Choices by masks, all ones or none: as branches, one in a few was mispredicted.)
-    std::uint32_t lastRun = 0;
-    std::uint32_t afterSpace = 0;
-    for (std::uint32_t i = 0; i < n;) {
-        const auto length = static_cast<std::uint32_t>(text::Text::charLength(bytes, i));
-        const std::uint32_t space = bytes[i] == ' ';
+    // The marks, a byte at a time: the only thing carried from one byte to the next is whether
+    // it starts a character (as Text::charLength says: not the second byte of a pair) and the
+    // last run of spaces. A space is always a character of its own, neither byte of a pair.
+    // Every choice is made by a mask (all ones or none): as branches, one in a few was
+    // mispredicted.
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto size = static_cast<std::uint32_t>(n);
+    std::uint32_t lastRun = 0, afterSpace = 0, starts = 1;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        // (The byte after the last is the string's terminating zero, which pairs with none.)
+        const unsigned c = b[i], d = b[i + 1];
+        const std::uint32_t pairs =
+            (c - text::kLeadFirst <= text::kLeadLast - text::kLeadFirst) &
+            (d - text::kTrailFirst <= text::kTrailLast - text::kTrailFirst) & (d != text::kNoTrail);
+        const std::uint32_t space = c == ' ';
         lastRun ^= (lastRun ^ i) & (0u - (space & ~afterSpace));
         afterSpace = space;
-        marks[i].start = marks[i + 1].start = i;
-        marks[i].lastRun = marks[i + 1].lastRun = lastRun;
-        // A space moves its run's end on; anything else is its own.
-        marks[i ^ ((i ^ lastRun) & (0u - space))].nonSpace = i + space;
-        i += length;
+        marks[i].start = i - (starts ^ 1);
+        marks[i].lastRun = lastRun;
+        // A space moves the end of its run on (kept at the run's start; anything else writes
+        // the spare mark past the end).
+        marks[(size + 1) ^ (((size + 1) ^ lastRun) & (0u - space))].afterRun = i + 1;
+        starts = (starts & pairs) ^ 1;
     }
-    const auto size = static_cast<std::uint32_t>(n);
-    marks[n] = {size, lastRun, size};
+    marks[n].start = size;
+    marks[n].lastRun = lastRun;
+    // Each offset's run's end, from its start.
+    for (std::size_t i = 0; i <= n; ++i) marks[i].afterRun = marks[marks[i].lastRun].afterRun;
 
     // As cutUnits: the longest run of whole characters in reach ends at the start of the
     // character at the reach (or at the text's end); the cut is before the run of spaces that
-    // holds the last space after the piece's start up to that character, where there is one;
-    // and the next piece starts after the spaces at the cut.
+    // holds the last space after the piece's start up to that character, where there is one,
+    // and the next piece starts after that run. Each piece's choices are one look-up and masks.
     Piece* piece = m_pieces.get();
     std::size_t pos = 0;
     while (true) {
         const std::size_t reach = maxBytes >= n - pos ? n : pos + maxBytes;
-        const std::size_t end = marks[reach].start;
+        const Marks& at = marks[reach];
+        const std::size_t end = at.start;
         if (end == n) {
             *piece++ = {pos, n - pos};
             break;
         }
         if (end == pos) {
-            // A character wider than the pieces: a piece of its own.
+            // A character wider than the pieces: a piece of its own, and the spaces after it
+            // (a run of its own) left out.
             const std::size_t length = text.charLengthAt(pos);
             *piece++ = {pos, length, true};
-            pos = marks[pos + length].nonSpace;
+            pos += length;
+            if (b[pos] == ' ') pos = marks[pos].afterRun;
         } else {
-            const std::size_t spaces = marks[end].lastRun;
-            const std::size_t within = (pos - spaces) >> 63;
-            const std::size_t cut = end + ((spaces - end) & (std::size_t{0} - within));
+            const std::size_t within = (pos - at.lastRun) >> 63;
+            const std::size_t cut = end + ((at.lastRun - end) & (std::size_t{0} - within));
             *piece++ = {pos, cut - pos};
-            pos = marks[cut].nonSpace;
+            pos = end + ((at.afterRun - end) & (std::size_t{0} - within));
         }
         if (pos == n) break;
     }

@@ -102,14 +102,13 @@ private:
     // Room for the pieces of a text of `size` bytes, and for its marks.
     void reserve(std::size_t size);
 
-    // For each character's offset and the text's end: where the character there starts, and
-    // where the run of spaces starts that holds the last space up to there; for a space that
-    // starts a run, and a character that is no space, the first offset from there that holds
-    // no space. (The second byte of a pair has the first's start and run.)
+    // For each offset of the text and its end: where the character there starts, where the
+    // run of spaces starts that holds the last space up to there, and the first offset after
+    // that run. (The second byte of a pair has the first's marks.)
     struct Marks {
         std::uint32_t start;
         std::uint32_t lastRun;
-        std::uint32_t nonSpace;
+        std::uint32_t afterRun;
     };
     std::size_t m_room = 0;
     std::unique_ptr<Piece[]> m_pieces;
