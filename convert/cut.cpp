@@ -3,9 +3,14 @@
 #include "convert/cut.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "font/panelfont.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace convert {
 
@@ -14,6 +19,51 @@ std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes) {
     const std::span<const Piece> pieces = cutter.cut(text, maxBytes);
     return {pieces.begin(), pieces.end()};
 }
+
+namespace {
+
+// Of 16 bytes of text (fewer at its end): which are the first byte of a pair with the next
+// (as Text::charLength says, whether or not they start a character), and which are spaces.
+struct Bits {
+    unsigned pairs;
+    unsigned spaces;
+};
+Bits blockBits(const unsigned char* at, std::size_t left) {
+    // The byte after the text's last is the string's terminating zero, which pairs with none.
+#ifdef __SSE2__
+    alignas(16) unsigned char tail[32] = {};
+    if (left < 17) {
+        std::memcpy(tail, at, left);
+        at = tail;
+    }
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    // Signed compares of the bytes less 128: first bytes 1 … 126, second -64 … 126 but -1.
+    const __m128i top = _mm_set1_epi8(-128);
+    const __m128i sc = _mm_xor_si128(c, top), sd = _mm_xor_si128(d, top);
+    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(sc, _mm_setzero_si128()),
+                                       _mm_cmpgt_epi8(_mm_set1_epi8(127), sc));
+    const __m128i trail =
+        _mm_andnot_si128(_mm_cmpeq_epi8(d, _mm_set1_epi8(static_cast<char>(text::kNoTrail))),
+                         _mm_and_si128(_mm_cmpgt_epi8(sd, _mm_set1_epi8(-65)),
+                                       _mm_cmpgt_epi8(_mm_set1_epi8(127), sd)));
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, trail))),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' '))))};
+#else
+    Bits bits{0, 0};
+    for (std::size_t k = 0; k < std::min<std::size_t>(16, left); ++k) {
+        const unsigned c = at[k], d = at[k + 1];
+        const bool pairs = c - text::kLeadFirst <= text::kLeadLast - text::kLeadFirst &&
+                           d - text::kTrailFirst <= text::kTrailLast - text::kTrailFirst &&
+                           d != text::kNoTrail;
+        bits.pairs |= unsigned{pairs} << k;
+        bits.spaces |= unsigned{c == ' '} << k;
+    }
+    return bits;
+#endif
+}
+
+}  // namespace
 
 void TextCutter::reserve(std::size_t size) {
     // A piece holds a character at least: no more pieces than bytes, or one for no bytes.
@@ -46,21 +96,21 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto size = static_cast<std::uint32_t>(n);
     std::uint32_t lastRun = 0, afterSpace = 0, starts = 1;
-    for (std::uint32_t i = 0; i < size; ++i) {
-        // (The byte after the last is the string's terminating zero, which pairs with none.)
-        const unsigned c = b[i], d = b[i + 1];
-        const std::uint32_t pairs =
-            (c - text::kLeadFirst <= text::kLeadLast - text::kLeadFirst) &
-            (d - text::kTrailFirst <= text::kTrailLast - text::kTrailFirst) & (d != text::kNoTrail);
-        const std::uint32_t space = c == ' ';
-        lastRun ^= (lastRun ^ i) & (0u - (space & ~afterSpace));
-        afterSpace = space;
-        marks[i].start = i - (starts ^ 1);
-        marks[i].lastRun = lastRun;
-        // A space moves the end of its run on (kept at the run's start; anything else writes
-        // the spare mark past the end).
-        marks[(size + 1) ^ (((size + 1) ^ lastRun) & (0u - space))].afterRun = i + 1;
-        starts = (starts & pairs) ^ 1;
+    for (std::uint32_t block = 0; block < size; block += 16) {
+        const Bits bits = blockBits(b + block, size - block);
+        const std::uint32_t count = std::min<std::uint32_t>(16, size - block);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const std::uint32_t i = block + k;
+            const std::uint32_t pairs = (bits.pairs >> k) & 1u, space = (bits.spaces >> k) & 1u;
+            lastRun ^= (lastRun ^ i) & (0u - (space & ~afterSpace));
+            afterSpace = space;
+            marks[i].start = i - (starts ^ 1);
+            marks[i].lastRun = lastRun;
+            // A space moves the end of its run on (kept at the run's start; anything else
+            // writes the spare mark past the end).
+            marks[(size + 1) ^ (((size + 1) ^ lastRun) & (0u - space))].afterRun = i + 1;
+            starts = (starts & pairs) ^ 1;
+        }
     }
     marks[n].start = size;
     marks[n].lastRun = lastRun;

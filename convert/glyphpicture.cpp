@@ -180,9 +180,22 @@ char* GlyphPictures::writeTextRuns(char* p, std::span<const Run> runs, std::stri
         separate = 1;
         const std::size_t line = Step * run.length + 1;
         Spot* const spot = spots + count;
+#ifdef __SSE2__
+        const __m128i step = _mm_setr_epi32(kGlyphRows, Step, 0, 0);
+        __m128i next = _mm_setr_epi32(static_cast<int>(kGlyphRows * run.offset),
+                                      static_cast<int>(at), static_cast<int>(line), 0);
+        for (std::size_t k = 0; k < run.length; k += 4)
+            for (std::size_t j = k; j < k + 4; ++j) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + j), next);
+                next = _mm_add_epi32(next, step);
+            }
+#else
         for (std::size_t k = 0; k < run.length; k += 4)
             for (std::size_t j = k; j < k + 4; ++j)
-                spot[j] = {kGlyphRows * (run.offset + j), at + Step * j, line};
+                spot[j] = {static_cast<std::uint32_t>(kGlyphRows * (run.offset + j)),
+                           static_cast<std::uint32_t>(at + Step * j),
+                           static_cast<std::uint32_t>(line), 0};
+#endif
         count += run.length;
         at += kGlyphRows * line;
     }
@@ -271,15 +284,16 @@ void GlyphPictures::writeRuns(std::span<const Run> runs, std::string_view separa
         units = addSizes(units, run.length);
         shortest = std::min(shortest, run.length);
     }
+    // Every line a byte of line break, every unit 6 cells a line; the spots count in 32 bits.
+    const std::size_t textBound =
+        addSizes(timesSizes(runs.size(), separator.size() + kGlyphRows),
+                 timesSizes(timesSizes(units, kGlyphRows * kPixelsPerByte), m_cellLength));
     if (m_lineStart.empty() && m_pictureStart.empty() && m_pictureEnd.empty() &&
-        m_lineBreak.size() == 1 && separator.size() <= 1 && shortest > 0 && units < kTooLarge) {
-        // Every line a byte of line break, every unit 6 cells a line.
-        const std::size_t bound =
-            addSizes(timesSizes(runs.size(), separator.size() + kGlyphRows),
-                     timesSizes(timesSizes(units, kGlyphRows * kPixelsPerByte), m_cellLength));
-        if (m_spots.size() < units + 3) m_spots.resize(addSizes(units, 3));
+        m_lineBreak.size() == 1 && separator.size() <= 1 && shortest > 0 &&
+        m_length < kSpotLimit / kGlyphRows && textBound < kSpotLimit) {
+        if (m_spots.size() < units + 3) m_spots.resize(units + 3);
         static constexpr auto writers = textRunWriters(std::make_index_sequence<kLongestCell>{});
-        appendPicture(out, bound, [&](char* p) {
+        appendPicture(out, textBound, [&](char* p) {
             return (this->*writers[m_cellLength - 1])(p, runs, separator, separateFirst);
         });
         return;

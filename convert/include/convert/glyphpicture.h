@@ -120,11 +120,14 @@ private:
     std::vector<char> m_table;
     // Where writeTextRuns puts each unit: its rows in m_units, its cells of the first line
     // (from the pictures' start) and how far apart its lines are. Kept from one call to the next.
+    // (In 32 bits: a call with more bytes of units or picture is written otherwise.)
     struct Spot {
-        std::size_t unit;
-        std::size_t at;
-        std::size_t line;
+        std::uint32_t unit;
+        std::uint32_t at;
+        std::uint32_t line;
+        std::uint32_t spare;
     };
+    static constexpr std::size_t kSpotLimit = std::size_t{1} << 32;
     mutable std::vector<Spot> m_spots;
 };
 
