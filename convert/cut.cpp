@@ -3,6 +3,7 @@
 #include "convert/cut.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -67,11 +68,18 @@ Bits blockBits(const unsigned char* at, std::size_t left) {
 
 void TextCutter::reserve(std::size_t size) {
     // A piece holds a character at least: no more pieces than bytes, or one for no bytes.
-    // The marks have one to spare past the end's.
-    if (size + 2 <= m_room) return;
-    m_room = std::max(size + 2, 2 * m_room);
-    m_pieces = std::make_unique<Piece[]>(m_room);
-    m_marks = std::make_unique<Marks[]>(m_room);
+    if (size + 1 > m_room) {
+        m_room = std::max(size + 1, 2 * m_room);
+        m_pieces = std::make_unique<Piece[]>(m_room);
+        m_marks = std::make_unique<Marks[]>(m_room);
+    }
+    // Words of 64 bits for every offset up to the end, and the end's.
+    const std::size_t words = size / 64 + 1;
+    if (m_starts.size() < words) {
+        m_starts.resize(words);
+        m_spaces.resize(words);
+        m_runs.resize(words);
+    }
 }
 
 std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBytes) {
@@ -87,58 +95,85 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
         return m_walked;
     }
     reserve(n);
-    Marks* const marks = m_marks.get();
-    // The marks, a byte at a time: the only thing carried from one byte to the next is whether
-    // it starts a character (as Text::charLength says: not the second byte of a pair) and the
-    // last run of spaces. A space is always a character of its own, neither byte of a pair.
-    // Every choice is made by a mask (all ones or none): as branches, one in a few was
-    // mispredicted.
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto size = static_cast<std::uint32_t>(n);
-    std::uint32_t lastRun = 0, afterSpace = 0, starts = 1;
-    for (std::uint32_t block = 0; block < size; block += 16) {
-        const Bits bits = blockBits(b + block, size - block);
-        const std::uint32_t count = std::min<std::uint32_t>(16, size - block);
+    const std::size_t words = n / 64 + 1;
+    std::uint64_t* const starts = m_starts.data();
+    std::uint64_t* const spaces = m_spaces.data();
+    std::uint64_t* const runs = m_runs.data();
+    // 64 bytes at a time: which start a character, which are spaces and which start a run of
+    // them. A byte is the second of a pair where the one before starts a character and pairs
+    // with it: in a row of bytes that each pair with the next, every other one from the row's
+    // first, found for all 64 at once by an addition's carries (as a backslash escapes the next
+    // character unless it is escaped itself). A space is always a character of its own.
+    constexpr std::uint64_t kEven = 0x5555555555555555u;
+    std::uint64_t trailFirst = 0, spaceLast = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t pairs = 0, space = 0;
+        for (std::size_t q = 0; q < 4; ++q) {
+            const std::size_t at = 64 * w + 16 * q;
+            const Bits bits = blockBits(b + std::min(at, n), at < n ? n - at : 0);
+            pairs |= std::uint64_t{bits.pairs} << 16 * q;
+            space |= std::uint64_t{bits.spaces} << 16 * q;
+        }
+        pairs &= ~trailFirst;
+        const std::uint64_t follows = pairs << 1 | trailFirst;
+        std::uint64_t evenRows;
+        trailFirst = __builtin_add_overflow(pairs & ~kEven & ~follows, pairs, &evenRows);
+        starts[w] = ~((kEven ^ (evenRows << 1)) & follows);
+        spaces[w] = space;
+        runs[w] = space & ~(space << 1 | spaceLast);
+        spaceLast = space >> 63;
+    }
+    // Where each run of spaces ends, at its start.
+    Marks* const marks = m_marks.get();
+    for (std::size_t w = 0; w < words; ++w)
+        for (std::uint64_t r = runs[w]; r != 0; r &= r - 1) {
+            const int k = std::countr_zero(r);
+            // (No byte from the end on is a space.)
+            std::size_t v = w;
+            std::uint64_t rest = ~spaces[w] & (~std::uint64_t{0} << k);
+            while (rest == 0) rest = ~spaces[++v];
+            marks[64 * w + static_cast<std::size_t>(k)].afterRun = static_cast<std::uint32_t>(
+                64 * v + static_cast<std::size_t>(std::countr_zero(rest)));
+        }
+    // Each offset's last run of spaces up to it, and where that run ends (by a mask, all ones
+    // or none: as a branch, one in a few was mispredicted).
+    std::uint32_t lastRun = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t r = runs[w];
+        const auto first = static_cast<std::uint32_t>(64 * w);
+        const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(64, n - first));
         for (std::uint32_t k = 0; k < count; ++k) {
-            const std::uint32_t i = block + k;
-            const std::uint32_t pairs = (bits.pairs >> k) & 1u, space = (bits.spaces >> k) & 1u;
-            lastRun ^= (lastRun ^ i) & (0u - (space & ~afterSpace));
-            afterSpace = space;
-            marks[i].start = i - (starts ^ 1);
+            const std::uint32_t i = first + k;
+            lastRun ^= (lastRun ^ i) & (0u - static_cast<std::uint32_t>((r >> k) & 1u));
             marks[i].lastRun = lastRun;
-            // A space moves the end of its run on (kept at the run's start; anything else
-            // writes the spare mark past the end).
-            marks[(size + 1) ^ (((size + 1) ^ lastRun) & (0u - space))].afterRun = i + 1;
-            starts = (starts & pairs) ^ 1;
+            marks[i].afterRun = marks[lastRun].afterRun;
         }
     }
-    marks[n].start = size;
-    marks[n].lastRun = lastRun;
-    // Each offset's run's end, from its start.
-    for (std::size_t i = 0; i <= n; ++i) marks[i].afterRun = marks[marks[i].lastRun].afterRun;
 
     // As cutUnits: the longest run of whole characters in reach ends at the start of the
     // character at the reach (or at the text's end); the cut is before the run of spaces that
     // holds the last space after the piece's start up to that character, where there is one,
-    // and the next piece starts after that run. Each piece's choices are one look-up and masks.
+    // and the next piece starts after that run. (The second byte of a pair has the first's
+    // run.) Each piece's choices are two look-ups and masks.
     Piece* piece = m_pieces.get();
     std::size_t pos = 0;
     while (true) {
         const std::size_t reach = maxBytes >= n - pos ? n : pos + maxBytes;
-        const Marks& at = marks[reach];
-        const std::size_t end = at.start;
+        const std::size_t end = reach - (((starts[reach / 64] >> (reach % 64)) & 1u) ^ 1u);
         if (end == n) {
             *piece++ = {pos, n - pos};
             break;
         }
         if (end == pos) {
             // A character wider than the pieces: a piece of its own, and the spaces after it
-            // (a run of its own) left out.
+            // (a run of their own) left out.
             const std::size_t length = text.charLengthAt(pos);
             *piece++ = {pos, length, true};
             pos += length;
             if (b[pos] == ' ') pos = marks[pos].afterRun;
         } else {
+            const Marks at = marks[reach];
             const std::size_t within = (pos - at.lastRun) >> 63;
             const std::size_t cut = end + ((at.lastRun - end) & (std::size_t{0} - within));
             *piece++ = {pos, cut - pos};

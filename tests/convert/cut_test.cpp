@@ -74,7 +74,8 @@ TEST(CutTest, TheMarksCutAsTheWalkOverTheCharacters) {
     convert::TextCutter cutter;
     for (int round = 0; round < 4000; ++round) {
         std::string bytes;
-        const int count = static_cast<int>(random() % 40);
+        // Some longer than a word of 64 bytes of marks, and than two.
+        const int count = static_cast<int>(random() % (round % 4 == 0 ? 160 : 40));
         for (int k = 0; k < count; ++k) bytes += parts[random() % parts.size()];
         const text::Text text(bytes);
         for (const std::size_t maxBytes :

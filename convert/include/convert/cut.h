@@ -102,17 +102,21 @@ private:
     // Room for the pieces of a text of `size` bytes, and for its marks.
     void reserve(std::size_t size);
 
-    // For each offset of the text and its end: where the character there starts, where the
-    // run of spaces starts that holds the last space up to there, and the first offset after
-    // that run. (The second byte of a pair has the first's marks.)
+    // For each offset of the text: where the run of spaces starts that holds the last space
+    // up to there, and the first offset after that run. (The second byte of a pair has the
+    // first's.)
     struct Marks {
-        std::uint32_t start;
         std::uint32_t lastRun;
         std::uint32_t afterRun;
     };
     std::size_t m_room = 0;
     std::unique_ptr<Piece[]> m_pieces;
     std::unique_ptr<Marks[]> m_marks;
+    // Bit i % 64 of word i / 64: whether offset i starts a character (the end does), is a
+    // space, starts a run of spaces.
+    std::vector<std::uint64_t> m_starts;
+    std::vector<std::uint64_t> m_spaces;
+    std::vector<std::uint64_t> m_runs;
     // The pieces of a text that the marks do not serve.
     std::vector<Piece> m_walked;
 };
