@@ -67,9 +67,10 @@ Bits blockBits(const unsigned char* at, std::size_t left) {
 }  // namespace
 
 void TextCutter::reserve(std::size_t size) {
-    // A piece holds a character at least: no more pieces than bytes, or one for no bytes.
-    if (size + 1 > m_room) {
-        m_room = std::max(size + 1, 2 * m_room);
+    // A piece holds a character at least: no more pieces than bytes, or one for no bytes. The
+    // marks reach as far past the end as a piece may (at most the text's length).
+    if (2 * size + 1 > m_room) {
+        m_room = std::max(2 * size + 1, 2 * m_room);
         m_pieces = std::make_unique<Piece[]>(m_room);
         m_marks = std::make_unique<Marks[]>(m_room);
     }
@@ -136,32 +137,35 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
             marks[64 * w + static_cast<std::size_t>(k)].afterRun = static_cast<std::uint32_t>(
                 64 * v + static_cast<std::size_t>(std::countr_zero(rest)));
         }
-    // Each offset's last run of spaces up to it, and where that run ends (by a mask, all ones
-    // or none: as a branch, one in a few was mispredicted).
+    // Each offset's start of its character, its last run of spaces up to it and where that run
+    // ends (by a mask, all ones or none: as a branch, one in a few was mispredicted); past the
+    // end, as far as a piece reaches, only the start.
     std::uint32_t lastRun = 0;
     for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t r = runs[w];
+        const std::uint64_t r = runs[w], s = starts[w];
         const auto first = static_cast<std::uint32_t>(64 * w);
         const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(64, n - first));
         for (std::uint32_t k = 0; k < count; ++k) {
             const std::uint32_t i = first + k;
             lastRun ^= (lastRun ^ i) & (0u - static_cast<std::uint32_t>((r >> k) & 1u));
-            marks[i].lastRun = lastRun;
-            marks[i].afterRun = marks[lastRun].afterRun;
+            marks[i] = {i - static_cast<std::uint32_t>(((s >> k) & 1u) ^ 1u), lastRun,
+                        marks[lastRun].afterRun};
         }
     }
+    const std::size_t reach = std::min(maxBytes, n);
+    for (std::size_t i = n; i <= n + reach; ++i) marks[i].start = static_cast<std::uint32_t>(i);
 
     // As cutUnits: the longest run of whole characters in reach ends at the start of the
     // character at the reach (or at the text's end); the cut is before the run of spaces that
     // holds the last space after the piece's start up to that character, where there is one,
     // and the next piece starts after that run. (The second byte of a pair has the first's
-    // run.) Each piece's choices are two look-ups and masks.
+    // run.) Each piece's choices are one look-up and masks.
     Piece* piece = m_pieces.get();
     std::size_t pos = 0;
     while (true) {
-        const std::size_t reach = maxBytes >= n - pos ? n : pos + maxBytes;
-        const std::size_t end = reach - (((starts[reach / 64] >> (reach % 64)) & 1u) ^ 1u);
-        if (end == n) {
+        const Marks at = marks[pos + reach];
+        const std::size_t end = at.start;
+        if (end >= n) {
             *piece++ = {pos, n - pos};
             break;
         }
@@ -173,7 +177,6 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
             pos += length;
             if (b[pos] == ' ') pos = marks[pos].afterRun;
         } else {
-            const Marks at = marks[reach];
             const std::size_t within = (pos - at.lastRun) >> 63;
             const std::size_t cut = end + ((at.lastRun - end) & (std::size_t{0} - within));
             *piece++ = {pos, cut - pos};

@@ -102,10 +102,11 @@ private:
     // Room for the pieces of a text of `size` bytes, and for its marks.
     void reserve(std::size_t size);
 
-    // For each offset of the text: where the run of spaces starts that holds the last space
-    // up to there, and the first offset after that run. (The second byte of a pair has the
-    // first's.)
+    // For each offset of the text: where the character there starts, where the run of spaces
+    // starts that holds the last space up to there, and the first offset after that run. (The
+    // second byte of a pair has the first's run.)
     struct Marks {
+        std::uint32_t start;
         std::uint32_t lastRun;
         std::uint32_t afterRun;
     };
