@@ -136,8 +136,8 @@ private:
 
     /// The pictures of a cut line's pieces from the glyphs taken for it, all at once; false
     /// (and nothing appended) where one of them needs appendPicture.
-    bool appendFromGlyphs(std::span<const convert::Piece> pieces, std::string& out,
-                          LineReport& report);
+    bool appendFromGlyphs(std::span<const convert::Piece> pieces, const convert::PieceSizes& sizes,
+                          std::string& out, LineReport& report);
 
     // Appends the picture that `write` writes when it returns true, if `size` is within the
     // limit.

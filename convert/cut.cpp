@@ -66,6 +66,17 @@ Bits blockBits(const unsigned char* at, std::size_t left) {
 
 }  // namespace
 
+PieceSizes sizesOf(std::span<const Piece> pieces) {
+    PieceSizes sizes;
+    for (const Piece& piece : pieces) {
+        sizes.bytes += piece.length;
+        sizes.shortest = std::min(sizes.shortest, piece.length);
+        sizes.longest = std::max(sizes.longest, piece.length);
+        sizes.tooWide += piece.tooWide;
+    }
+    return sizes;
+}
+
 void TextCutter::reserve(std::size_t size) {
     // A piece holds a character at least: no more pieces than bytes, or one for no bytes. The
     // marks reach as far past the end as a piece may (at most the text's length).
@@ -93,6 +104,7 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
             const std::size_t length = text.charLengthAt(at);
             return Unit{length, length, bytes[at] == ' '};
         });
+        m_sizes = sizesOf(m_walked);
         return m_walked;
     }
     reserve(n);
@@ -161,29 +173,38 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
     // and the next piece starts after that run. (The second byte of a pair has the first's
     // run.) Each piece's choices are one look-up and masks.
     Piece* piece = m_pieces.get();
+    PieceSizes sizes;
+    const auto add = [&](const Piece& made) {
+        *piece++ = made;
+        sizes.bytes += made.length;
+        sizes.shortest = std::min(sizes.shortest, made.length);
+        sizes.longest = std::max(sizes.longest, made.length);
+    };
     std::size_t pos = 0;
     while (true) {
         const Marks at = marks[pos + reach];
         const std::size_t end = at.start;
         if (end >= n) {
-            *piece++ = {pos, n - pos};
+            add({pos, n - pos});
             break;
         }
         if (end == pos) {
             // A character wider than the pieces: a piece of its own, and the spaces after it
             // (a run of their own) left out.
             const std::size_t length = text.charLengthAt(pos);
-            *piece++ = {pos, length, true};
+            add({pos, length, true});
+            ++sizes.tooWide;
             pos += length;
             if (b[pos] == ' ') pos = marks[pos].afterRun;
         } else {
             const std::size_t within = (pos - at.lastRun) >> 63;
             const std::size_t cut = end + ((at.lastRun - end) & (std::size_t{0} - within));
-            *piece++ = {pos, cut - pos};
+            add({pos, cut - pos});
             pos = end + ((at.afterRun - end) & (std::size_t{0} - within));
         }
         if (pos == n) break;
     }
+    m_sizes = sizes;
     return {m_pieces.get(), piece};
 }
 

@@ -279,19 +279,21 @@ void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out
 
 void GlyphPictures::writeRuns(std::span<const Run> runs, std::string_view separator,
                               bool separateFirst, std::string& out) const {
-    std::size_t units = 0, shortest = kTooLarge;
-    for (const Run& run : runs) {
-        units = addSizes(units, run.length);
-        shortest = std::min(shortest, run.length);
-    }
+    writeRuns(runs, sizesOf(runs), separator, separateFirst, out);
+}
+
+void GlyphPictures::writeRuns(std::span<const Run> runs, const PieceSizes& sizes,
+                              std::string_view separator, bool separateFirst,
+                              std::string& out) const {
+    const std::size_t units = sizes.bytes;
     // Every line a byte of line break, every unit 6 cells a line; the spots count in 32 bits.
     const std::size_t textBound =
         addSizes(timesSizes(runs.size(), separator.size() + kGlyphRows),
                  timesSizes(timesSizes(units, kGlyphRows * kPixelsPerByte), m_cellLength));
     if (m_lineStart.empty() && m_pictureStart.empty() && m_pictureEnd.empty() &&
-        m_lineBreak.size() == 1 && separator.size() <= 1 && shortest > 0 &&
+        m_lineBreak.size() == 1 && separator.size() <= 1 && sizes.shortest > 0 &&
         m_length < kSpotLimit / kGlyphRows && textBound < kSpotLimit) {
-        if (m_spots.size() < units + 3) m_spots.resize(units + 3);
+        if (m_spots.size() < units + 3) m_spots.resize(addSizes(units, 3));
         static constexpr auto writers = textRunWriters(std::make_index_sequence<kLongestCell>{});
         appendPicture(out, textBound, [&](char* p) {
             return (this->*writers[m_cellLength - 1])(p, runs, separator, separateFirst);

@@ -1,5 +1,6 @@
 // Cutting code-page-936 text into pieces of a width: the pieces' rule on a few typed cases, and
-// the marks that TextCutter cuts by against a walk over the characters by cutUnits.
+// the marks that TextCutter cuts by (and the sizes it finds with its pieces) against a walk over
+// the characters by cutUnits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,8 +83,13 @@ TEST(CutTest, TheMarksCutAsTheWalkOverTheCharacters) {
              {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
               std::size_t{7}, std::size_t{13}, std::size_t{1} << 40}) {
             const std::vector<Piece> expected = walked(text, maxBytes);
-            ASSERT_EQ(shown(cutter.cut(text, maxBytes)), shown(expected))
-                << "\"" << bytes << "\" within " << maxBytes;
+            const std::span<const Piece> pieces = cutter.cut(text, maxBytes);
+            ASSERT_EQ(shown(pieces), shown(expected)) << "\"" << bytes << "\" within " << maxBytes;
+            const convert::PieceSizes sizes = convert::sizesOf(pieces);
+            EXPECT_EQ(cutter.sizes().bytes, sizes.bytes);
+            EXPECT_EQ(cutter.sizes().shortest, sizes.shortest);
+            EXPECT_EQ(cutter.sizes().longest, sizes.longest);
+            EXPECT_EQ(cutter.sizes().tooWide, sizes.tooWide);
         }
     }
 }

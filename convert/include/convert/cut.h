@@ -21,6 +21,16 @@ struct Piece {
     bool tooWide = false;
 };
 
+/// Of some pieces: their bytes in all, the shortest's and the longest's, and how many are too
+/// wide.
+struct PieceSizes {
+    std::size_t bytes = 0;
+    std::size_t shortest = ~std::size_t{0};
+    std::size_t longest = 0;
+    std::size_t tooWide = 0;
+};
+PieceSizes sizesOf(std::span<const Piece> pieces);
+
 /// What a text is cut between: a character, or a cluster of a desktop font.
 struct Unit {
     std::size_t length = 0;  // bytes
@@ -97,6 +107,8 @@ class TextCutter {
 public:
     /// The pieces of `text`, as cutText gives them; kept until the next call.
     std::span<const Piece> cut(const text::Text& text, std::size_t maxBytes);
+    /// The sizes of the pieces last cut, found with them.
+    const PieceSizes& sizes() const { return m_sizes; }
 
 private:
     // Room for the pieces of a text of `size` bytes, and for its marks.
@@ -118,6 +130,7 @@ private:
     std::vector<std::uint64_t> m_starts;
     std::vector<std::uint64_t> m_spaces;
     std::vector<std::uint64_t> m_runs;
+    PieceSizes m_sizes;
     // The pieces of a text that the marks do not serve.
     std::vector<Piece> m_walked;
 };

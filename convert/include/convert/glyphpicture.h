@@ -64,6 +64,9 @@ public:
     /// at most), they are written as one run of units, whatever their pieces' lengths.
     void writeRuns(std::span<const Run> runs, std::string_view separator, bool separateFirst,
                    std::string& out) const;
+    /// The same, given the runs' sizes (as a cut finds them with its pieces).
+    void writeRuns(std::span<const Run> runs, const PieceSizes& sizes, std::string_view separator,
+                   bool separateFirst, std::string& out) const;
 
 private:
     // Writes the whole picture of a run at p and returns its end.
