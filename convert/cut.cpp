@@ -197,10 +197,15 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
             pos += length;
             if (b[pos] == ' ') pos = marks[pos].afterRun;
         } else {
-            const std::size_t within = (pos - at.lastRun) >> 63;
-            const std::size_t cut = end + ((at.lastRun - end) & (std::size_t{0} - within));
-            add({pos, cut - pos});
-            pos = end + ((at.afterRun - end) & (std::size_t{0} - within));
+            // The cut by a mask; the next piece's start by a branch, which, where it is
+            // foreseen, starts the next piece's look-up before this one's has ended (as masks or
+            // conditional moves, each piece waited for the one before).
+            const bool within = at.lastRun > pos;
+            add({pos, end + ((at.lastRun - end) & (std::size_t{0} - within)) - pos});
+            if (within)
+                pos = at.afterRun;
+            else
+                pos = end;
         }
         if (pos == n) break;
     }
