@@ -98,8 +98,9 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
     const std::string& bytes = text.bytes();
     const std::size_t n = bytes.size();
     // Spaces at the start would be cut inside their run, where the marks do not say where it
-    // ends: such a text (and one too long for the marks) is walked.
-    if (n >= std::numeric_limits<std::uint32_t>::max() || (n > 0 && bytes[0] == ' ')) {
+    // ends: such a text (and one too long for the marks, which count to twice its length in 32
+    // bits) is walked.
+    if (n >= std::numeric_limits<std::uint32_t>::max() / 2 || (n > 0 && bytes[0] == ' ')) {
         m_walked = cutUnits(n, maxBytes, [&](std::size_t at) {
             const std::size_t length = text.charLengthAt(at);
             return Unit{length, length, bytes[at] == ' '};
