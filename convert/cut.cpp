@@ -172,7 +172,7 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
     // character at the reach (or at the text's end); the cut is before the run of spaces that
     // holds the last space after the piece's start up to that character, where there is one,
     // and the next piece starts after that run. (The second byte of a pair has the first's
-    // run.) Each piece's choices are one look-up and masks.
+    // run.) Each piece is one look-up, a mask and a branch.
     Piece* piece = m_pieces.get();
     PieceSizes sizes;
     const auto add = [&](const Piece& made) {

@@ -100,9 +100,9 @@ std::vector<Piece> cutUnits(std::size_t size, std::size_t maxWidth, UnitAt&& uni
 std::vector<Piece> cutText(const text::Text& text, std::size_t maxBytes);
 
 /// cutText for one text after another, its working space kept from one to the next. Each
-/// piece's end is found from marks made for the text in one pass over its characters, in a few
-/// loads and no branch on the text, rather than by a walk over its characters whose every step
-/// is a choice: a line cut into many short pieces made as many mispredicted branches.
+/// piece is found from marks made for the text 64 bytes at a time, in one look-up at its reach,
+/// rather than by a walk over its characters whose every step is a choice: a line cut into many
+/// short pieces made as many mispredicted branches.
 class TextCutter {
 public:
     /// The pieces of `text`, as cutText gives them; kept until the next call.
@@ -115,8 +115,9 @@ private:
     void reserve(std::size_t size);
 
     // For each offset of the text: where the character there starts, where the run of spaces
-    // starts that holds the last space up to there, and the first offset after that run. (The
-    // second byte of a pair has the first's run.)
+    // starts that holds the last space up to there, and the first offset after that run (the
+    // second byte of a pair has the first's run); past the end, as far as a piece reaches, the
+    // start alone.
     struct Marks {
         std::uint32_t start;
         std::uint32_t lastRun;
