@@ -174,29 +174,35 @@ char* GlyphPictures::writeTextRuns(char* p, std::span<const Run> runs, std::stri
     std::size_t at = 0, count = 0;
     std::size_t separate = separateFirst;
     for (const Run& run : runs) {
+        // (Locals: a store through p could change a run, as far as the compiler knows.)
+        const std::size_t offset = run.offset, length = run.length;
         // Without a separator the byte is a cell's, written over below.
         p[at] = separatorByte;
         at += separatorSize & (std::size_t{0} - separate);
         separate = 1;
-        const std::size_t line = Step * run.length + 1;
-        Spot* const spot = spots + count;
+        const std::size_t line = Step * length + 1;
+        Spot* spot = spots + count;
 #ifdef __SSE2__
         const __m128i step = _mm_setr_epi32(kGlyphRows, Step, 0, 0);
-        __m128i next = _mm_setr_epi32(static_cast<int>(kGlyphRows * run.offset),
-                                      static_cast<int>(at), static_cast<int>(line), 0);
-        for (std::size_t k = 0; k < run.length; k += 4)
-            for (std::size_t j = k; j < k + 4; ++j) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + j), next);
-                next = _mm_add_epi32(next, step);
-            }
+        __m128i next = _mm_setr_epi32(static_cast<int>(kGlyphRows * offset), static_cast<int>(at),
+                                      static_cast<int>(line), 0);
+        for (std::size_t k = 0; k < length; k += 4, spot += 4) {
+            const __m128i second = _mm_add_epi32(next, step);
+            const __m128i third = _mm_add_epi32(second, step);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot), next);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + 1), second);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + 2), third);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + 3), _mm_add_epi32(third, step));
+            next = _mm_add_epi32(next, _mm_slli_epi32(step, 2));
+        }
 #else
-        for (std::size_t k = 0; k < run.length; k += 4)
+        for (std::size_t k = 0; k < length; k += 4)
             for (std::size_t j = k; j < k + 4; ++j)
-                spot[j] = {static_cast<std::uint32_t>(kGlyphRows * (run.offset + j)),
+                spot[j] = {static_cast<std::uint32_t>(kGlyphRows * (offset + j)),
                            static_cast<std::uint32_t>(at + Step * j),
                            static_cast<std::uint32_t>(line), 0};
 #endif
-        count += run.length;
+        count += length;
         at += kGlyphRows * line;
     }
     // Each unit's cells and the byte after them down its 12 lines: the byte is the line break
