@@ -155,13 +155,13 @@ std::span<const Piece> TextCutter::cut(const text::Text& text, std::size_t maxBy
     // end, as far as a piece reaches, only the start.
     std::uint32_t lastRun = 0;
     for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t r = runs[w], s = starts[w];
+        // (The words shifted a bit at a time: a shift by a count is dearer.)
+        std::uint64_t r = runs[w], trails = ~starts[w];
         const auto first = static_cast<std::uint32_t>(64 * w);
-        const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(64, n - first));
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const std::uint32_t i = first + k;
-            lastRun ^= (lastRun ^ i) & (0u - static_cast<std::uint32_t>((r >> k) & 1u));
-            marks[i] = {i - static_cast<std::uint32_t>(((s >> k) & 1u) ^ 1u), lastRun,
+        const auto last = static_cast<std::uint32_t>(std::min<std::size_t>(first + 64, n));
+        for (std::uint32_t i = first; i < last; ++i, r >>= 1, trails >>= 1) {
+            lastRun ^= (lastRun ^ i) & (0u - static_cast<std::uint32_t>(r & 1u));
+            marks[i] = {i - static_cast<std::uint32_t>(trails & 1u), lastRun,
                         marks[lastRun].afterRun};
         }
     }
