@@ -129,14 +129,16 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
         }
         text = text::Text(std::move(bytes));
     }
-    std::vector<convert::Piece> pieces = convert::cutText(text, pieceBytes());
+    std::span<const convert::Piece> pieces = m_cutter.cut(text, pieceBytes());
+    bool wholeCut = true;
     if (goesOn) {
         // Only a last piece that reaches the end can grow with the next part; after one that
         // does not, nothing but the spaces at a cut is left.
         const convert::Piece& last = pieces.back();
         if (last.offset + last.length == text.length()) {
             m_held = text.bytes().substr(last.offset);
-            pieces.pop_back();
+            pieces = pieces.first(pieces.size() - 1);
+            wholeCut = false;
         } else {
             m_heldAfterCut = true;
         }
@@ -155,7 +157,10 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
         m_lineRaster.reset(static_cast<int>(lineColumns), kScannedRows);
         m_lineFailure = font::drawText(m_lineRaster, 1, 1, text, *m_font);
     }
-    if (m_lineFromGlyphs && appendFromGlyphs(pieces, out, report)) return report;
+    if (m_lineFromGlyphs &&
+        appendFromGlyphs(pieces, wholeCut ? m_cutter.sizes() : convert::sizesOf(pieces), out,
+                         report))
+        return report;
     for (const convert::Piece& piece : pieces) {
         if (piece.tooWide) ++report.tooWide;
         appendPicture(text::Text(text.bytes().substr(piece.offset, piece.length)), out, report,
@@ -164,26 +169,22 @@ LineReport Converter::appendPictures(std::string_view utf8Line, std::string& out
     return report;
 }
 
-bool Converter::appendFromGlyphs(const std::vector<convert::Piece>& pieces, std::string& out,
+bool Converter::appendFromGlyphs(std::span<const convert::Piece> pieces,
+                                 const convert::PieceSizes& sizes, std::string& out,
                                  LineReport& report) {
     // Only where every piece is appended whole: a piece over the size limit or the drain's
     // size, or a face that failed, is left to appendPicture to tell.
-    std::size_t longest = 0;
-    for (const convert::Piece& piece : pieces) longest = std::max(longest, piece.length);
+    const std::size_t longest = sizes.longest;
     convert::PicturePlan plan;
     plan.textLength = longest;
     plan.columns = convert::kPixelsPerByte * longest;
     if (!convert::limitedSize(plan, m_style, m_windowStyle, m_options.exact).fits() ||
         (m_drain.take && m_glyphs.pictureSize(longest) > m_drain.size) || m_lineFailure)
         return false;
-    m_runs.clear();
-    for (const convert::Piece& piece : pieces) {
-        if (piece.tooWide) ++report.tooWide;
-        m_runs.push_back({piece.offset, piece.length});
-    }
+    report.tooWide += sizes.tooWide;
     // One empty line between two pictures of text.
     const bool text = m_options.format == Format::Text;
-    m_glyphs.writeRuns(m_runs, text ? "\n" : "", text && m_pictures > 0, out);
+    m_glyphs.writeRuns(pieces, sizes, text ? "\n" : "", text && m_pictures > 0, out);
     m_pictures += pieces.size();
     report.pictures += pieces.size();
     return true;

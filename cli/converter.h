@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -135,8 +136,8 @@ private:
 
     /// The pictures of a cut line's pieces from the glyphs taken for it, all at once; false
     /// (and nothing appended) where one of them needs appendPicture.
-    bool appendFromGlyphs(const std::vector<convert::Piece>& pieces, std::string& out,
-                          LineReport& report);
+    bool appendFromGlyphs(std::span<const convert::Piece> pieces, const convert::PieceSizes& sizes,
+                          std::string& out, LineReport& report);
 
     // Appends the picture that `write` writes when it returns true, if `size` is within the
     // limit.
@@ -163,7 +164,8 @@ private:
     // taken once (m_lineFromGlyphs).
     bool m_sharedRaster = false;
     bool m_lineFromGlyphs = false;
-    std::vector<convert::GlyphPictures::Run> m_runs;
+    // Each line's pieces, and the marks they are cut by, kept from one line to the next.
+    convert::TextCutter m_cutter;
     raster::BitRaster m_lineRaster;
     // What the font gave back when that line was drawn or its glyphs taken.
     std::optional<font::FontFailure> m_lineFailure;

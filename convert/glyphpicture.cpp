@@ -36,6 +36,10 @@ GlyphPictures::GlyphPictures(const PictureStyle& style)
             std::memcpy(m_table.data() + w * m_stride + c * m_cellLength, cell.data(),
                         m_cellLength);
         }
+    // (The stride is a power of two, 6 cells never one: there is room for a byte after them.)
+    if (m_lineBreak.size() == 1)
+        for (unsigned w = 0; w < 64; ++w)
+            m_table[w * m_stride + kPixelsPerByte * m_cellLength] = m_lineBreak[0];
 }
 
 bool GlyphPictures::isOneLine(const text::Text& text) {
@@ -144,13 +148,91 @@ char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, i
 }
 
 namespace {
-// The writer of each length of cell, 1 … kLongestCell bytes: its pattern's length, 6 cells,
+// Copies `Bytes` bytes, 7 or more, in two or more words that may overlap.
+template <std::size_t Bytes>
+inline void copyWords(char* to, const char* from) {
+    constexpr std::size_t kWord = Bytes >= 16 ? 16 : Bytes > 8 ? 8 : 4;
+    static_assert(Bytes > kWord);
+    for (std::size_t at = 0; at + kWord < Bytes; at += kWord)
+        std::memcpy(to + at, from + at, kWord);
+    std::memcpy(to + Bytes - kWord, from + Bytes - kWord, kWord);
+}
+}  // namespace
+
+template <std::size_t Step>
+char* GlyphPictures::writeTextRuns(char* p, std::span<const Run> runs, std::string_view separator,
+                                   bool separateFirst) const {
+    const char* const table = m_table.data();
+    const std::size_t stride = m_stride;
+    const std::uint8_t* const units = m_units.data();
+    Spot* const spots = m_spots.data();
+    // Where each unit goes, and the separators. A piece's spots are set 4 at a time, whatever
+    // its length, the last ones over the next piece's (there are 3 spare at the end): no
+    // branch on the length for pieces of up to 4 bytes.
+    const std::size_t separatorSize = separator.size();
+    const char separatorByte = separator.empty() ? '\0' : separator[0];
+    std::size_t at = 0, count = 0;
+    std::size_t separate = separateFirst;
+    for (const Run& run : runs) {
+        // (Locals: a store through p could change a run, as far as the compiler knows.)
+        const std::size_t offset = run.offset, length = run.length;
+        // Without a separator the byte is a cell's, written over below.
+        p[at] = separatorByte;
+        at += separatorSize & (std::size_t{0} - separate);
+        separate = 1;
+        const std::size_t line = Step * length + 1;
+        Spot* spot = spots + count;
+#ifdef __SSE2__
+        const __m128i step = _mm_setr_epi32(kGlyphRows, Step, 0, 0);
+        __m128i next = _mm_setr_epi32(static_cast<int>(kGlyphRows * offset), static_cast<int>(at),
+                                      static_cast<int>(line), 0);
+        for (std::size_t k = 0; k < length; k += 4, spot += 4) {
+            const __m128i second = _mm_add_epi32(next, step);
+            const __m128i third = _mm_add_epi32(second, step);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot), next);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + 1), second);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + 2), third);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(spot + 3), _mm_add_epi32(third, step));
+            next = _mm_add_epi32(next, _mm_slli_epi32(step, 2));
+        }
+#else
+        for (std::size_t k = 0; k < length; k += 4)
+            for (std::size_t j = k; j < k + 4; ++j)
+                spot[j] = {static_cast<std::uint32_t>(kGlyphRows * (offset + j)),
+                           static_cast<std::uint32_t>(at + Step * j),
+                           static_cast<std::uint32_t>(line), 0};
+#endif
+        count += length;
+        at += kGlyphRows * line;
+    }
+    // Each unit's cells and the byte after them down its 12 lines: the byte is the line break
+    // after a line's last unit, and the next unit's first cell (written after it) elsewhere.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* const unit = units + spots[i].unit;
+        char* const cells = p + spots[i].at;
+        const std::size_t line = spots[i].line;
+#pragma GCC unroll 12
+        for (std::size_t r = 0; r < kGlyphRows; ++r)
+            copyWords<Step + 1>(cells + r * line, table + std::size_t{unit[r]} * stride);
+    }
+    return p + at;
+}
+
+namespace {
+// The writers of each length of cell, 1 … kLongestCell bytes: its pattern's length, 6 cells,
 // known when compiled.
 template <std::size_t... Length>
 constexpr auto lineWriters(std::index_sequence<Length...>) {
     return std::array<char* (GlyphPictures::*)(char*, std::size_t, std::size_t, int, int) const,
                       sizeof...(Length)>{
         &GlyphPictures::writeLinesOf<kPixelsPerByte*(Length + 1)>...};
+}
+template <std::size_t... Length>
+constexpr auto textRunWriters(std::index_sequence<Length...>) {
+    return std::array<char* (GlyphPictures::*)(char*, std::span<const GlyphPictures::Run>,
+                                               std::string_view, bool) const,
+                      sizeof...(Length)>{
+        &GlyphPictures::writeTextRunsOf<kPixelsPerByte*(Length + 1)>...};
 }
 }  // namespace
 
@@ -203,6 +285,27 @@ void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out
 
 void GlyphPictures::writeRuns(std::span<const Run> runs, std::string_view separator,
                               bool separateFirst, std::string& out) const {
+    writeRuns(runs, sizesOf(runs), separator, separateFirst, out);
+}
+
+void GlyphPictures::writeRuns(std::span<const Run> runs, const PieceSizes& sizes,
+                              std::string_view separator, bool separateFirst,
+                              std::string& out) const {
+    const std::size_t units = sizes.bytes;
+    // Every line a byte of line break, every unit 6 cells a line; the spots count in 32 bits.
+    const std::size_t textBound =
+        addSizes(timesSizes(runs.size(), separator.size() + kGlyphRows),
+                 timesSizes(timesSizes(units, kGlyphRows * kPixelsPerByte), m_cellLength));
+    if (m_lineStart.empty() && m_pictureStart.empty() && m_pictureEnd.empty() &&
+        m_lineBreak.size() == 1 && separator.size() <= 1 && sizes.shortest > 0 &&
+        m_length < kSpotLimit / kGlyphRows && textBound < kSpotLimit) {
+        if (m_spots.size() < units + 3) m_spots.resize(addSizes(units, 3));
+        static constexpr auto writers = textRunWriters(std::make_index_sequence<kLongestCell>{});
+        appendPicture(out, textBound, [&](char* p) {
+            return (this->*writers[m_cellLength - 1])(p, runs, separator, separateFirst);
+        });
+        return;
+    }
     std::size_t bound = 0;
     for (const Run& run : runs)
         bound = addSizes(bound, addSizes(separator.size(), pictureSize(run.length)));
@@ -211,7 +314,7 @@ void GlyphPictures::writeRuns(std::span<const Run> runs, std::string_view separa
         for (const Run& run : runs) {
             if (separate) p = std::copy(separator.begin(), separator.end(), p);
             separate = true;
-            p = writeWhole(p, run.from, run.length);
+            p = writeWhole(p, run.offset, run.length);
         }
         return p;
     });

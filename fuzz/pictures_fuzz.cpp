@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check.h"
 #include "convert/cellrule.h"
+#include "convert/cut.h"
 #include "convert/glyphpicture.h"
 #include "convert/picture.h"
 #include "convert/widths.h"
@@ -188,6 +191,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    }};
         taken.write(0, n, rest, &drain);
         check(parts + rest == horizontal, "the glyphs' picture in parts differs from it whole");
+    }
+
+    // Cut to a width: TextCutter's pieces, found by its marks, are those of the walk over the
+    // characters; and their pictures written at once in text's style are each one's alone.
+    const std::size_t maxBytes = data[1] % 11;
+    convert::TextCutter cutter;
+    const std::span<const convert::Piece> pieces = cutter.cut(text, maxBytes);
+    const std::vector<convert::Piece> walked = convert::cutUnits(n, maxBytes, [&](std::size_t at) {
+        const std::size_t length = text.charLengthAt(at);
+        return convert::Unit{length, length, text.bytes()[at] == ' '};
+    });
+    check(std::equal(pieces.begin(), pieces.end(), walked.begin(), walked.end(),
+                     [](const convert::Piece& a, const convert::Piece& b) {
+                         return a.offset == b.offset && a.length == b.length &&
+                                a.tooWide == b.tooWide;
+                     }),
+          "the marks cut otherwise than the walk");
+    convert::GlyphPictures cut({chars.bytes(), std::string(charsLength, '.'), "\n"});
+    if (cut.usable() && convert::GlyphPictures::isOneLine(text)) {
+        static_cast<void>(cut.take(text, font::PanelFont::standard()));
+        const std::string_view separator = data[2] & 2 ? "\n" : "";
+        bool separate = (data[2] & 1) != 0;
+        std::string all = "x", each = "x";
+        cut.writeRuns(pieces, separator, separate, all);
+        for (const convert::Piece& piece : pieces) {
+            if (std::exchange(separate, true)) each += separator;
+            cut.write(piece.offset, piece.length, each, nullptr);
+        }
+        check(all == each, "a cut line's pictures at once differ from each alone");
     }
 
     // The vertical picture of the first 50 widths, each block by the rule.

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/glyphpicture.h"
@@ -103,6 +105,39 @@ TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {
         std::string separated = "x";
         pictures.writeRuns(std::span(runs).first(1), "|", true, separated);
         EXPECT_EQ(separated, "x|" + drawnAndWritten(Text("A"), style).substr(6));
+    }
+}
+
+TEST(GlyphPicturesTest, ACutLinesPiecesAtOnceAreEachAlone) {
+    // Text's pictures (a line break of a byte, no line or picture starts) are written as one
+    // run of units: every length of cell, pieces of 1 to 9 bytes and spaces left out between
+    // them, with and without a separator, before the first or not.
+    const Text line = text::toCp936("Ab中文,x·y田$ z\x81 Ruvo工作室 0xDEADBEEF 第二行 a");
+    std::vector<convert::GlyphPictures::Run> runs;
+    for (std::size_t from = 0, length = 1; from < line.length(); length = length % 9 + 1) {
+        std::size_t to = from;
+        while (to < line.length() && to - from < length) to += line.charLengthAt(to);
+        runs.push_back({from, to - from});
+        from = to + (to < line.length() && line.bytes()[to] == ' ');
+    }
+    for (const convert::PictureStyle& style : styles()) {
+        convert::GlyphPictures pictures(style);
+        EXPECT_FALSE(pictures.take(line, font()));
+        for (const std::string_view separator : {"", "|"})
+            for (const bool first : {false, true}) {
+                SCOPED_TRACE(style.ink + ", separator \"" + std::string(separator) + "\"" +
+                             (first ? " first" : ""));
+                std::string all = "before", each = "before";
+                pictures.writeRuns(runs, separator, first, all);
+                bool separate = first;
+                for (const convert::GlyphPictures::Run& run : runs) {
+                    if (std::exchange(separate, true)) each += separator;
+                    each +=
+                        drawnAndWritten(Text(line.bytes().substr(run.offset, run.length)), style)
+                            .substr(6);
+                }
+                EXPECT_EQ(all, each);
+            }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/cut.h"
 #include "convert/picture.h"
 #include "font/panelfont.h"
 #include "text/text.h"
@@ -55,15 +56,17 @@ public:
     /// Bytes of the picture of a run of `length` bytes.
     std::size_t pictureSize(std::size_t length) const;
 
-    /// A run of bytes of the text last taken.
-    struct Run {
-        std::size_t from = 0;
-        std::size_t length = 0;
-    };
+    /// A run of bytes of the text last taken: a piece of a cut line.
+    using Run = Piece;
     /// Appends the pictures of `runs`, each whole, with `separator` between two (and before
-    /// the first, with `separateFirst`): the pieces of a cut line at once.
+    /// the first, with `separateFirst`): the pieces of a cut line at once. Where the pictures
+    /// are text's (no line or picture starts and ends, a line break and a separator of a byte
+    /// at most), they are written as one run of units, whatever their pieces' lengths.
     void writeRuns(std::span<const Run> runs, std::string_view separator, bool separateFirst,
                    std::string& out) const;
+    /// The same, given the runs' sizes (as a cut finds them with its pieces).
+    void writeRuns(std::span<const Run> runs, const PieceSizes& sizes, std::string_view separator,
+                   bool separateFirst, std::string& out) const;
 
 private:
     // Writes the whole picture of a run at p and returns its end.
@@ -74,11 +77,22 @@ private:
     template <std::size_t Step>
     char* writeLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
 
+    // The pictures of text's runs at p, every unit's cells and the line break after a line's
+    // last one copied down its column; returns their end.
+    template <std::size_t Step>
+    char* writeTextRuns(char* p, std::span<const Run> runs, std::string_view separator,
+                        bool separateFirst) const;
+
 public:
-    // The same for cells of Step / 6 bytes (for the table of writers by length).
+    // The same for cells of Step / 6 bytes (for the tables of writers by length).
     template <std::size_t Step>
     char* writeLinesOf(char* p, std::size_t from, std::size_t length, int top, int lines) const {
         return writeLines<Step>(p, from, length, top, lines);
+    }
+    template <std::size_t Step>
+    char* writeTextRunsOf(char* p, std::span<const Run> runs, std::string_view separator,
+                          bool separateFirst) const {
+        return writeTextRuns<Step>(p, runs, separator, separateFirst);
     }
 
 private:
@@ -104,8 +118,20 @@ private:
     static constexpr std::size_t kSeen = std::size_t{1} << kSeenBits;
     std::vector<Seen> m_seen;
     const font::PanelFont* m_seenFont = nullptr;
-    // Pattern w: the 6 cells whose whiteness is the bits of ~w.
+    // Pattern w: the 6 cells whose whiteness is the bits of ~w, and after them the line break
+    // where it is one byte.
     std::vector<char> m_table;
+    // Where writeTextRuns puts each unit: its rows in m_units, its cells of the first line
+    // (from the pictures' start) and how far apart its lines are. Kept from one call to the next.
+    // (In 32 bits: a call with more bytes of units or picture is written otherwise.)
+    struct Spot {
+        std::uint32_t unit;
+        std::uint32_t at;
+        std::uint32_t line;
+        std::uint32_t spare;
+    };
+    static constexpr std::size_t kSpotLimit = std::size_t{1} << 32;
+    mutable std::vector<Spot> m_spots;
 };
 
 }  // namespace convert
