@@ -143,6 +143,36 @@ private:
 
 }  // namespace
 
+std::vector<std::string> groupTexts(Geometry g, int columns,
+                                    const std::vector<std::string>& cellTexts,
+                                    const std::vector<std::string>& rawTexts, bool runs,
+                                    std::string_view open, std::string_view close) {
+    const int bits = g.rows * columns, groupCells = columns / g.columns;
+    const unsigned count = 1u << bits;
+    std::vector<std::string> texts(runs ? 2 * count : count);
+    for (unsigned index = 0; index < count; ++index) {
+        bool inked[2] = {false, true};
+        for (int k = 0; k < groupCells; ++k) {
+            unsigned pattern = 0;
+            for (int r = 0; r < g.rows; ++r)
+                pattern |= ((index >> (columns * r + k * g.columns)) & ((1u << g.columns) - 1))
+                           << (g.columns * r);
+            if (!runs) {
+                texts[index] += cellTexts[pattern];
+                continue;
+            }
+            for (unsigned before = 0; before < 2; ++before) {
+                std::string& text = texts[before * count + index];
+                if (pattern && !inked[before]) text += open;
+                if (!pattern && inked[before]) text += close;
+                text += pattern ? rawTexts[pattern] : cellTexts[0];
+                inked[before] = pattern != 0;
+            }
+        }
+    }
+    return texts;
+}
+
 ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
     const Geometry g = geometryOf(style.shape);
     const unsigned patterns = 1u << (g.rows * g.columns);
@@ -167,27 +197,32 @@ ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
     cells.assign(cellTexts);
     raw.assign(rawTexts);
     // A group is 8 / rows columns of cells, its index those columns' bits row by row.
-    const int groupColumns = 8 / g.rows, groupCells = groupColumns / g.columns;
-    std::vector<std::string> groupTexts(256), inkTexts(oneColour && merge ? 512 : 0);
-    for (unsigned index = 0; index < 256; ++index) {
-        bool inked[2] = {false, true};
-        for (int k = 0; k < groupCells; ++k) {
-            unsigned pattern = 0;
-            for (int r = 0; r < g.rows; ++r)
-                pattern |= ((index >> (groupColumns * r + k * g.columns)) & ((1u << g.columns) - 1))
-                           << (g.columns * r);
-            groupTexts[index] += cellTexts[pattern];
-            for (unsigned before = 0; before < inkTexts.size() / 256; ++before) {
-                std::string& text = inkTexts[before << 8 | index];
-                if (pattern && !inked[before]) text += open;
-                if (!pattern && inked[before]) text += close;
-                text += pattern ? rawTexts[pattern] : cellTexts[0];
-                inked[before] = pattern != 0;
-            }
+    const int groupColumns = 8 / g.rows;
+    groups.assign(groupTexts(g, groupColumns, cellTexts, rawTexts, false, open, close));
+    inkGroups.assign(oneColour && merge
+                         ? groupTexts(g, groupColumns, cellTexts, rawTexts, true, open, close)
+                         : std::vector<std::string>());
+}
+
+void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
+                 std::vector<int>& colourOf) {
+    colourOf.resize(count);
+    Opens making(style);
+    opens.start(making.stride());
+    Rgb lastRgb{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rgb rgb = gradientAt(style.colouring.stops, i, count);
+        // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
+        // run of them is one colour to a terminal.
+        if (i == 0 || rgb != lastRgb) {
+            const std::string_view open = making.of(rgb);
+            if (i == 0 || open != std::string_view(opens.at(opens.size() - 1),
+                                                   opens.length(opens.size() - 1)))
+                opens.add(open);
+            lastRgb = rgb;
         }
+        colourOf[i] = static_cast<int>(opens.size() - 1);
     }
-    groups.assign(groupTexts);
-    inkGroups.assign(inkTexts);
 }
 
 ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines)
@@ -208,26 +243,8 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
         return;
     }
     const bool byLine = c.axis == GradientAxis::Lines;
-    const std::size_t count = std::max<std::size_t>(byLine ? lines : widest, 1);
-    std::vector<int>& colourOf = byLine ? m_colourOfLine : m_colourOfColumn;
-    colourOf.resize(count);
-    Opens opens(style);
-    m_opens.start(opens.stride());
-    std::string_view last;
-    Rgb lastRgb{};
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rgb rgb = gradientAt(c.stops, i, count);
-        // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
-        // run of them is one colour to a terminal.
-        if (i == 0 || rgb != lastRgb) {
-            const std::string_view open = opens.of(rgb);
-            if (i == 0 || open != std::string_view(m_opens.at(m_opens.size() - 1),
-                                                   m_opens.length(m_opens.size() - 1)))
-                m_opens.add(open);
-            lastRgb = rgb;
-        }
-        colourOf[i] = static_cast<int>(m_opens.size() - 1);
-    }
+    columnOpens(style, std::max<std::size_t>(byLine ? lines : widest, 1), m_opens,
+                byLine ? m_colourOfLine : m_colourOfColumn);
 }
 
 std::size_t ShapedCells::cellBound(const PictureStyle& style) {

@@ -91,6 +91,22 @@ private:
     std::size_t m_longest = 0;
 };
 
+/// The texts of the groups of cells of a shape of `g`, `columns` pixel columns wide (whole
+/// cells) and g.rows high, by index: those columns' bits row by row, from bit 0, each cell's
+/// text from `cellTexts` by its pattern. With `runs` (the ink in one colour on a terminal),
+/// twice as many: each group after a blank cell, then (from index 2^bits on) after an inked
+/// one, inked cells from `rawTexts` with `open` before each run of them and `close` after it.
+std::vector<std::string> groupTexts(Geometry g, int columns,
+                                    const std::vector<std::string>& cellTexts,
+                                    const std::vector<std::string>& rawTexts, bool runs,
+                                    std::string_view open, std::string_view close);
+
+/// The colours of a gradient over `count` columns (or lines) of a picture in `style`: what
+/// opens each, once for a run of neighbours that one text opens, and the index of each
+/// column's in `opens`.
+void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
+                 std::vector<int>& colourOf);
+
 /// What a shaped style's pictures share: each cell's text by its pattern and each group's by
 /// its 8 bits; for colours, the characters that a colour is put around and what closes it; for
 /// the ink in one colour on a terminal, each group's text with the colour set at the start of
