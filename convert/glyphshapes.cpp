@@ -93,7 +93,25 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
     return p;
 }
 
-template <int H, int W, std::size_t Chunk>
+char* GlyphShapes::brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int) const {
+    // Each cell is three bytes: the four rows' dots, each row's from a table of its 64
+    // patterns, are or-ed together, 16 bytes at a time.
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    const std::uint8_t* const rows = m_brailleRows.data();
+    const auto of = [&](int r, unsigned bits) {
+        Bytes b;
+        std::memcpy(&b, rows + (64 * static_cast<unsigned>(r) + bits) * 16, 16);
+        return b;
+    };
+    for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
+        const Bytes cells = of(0, unit[0]) | of(1, unit[1]) | of(2, unit[2]) | of(3, unit[3]);
+        std::memcpy(p, &cells, 16);
+        p += 9;
+    }
+    return p;
+}
+
+template <int H, int W, bool Whole, std::size_t Slot>
 char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t length,
                              int line) const {
     constexpr int kCells = 6 / W;
@@ -106,10 +124,11 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
         makeColumns(length * kCells);
         choices = m_choices.data();
     }
-    const char* const pool = m_pool.data();
+    const char* const pool = m_pool.view().bytes;
     const shapes::TextTable::View cells = m_cells.view();
     const char* const cellBytes = cells.bytes;
     const std::uint32_t* const cellLengths = cells.lengths;
+    const std::size_t cellStride = cells.stride;
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
         const std::uint32_t rows = rowsOf<H>(unit);
@@ -117,12 +136,14 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
         for (int j = 0; j < kCells; ++j) {
             const unsigned pattern = bitsOf<H, W>(rows, j * W);
             const unsigned ink = pattern != 0;
-            const std::uint32_t before = choices[inked << 1 | ink];
+            const std::uint32_t chosen = choices[inked << 1 | ink];
             choices += step;
-            std::memcpy(p, pool + (before >> 8), 32);
-            p += before & 255;
-            std::memcpy(p, cellBytes + pattern * Chunk, Chunk);
-            p += cellLengths[pattern];
+            std::memcpy(p, pool + (chosen >> 8) * Slot, Slot);
+            p += chosen & 255;
+            if constexpr (!Whole) {
+                std::memcpy(p, cellBytes + pattern * cellStride, 16);
+                p += cellLengths[pattern];
+            }
             inked = ink;
         }
     }
@@ -136,21 +157,36 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
 void GlyphShapes::makeColumns(std::size_t cells) const {
     if (cells == m_columnsFor) return;
     m_columnsFor = cells;
-    shapes::columnOpens(m_style, std::max<std::size_t>(cells, 1), m_opens, m_colourOf);
-    m_pool.assign(32 * (m_opens.size() + 2), '\0');
-    std::memcpy(m_pool.data(), m_close.data(), m_close.size());
-    for (std::size_t i = 0; i < m_opens.size(); ++i)
-        std::memcpy(m_pool.data() + 32 * (i + 1), m_opens.at(i), m_opens.length(i));
-    m_choices.resize(4 * cells);
-    for (std::size_t c = 0; c < cells; ++c) {
-        const auto colour = static_cast<std::size_t>(m_colourOf[c]);
-        const std::uint32_t open = choice(32 * (colour + 1), m_opens.length(colour));
-        const bool same = c > 0 && m_colourOf[c - 1] == m_colourOf[c];
-        std::uint32_t* const at = m_choices.data() + 4 * c;
-        at[0] = choice(0, 0);
+    makeChoices(cells);
+}
+
+void GlyphShapes::makeChoices(std::size_t count) const {
+    // Slots: for pixels, a blank cell after a blank one, after an inked one, an inked cell in
+    // the colour of the one before, then one after each colour's opening; for the other
+    // shapes, what comes before the cell: nothing, the closing, then each colour's opening.
+    const bool whole = m_style.shape == CellShape::Pixels;
+    m_pool.start(m_slot);
+    if (whole) {
+        m_pool.add(m_style.blank);
+        m_pool.add(m_close + m_style.blank);
+        m_pool.add(m_style.ink);
+    } else {
+        m_pool.add("");
+        m_pool.add(m_close);
+    }
+    shapes::columnOpens(m_style, std::max<std::size_t>(count, 1), m_pool, m_colourOf,
+                        whole ? std::string_view(m_style.ink) : std::string_view());
+    const auto slot = [&](std::size_t i) { return choice(i, m_pool.length(i)); };
+    const std::uint32_t blank = slot(0), close = slot(1), same = whole ? slot(2) : slot(0);
+    m_choices.resize(4 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t open = slot(static_cast<std::size_t>(m_colourOf[i]));
+        std::uint32_t* const at = m_choices.data() + 4 * i;
+        at[0] = blank;
         at[1] = open;
-        at[2] = choice(0, m_close.size());
-        at[3] = same ? choice(0, 0) : open;
+        at[2] = close;
+        // Over lines, a line's cells are all of its colour.
+        at[3] = m_byLine || (i > 0 && m_colourOf[i - 1] == m_colourOf[i]) ? same : open;
     }
 }
 
@@ -172,8 +208,14 @@ GlyphShapes::LineWriter GlyphShapes::groupsWriter(bool runs) const {
 
 template <int H, int W>
 GlyphShapes::LineWriter GlyphShapes::cellsWriter() const {
-    return m_cells.stride() == 16 ? &GlyphShapes::cellsLine<H, W, 16>
-                                  : &GlyphShapes::cellsLine<H, W, 32>;
+    constexpr bool kWhole = H == 1;
+    switch (m_slot) {
+        case 32:
+            return &GlyphShapes::cellsLine<H, W, kWhole, 32>;
+        case 48:
+            return &GlyphShapes::cellsLine<H, W, kWhole, 48>;
+    }
+    return &GlyphShapes::cellsLine<H, W, kWhole, 64>;
 }
 
 GlyphShapes::GlyphShapes(const PictureStyle& style)
@@ -190,24 +232,14 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                                                         : shapes::characterOf(style.shape, p);
     const Colouring& c = style.colouring;
     if (c.stops.size() > 1) {
-        // A gradient: cell by cell, the line's colour or each column's before its cell.
+        // A gradient: cell by cell, the line's colour or each column's before its cell (for
+        // pixels, with the cell).
         m_cells.assign(cellTexts);
         m_byLine = c.axis == GradientAxis::Lines;
-        if (m_byLine) {
-            shapes::columnOpens(m_style, static_cast<std::size_t>(lines()), m_opens, m_colourOf);
-            m_pool.assign(32 * (m_opens.size() + 2), '\0');
-            std::memcpy(m_pool.data(), m_close.data(), m_close.size());
-            m_choices.clear();
-            for (int line = 0; line < lines(); ++line) {
-                const auto colour =
-                    static_cast<std::size_t>(m_colourOf[static_cast<std::size_t>(line)]);
-                std::memcpy(m_pool.data() + 32 * (colour + 1), m_opens.at(colour),
-                            m_opens.length(colour));
-                m_choices.insert(m_choices.end(),
-                                 {choice(0, 0), choice(32 * (colour + 1), m_opens.length(colour)),
-                                  choice(0, m_close.size()), choice(0, 0)});
-            }
-        }
+        const bool whole = style.shape == CellShape::Pixels;
+        m_slot = std::max<std::size_t>(shapes::openStride(style, whole ? style.ink.size() : 0),
+                                       (m_close.size() + style.blank.size() + 15) / 16 * 16);
+        if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
         switch (style.shape) {
             case CellShape::Pixels:
                 m_line = cellsWriter<1, 1>();
@@ -224,6 +256,26 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         }
         return;
     }
+    if (!c.on() && style.shape == CellShape::Braille) {
+        // Uncoloured braille: three bytes a cell, each of a row's dots.
+        m_brailleRows.assign(4 * 64 * 16, 0);
+        for (unsigned r = 0; r < 4; ++r)
+            for (unsigned bits = 0; bits < 64; ++bits)
+                for (unsigned j = 0; j < 3; ++j) {
+                    unsigned pattern = 0;
+                    for (unsigned x = 0; x < 2; ++x)
+                        if ((bits >> (2 * j + x)) & 1) pattern |= 1u << (2 * r + x);
+                    // U+2800 + dots, by its UTF-8 bytes: a row's dots or-ed into those of
+                    // the other rows, the fixed bits from the first row's table.
+                    const std::string cell = shapes::characterOf(CellShape::Braille, pattern);
+                    const std::string none = shapes::characterOf(CellShape::Braille, 0);
+                    for (unsigned k = 0; k < 3; ++k)
+                        m_brailleRows[(64 * r + bits) * 16 + 3 * j + k] =
+                            static_cast<std::uint8_t>(r == 0 ? cell[k] : cell[k] ^ none[k]);
+                }
+        m_line = &GlyphShapes::brailleLine;
+        return;
+    }
     // Uncoloured or in one colour: groups of as many columns as a look-up of at most 8 bits
     // (and a bit for the cell before) takes, whose texts fit a chunk.
     const bool runs = c.on();
@@ -235,6 +287,28 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
             shapes::groupTexts(g, candidate, cellTexts, cellTexts, runs, open, m_close));
         columns = candidate;
         if (m_groups.longest() <= kLongestChunk) break;
+    }
+    if (!runs && g.rows == 2) {
+        // Uncoloured cells of two rows: a look-up for each unit's 6 columns, its texts made
+        // of those of the narrower groups.
+        const shapes::TextTable narrow = std::move(m_groups);
+        const std::size_t longest = narrow.longest() * static_cast<std::size_t>(6 / columns);
+        m_groups.start((longest + 15) / 16 * 16);
+        char text[kLongestChunk];
+        for (std::uint32_t rows = 0; rows < 1u << 12; ++rows) {
+            std::size_t at = 0;
+            for (int k = 0; k < 6; k += columns) {
+                unsigned bits = 0;
+                for (int r = 0; r < 2; ++r)
+                    bits |= ((rows >> (6 * r + k)) & ((1u << columns) - 1)) << (columns * r);
+                std::memcpy(text + at, narrow.at(bits), narrow.length(bits));
+                at += narrow.length(bits);
+            }
+            m_groups.add({text, at});
+        }
+        m_line = style.shape == CellShape::Half ? groupsWriter<2, 1, 6>(false)
+                                                : groupsWriter<2, 2, 6>(false);
+        return;
     }
     switch (style.shape) {
         case CellShape::Pixels:

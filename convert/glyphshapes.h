@@ -51,8 +51,9 @@ private:
 
     template <int H, int W, int Columns, bool Runs, std::size_t Stride>
     char* groupsLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
-    template <int H, int W, std::size_t Chunk>
+    template <int H, int W, bool Whole, std::size_t Slot>
     char* cellsLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
+    char* brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
     template <int H, int W, int Columns>
     LineWriter groupsWriter(bool runs) const;
     template <int H, int W>
@@ -60,9 +61,11 @@ private:
 
     // The gradient's choices for a picture of `cells` cells a line, made unless they are.
     void makeColumns(std::size_t cells) const;
-    // A choice: where its text is in m_pool (from 0: what closes a colour), and its length.
-    static std::uint32_t choice(std::size_t at, std::size_t length) {
-        return static_cast<std::uint32_t>(at << 8 | length);
+    // The choices of `count` columns, or lines.
+    void makeChoices(std::size_t count) const;
+    // A choice: the slot of m_pool that holds its text, and its length.
+    static std::uint32_t choice(std::size_t slot, std::size_t length) {
+        return static_cast<std::uint32_t>(slot << 8 | length);
     }
 
     PictureStyle m_style;
@@ -72,14 +75,18 @@ private:
     char m_closeChunk[16] = {};
     // Groups of cells: each group's text by its bits (then after an inked cell).
     shapes::TextTable m_groups;
+    // Uncoloured braille: for each of the 4 rows, the three cells' bytes of each of its 64
+    // patterns, 16 bytes apart.
+    std::vector<std::uint8_t> m_brailleRows;
     // The gradient: each cell's text by its pattern; for each column (or line) the four
-    // choices of what comes before its cell, by whether the cell before and this one are
-    // inked (bit 1, bit 0); the texts they choose from, each at a multiple of 32.
+    // choices of what comes before its cell (for pixels, with the cell), by whether the cell
+    // before and this one are inked (bit 1, bit 0); the slots of m_slot bytes they choose.
     shapes::TextTable m_cells;
     bool m_byLine = false;
+    std::size_t m_slot = 32;
     // Made for the width of the picture last written (a writer is used by one thread).
     mutable std::vector<std::uint32_t> m_choices;
-    mutable std::vector<char> m_pool;
+    mutable shapes::TextTable m_pool;
     mutable std::size_t m_columnsFor = ~std::size_t{0};
     mutable shapes::TextTable m_opens;
     mutable std::vector<int> m_colourOf;

@@ -85,11 +85,7 @@ void TextTable::start(std::size_t stride) {
 }
 
 void TextTable::add(std::string_view text) {
-    const std::size_t at = m_lengths.size() * m_stride;
-    m_bytes.resize(at + m_stride + 64, '\0');
-    std::memcpy(m_bytes.data() + at, text.data(), text.size());
-    m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
-    m_longest = std::max(m_longest, text.size());
+    addWith([&](char* p) { return std::copy(text.begin(), text.end(), p); });
 }
 
 namespace {
@@ -104,41 +100,71 @@ public:
         else
             m_start =
                 style.colouring.depth == ColourDepth::Palette256 ? "\x1b[38;5;" : "\x1b[38;2;";
+        m_short = m_start.size() <= sizeof m_startChunk;
+        if (m_short) std::memcpy(m_startChunk, m_start.data(), m_start.size());
     }
-    // The text that opens `c`, valid until the next call.
-    std::string_view of(Rgb c) {
-        char* p = m_text;
-        p = std::copy(m_start.begin(), m_start.end(), p);
+    // What tells the texts of colours apart: the palette's index in 256 colours, else the
+    // colour itself.
+    int keyOf(Rgb c) const {
+        if (!m_style.cellCss && m_style.colouring.depth == ColourDepth::Palette256)
+            return nearestPaletteColour(c);
+        return c.r << 16 | c.g << 8 | c.b;
+    }
+    // Writes the text that opens `c`, of key `key`, at p (up to 4 bytes past its end may be
+    // written) and returns its end.
+    char* write(char* p, Rgb c, int key) const {
+        if (m_short) {
+            std::memcpy(p, m_startChunk, sizeof m_startChunk);
+            p += m_start.size();
+        } else {
+            p = std::copy(m_start.begin(), m_start.end(), p);
+        }
         if (m_style.cellCss) {
             constexpr char kHex[] = "0123456789abcdef";
             for (const std::uint8_t v : {c.r, c.g, c.b}) *p++ = kHex[v >> 4], *p++ = kHex[v & 15];
-            p = std::copy_n(";\">", 3, p);
-        } else if (m_style.colouring.depth == ColourDepth::Palette256) {
-            p = number(p, nearestPaletteColour(c));
-            *p++ = 'm';
+            return std::copy_n(";\">", 3, p);
+        }
+        if (m_style.colouring.depth == ColourDepth::Palette256) {
+            p = number(p, key);
         } else {
             p = number(p, c.r);
             *p++ = ';';
             p = number(p, c.g);
             *p++ = ';';
             p = number(p, c.b);
-            *p++ = 'm';
         }
-        return {m_text, static_cast<std::size_t>(p - m_text)};
+        *p++ = 'm';
+        return p;
     }
-    std::size_t stride() const { return (m_start.size() + 16 + 15) / 16 * 16; }
+    // The longest text that write() writes, and what it may write past that.
+    std::size_t longest() const { return m_start.size() + 16; }
 
 private:
+    // The decimal digits of each number below 256, in 4 bytes, and how many they are.
+    struct Digits {
+        char text[256][4];
+        std::uint8_t length[256];
+    };
+    static constexpr Digits kDigits = [] {
+        Digits d{};
+        for (int v = 0; v < 256; ++v) {
+            int n = 0;
+            if (v >= 100) d.text[v][n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) d.text[v][n++] = static_cast<char>('0' + v / 10 % 10);
+            d.text[v][n++] = static_cast<char>('0' + v % 10);
+            d.length[v] = static_cast<std::uint8_t>(n);
+        }
+        return d;
+    }();
     static char* number(char* p, int v) {
-        if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-        if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-        *p++ = static_cast<char>('0' + v % 10);
-        return p;
+        std::memcpy(p, kDigits.text[v], 4);
+        return p + kDigits.length[v];
     }
 
     const PictureStyle& m_style;
     std::string m_start;
-    char m_text[512];
+    bool m_short = false;
+    char m_startChunk[16] = {};
 };
 
 }  // namespace
@@ -204,22 +230,30 @@ ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
                          : std::vector<std::string>());
 }
 
+std::size_t openStride(const PictureStyle& style, std::size_t after) {
+    return (Opens(style).longest() + after + 4 + 15) / 16 * 16;
+}
+
 void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
-                 std::vector<int>& colourOf) {
+                 std::vector<int>& colourOf, std::string_view after) {
     colourOf.resize(count);
-    Opens making(style);
-    opens.start(making.stride());
+    const Opens making(style);
+    GradientWalk walk(style.colouring.stops, count);
     Rgb lastRgb{};
+    int lastKey = -1;
     for (std::size_t i = 0; i < count; ++i) {
-        const Rgb rgb = gradientAt(style.colouring.stops, i, count);
+        const Rgb rgb = walk.next();
         // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
         // run of them is one colour to a terminal.
         if (i == 0 || rgb != lastRgb) {
-            const std::string_view open = making.of(rgb);
-            if (i == 0 || open != std::string_view(opens.at(opens.size() - 1),
-                                                   opens.length(opens.size() - 1)))
-                opens.add(open);
+            const int key = making.keyOf(rgb);
+            if (key != lastKey)
+                opens.addWith([&](char* p) {
+                    p = making.write(p, rgb, key);
+                    return std::copy(after.begin(), after.end(), p);
+                });
             lastRgb = rgb;
+            lastKey = key;
         }
         colourOf[i] = static_cast<int>(opens.size() - 1);
     }
@@ -243,6 +277,7 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
         return;
     }
     const bool byLine = c.axis == GradientAxis::Lines;
+    m_opens.start(openStride(style, 0));
     columnOpens(style, std::max<std::size_t>(byLine ? lines : widest, 1), m_opens,
                 byLine ? m_colourOfLine : m_colourOfColumn);
 }

@@ -43,6 +43,19 @@ public:
     /// Empties the table for texts of at most `stride` bytes (a multiple of 16), added by add().
     void start(std::size_t stride);
     void add(std::string_view text);
+    /// Adds the text that `write` writes at the pointer it is given (at most the stride, and
+    /// up to 16 bytes past that) and whose end it returns.
+    template <class Write>
+    void addWith(Write&& write) {
+        const std::size_t at = m_lengths.size() * m_stride;
+        // Room for this text and a chunk of 64 bytes read from it, grown by half at a time.
+        if (m_bytes.size() < at + m_stride + 64)
+            m_bytes.resize(std::max(at + m_stride + 64, m_bytes.size() + m_bytes.size() / 2));
+        const std::size_t length =
+            static_cast<std::size_t>(write(m_bytes.data() + at) - (m_bytes.data() + at));
+        m_lengths.push_back(static_cast<std::uint32_t>(length));
+        m_longest = std::max(m_longest, length);
+    }
     std::size_t size() const { return m_lengths.size(); }
     std::size_t stride() const { return m_stride; }
     std::size_t longest() const { return m_longest; }
@@ -102,10 +115,12 @@ std::vector<std::string> groupTexts(Geometry g, int columns,
                                     std::string_view open, std::string_view close);
 
 /// The colours of a gradient over `count` columns (or lines) of a picture in `style`: what
-/// opens each, once for a run of neighbours that one text opens, and the index of each
-/// column's in `opens`.
+/// opens each, followed by `after`, added to `opens` (started for a stride of at least
+/// openStride(style, |after|)), once for a run of neighbours that one text opens; and the
+/// index in `opens` of each column's.
+std::size_t openStride(const PictureStyle& style, std::size_t after);
 void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
-                 std::vector<int>& colourOf);
+                 std::vector<int>& colourOf, std::string_view after = {});
 
 /// What a shaped style's pictures share: each cell's text by its pattern and each group's by
 /// its 8 bits; for colours, the characters that a colour is put around and what closes it; for
