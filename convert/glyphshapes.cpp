@@ -36,8 +36,10 @@ __attribute__((always_inline)) inline unsigned bitsOf(std::uint32_t rows, int fr
     return bits;
 }
 
-// The longest text that a look-up copies as one chunk.
+// The longest text that a look-up copies as one chunk, and the longest of a group (longer ones,
+// rare, are copied in a second chunk).
 constexpr std::size_t kLongestChunk = 64;
+constexpr std::size_t kLongestGroup = 2 * kLongestChunk;
 
 }  // namespace
 
@@ -81,7 +83,12 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
             const unsigned bits = bitsOf<H, Columns>(rows, k * Columns);
             const unsigned at = bits | after;
             // A chunk of the stride, or of 64 bytes for a stride of 48.
-            std::memcpy(p, bytes + at * Stride, Stride == 48 ? kLongestChunk : Stride);
+            const char* const text = bytes + at * Stride;
+            std::memcpy(p, text, Stride == 48 ? kLongestChunk : std::min(Stride, kLongestChunk));
+            if constexpr (Stride > kLongestChunk) {
+                if (lengths[at] > kLongestChunk) [[unlikely]]
+                    std::memcpy(p + kLongestChunk, text + kLongestChunk, kLongestChunk);
+            }
             p += lengths[at];
             if constexpr (Runs) after = bits & kLast ? 1u << kBits : 0;
         }
@@ -93,37 +100,100 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
     return p;
 }
 
-char* GlyphShapes::brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int) const {
-    // Each cell is three bytes: the four rows' dots, each row's from a table of its 64
-    // patterns, are or-ed together, 16 bytes at a time.
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
-    const std::uint8_t* const rows = m_brailleRows.data();
-    const auto of = [&](int r, unsigned bits) {
+namespace {
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
+}  // namespace
+
+// The three braille cells of a unit's four rows: each row's dots, from a table of its 64
+// patterns, or-ed together, 16 bytes at a time.
+__attribute__((always_inline)) inline Bytes brailleCells(const std::uint8_t* rows,
+                                                         const std::uint8_t* unit) {
+    const auto of = [&](unsigned r) {
         Bytes b;
-        std::memcpy(&b, rows + (64 * static_cast<unsigned>(r) + bits) * 16, 16);
+        std::memcpy(&b, rows + (64 * r + unit[r]) * 16, 16);
         return b;
     };
+    return of(0) | of(1) | of(2) | of(3);
+}
+
+char* GlyphShapes::brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int) const {
+    // Each cell is three bytes.
+    const std::uint8_t* const rows = m_brailleRows.data();
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
-        const Bytes cells = of(0, unit[0]) | of(1, unit[1]) | of(2, unit[2]) | of(3, unit[3]);
+        const Bytes cells = brailleCells(rows, unit);
         std::memcpy(p, &cells, 16);
         p += 9;
     }
     return p;
 }
 
+template <std::size_t Slot>
+char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::size_t length,
+                                       int line) const {
+    std::size_t step;
+    const std::uint32_t* choices = choicesFor(3 * length, line, step);
+    const char* const pool = m_pool.view().bytes;
+    const std::uint8_t* const rows = m_brailleRows.data();
+    unsigned inked = 0;
+    for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
+        const Bytes cells = brailleCells(rows, unit);
+        char bytes[16];
+        std::memcpy(bytes, &cells, 16);
+        // A cell is inked where any of its two columns is, in any row.
+        const unsigned columns = unit[0] | unit[1] | unit[2] | unit[3];
+#pragma GCC unroll 3
+        for (int j = 0; j < 3; ++j) {
+            const unsigned ink = (columns >> (2 * j) & 3) != 0;
+            const std::uint32_t chosen = choices[inked << 1 | ink];
+            choices += step;
+            std::memcpy(p, pool + (chosen >> 8) * Slot, Slot);
+            p += chosen & 255;
+            std::memcpy(p, bytes + 3 * j, 4);
+            p += 3;
+            inked = ink;
+        }
+    }
+    if (inked) {
+        std::memcpy(p, m_closeChunk, sizeof m_closeChunk);
+        p += m_close.size();
+    }
+    return p;
+}
+
+const std::uint32_t* GlyphShapes::choicesFor(std::size_t cells, int line, std::size_t& step) const {
+    if (m_byLine) {
+        step = 0;
+        return m_choices.data() + 4 * static_cast<std::size_t>(line);
+    }
+    makeColumns(cells);
+    step = 4;
+    return m_choices.data();
+}
+
+void GlyphShapes::makeBrailleRows() {
+    m_brailleRows.assign(4 * 64 * 16, 0);
+    const std::string none = shapes::characterOf(CellShape::Braille, 0);
+    for (unsigned r = 0; r < 4; ++r)
+        for (unsigned bits = 0; bits < 64; ++bits)
+            for (unsigned j = 0; j < 3; ++j) {
+                unsigned pattern = 0;
+                for (unsigned x = 0; x < 2; ++x)
+                    if ((bits >> (2 * j + x)) & 1) pattern |= 1u << (2 * r + x);
+                // U+2800 + dots, by its UTF-8 bytes: a row's dots or-ed into those of the
+                // other rows, the fixed bits from the first row's table.
+                const std::string cell = shapes::characterOf(CellShape::Braille, pattern);
+                for (unsigned k = 0; k < 3; ++k)
+                    m_brailleRows[(64 * r + bits) * 16 + 3 * j + k] =
+                        static_cast<std::uint8_t>(r == 0 ? cell[k] : cell[k] ^ none[k]);
+            }
+}
+
 template <int H, int W, bool Whole, std::size_t Slot>
 char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t length,
                              int line) const {
     constexpr int kCells = 6 / W;
-    const std::uint32_t* choices;
-    std::size_t step = 4;
-    if (m_byLine) {
-        choices = m_choices.data() + 4 * static_cast<std::size_t>(line);
-        step = 0;
-    } else {
-        makeColumns(length * kCells);
-        choices = m_choices.data();
-    }
+    std::size_t step;
+    const std::uint32_t* choices = choicesFor(kCells * length, line, step);
     const char* const pool = m_pool.view().bytes;
     const shapes::TextTable::View cells = m_cells.view();
     const char* const cellBytes = cells.bytes;
@@ -200,8 +270,10 @@ GlyphShapes::LineWriter GlyphShapes::groupsWriter(bool runs) const {
                 return &GlyphShapes::groupsLine<H, W, Columns, Runs, 32>;
             case 48:
                 return &GlyphShapes::groupsLine<H, W, Columns, Runs, 48>;
+            case 64:
+                return &GlyphShapes::groupsLine<H, W, Columns, Runs, 64>;
         }
-        return &GlyphShapes::groupsLine<H, W, Columns, Runs, 64>;
+        return &GlyphShapes::groupsLine<H, W, Columns, Runs, kLongestGroup>;
     };
     return runs ? of.template operator()<true>() : of.template operator()<false>();
 }
@@ -231,6 +303,20 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         cellTexts[p] = style.shape == CellShape::Pixels ? (p ? style.ink : style.blank)
                                                         : shapes::characterOf(style.shape, p);
     const Colouring& c = style.colouring;
+    if (style.shape == CellShape::Braille) {
+        // Three bytes a cell, or-ed together from each row's dots; coloured, with the colour
+        // that each needs before it.
+        makeBrailleRows();
+        m_line = &GlyphShapes::brailleLine;
+        if (!c.on()) return;
+        // One colour is the same on every line.
+        m_byLine = c.stops.size() == 1 || c.axis == GradientAxis::Lines;
+        m_slot = shapes::openStride(style, 0);
+        if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
+        m_line = m_slot == 32 ? &GlyphShapes::brailleColouredLine<32>
+                              : &GlyphShapes::brailleColouredLine<64>;
+        return;
+    }
     if (c.stops.size() > 1) {
         // A gradient: cell by cell, the line's colour or each column's before its cell (for
         // pixels, with the cell).
@@ -251,29 +337,8 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                 m_line = cellsWriter<2, 2>();
                 break;
             case CellShape::Braille:
-                m_line = cellsWriter<4, 2>();
                 break;
         }
-        return;
-    }
-    if (!c.on() && style.shape == CellShape::Braille) {
-        // Uncoloured braille: three bytes a cell, each of a row's dots.
-        m_brailleRows.assign(4 * 64 * 16, 0);
-        for (unsigned r = 0; r < 4; ++r)
-            for (unsigned bits = 0; bits < 64; ++bits)
-                for (unsigned j = 0; j < 3; ++j) {
-                    unsigned pattern = 0;
-                    for (unsigned x = 0; x < 2; ++x)
-                        if ((bits >> (2 * j + x)) & 1) pattern |= 1u << (2 * r + x);
-                    // U+2800 + dots, by its UTF-8 bytes: a row's dots or-ed into those of
-                    // the other rows, the fixed bits from the first row's table.
-                    const std::string cell = shapes::characterOf(CellShape::Braille, pattern);
-                    const std::string none = shapes::characterOf(CellShape::Braille, 0);
-                    for (unsigned k = 0; k < 3; ++k)
-                        m_brailleRows[(64 * r + bits) * 16 + 3 * j + k] =
-                            static_cast<std::uint8_t>(r == 0 ? cell[k] : cell[k] ^ none[k]);
-                }
-        m_line = &GlyphShapes::brailleLine;
         return;
     }
     // Uncoloured or in one colour: groups of as many columns as a look-up of at most 8 bits
@@ -283,10 +348,12 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
     int columns = 0;
     for (const int candidate : {6, 3, 2, 1}) {
         if (candidate % g.columns != 0 || g.rows * candidate > 8) continue;
-        m_groups.assign(
-            shapes::groupTexts(g, candidate, cellTexts, cellTexts, runs, open, m_close));
+        m_groups.assign(shapes::groupTexts(g, candidate, cellTexts, cellTexts, runs, open, m_close),
+                        kLongestGroup);
         columns = candidate;
-        if (m_groups.longest() <= kLongestChunk) break;
+        // Groups of a unit's 6 columns may take a second chunk, rarely: only where a unit's
+        // row has three runs of ink.
+        if (m_groups.longest() <= (candidate == 6 ? kLongestGroup : kLongestChunk)) break;
     }
     if (!runs && g.rows == 2) {
         // Uncoloured cells of two rows: a look-up for each unit's 6 columns, its texts made
@@ -326,7 +393,6 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
             m_line = groupsWriter<2, 2, 2>(runs);
             break;
         case CellShape::Braille:
-            m_line = groupsWriter<4, 2, 2>(runs);
             break;
     }
 }

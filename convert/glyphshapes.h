@@ -54,6 +54,13 @@ private:
     template <int H, int W, bool Whole, std::size_t Slot>
     char* cellsLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
     char* brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
+    template <std::size_t Slot>
+    char* brailleColouredLine(char* p, const std::uint8_t* unit, std::size_t length,
+                              int line) const;
+    void makeBrailleRows();
+    // The choices of line `line` of a picture of `cells` cells a line, and how far apart
+    // those of two cells are (0: all of a line's cells have its own).
+    const std::uint32_t* choicesFor(std::size_t cells, int line, std::size_t& step) const;
     template <int H, int W, int Columns>
     LineWriter groupsWriter(bool runs) const;
     template <int H, int W>

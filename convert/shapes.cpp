@@ -64,10 +64,11 @@ std::string characterOf(CellShape shape, unsigned pattern) {
     return {};
 }
 
-void TextTable::assign(const std::vector<std::string>& texts) {
+void TextTable::assign(const std::vector<std::string>& texts, std::size_t longStride) {
     m_longest = 0;
     for (const std::string& t : texts) m_longest = std::max(m_longest, t.size());
     m_stride = std::max<std::size_t>((m_longest + 15) / 16 * 16, 16);
+    if (m_stride > 64 && longStride > m_stride) m_stride = longStride;
     // The last text may be read as a chunk of up to 64 bytes.
     m_bytes.assign(texts.size() * m_stride + 64, '\0');
     m_lengths.resize(texts.size());

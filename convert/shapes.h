@@ -39,7 +39,9 @@ std::string characterOf(CellShape shape, unsigned pattern);
 /// Texts of equal stride, each padded, so that one is copied as a whole chunk.
 class TextTable {
 public:
-    void assign(const std::vector<std::string>& texts);
+    /// Holds `texts`, at a stride of the longest rounded up to 16 bytes, or of `longStride`
+    /// where it is longer and that is more than 64.
+    void assign(const std::vector<std::string>& texts, std::size_t longStride = 0);
     /// Empties the table for texts of at most `stride` bytes (a multiple of 16), added by add().
     void start(std::size_t stride);
     void add(std::string_view text);

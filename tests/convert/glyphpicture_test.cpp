@@ -111,6 +111,8 @@ TEST(GlyphPicturesTest, WritesWhatTheRasterPathWrites) {
         Text(),
         Text(" "),
         text::toCp936("Hello, 世界! 0xDEADBEEF"),
+        // Rows of three runs of ink in a byte's 6 columns.
+        Text("mmm"),
         text::toCp936("你好，世界！（ABC）“引号”"),
         // Bytes that form no character: a lone lead byte at the end and inside, and a byte
         // with no glyph.
