@@ -201,6 +201,11 @@ void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out
     if (m_shapes) {
         // As the shaped writer does: whole within the drain's size, else line by line.
         if (drain && pictureSize(length) <= drain->size) drain = nullptr;
+        if (!drain) {
+            appendPicture(out, pictureSize(length),
+                          [&](char* p) { return writeWhole(p, from, length); });
+            return;
+        }
         out += m_pictureStart;
         const std::size_t line = m_shapes->lineSize(length);
         for (int top = 0; top < m_shapes->lines(); ++top) {

@@ -294,7 +294,6 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
     : m_style(style),
       m_geometry(shapes::geometryOf(style.shape)),
       m_close(style.colouring.on() ? std::string(kSgrDefaultForeground) : std::string()) {
-    m_style.tables.reset();
     std::memcpy(m_closeChunk, m_close.data(), m_close.size());
     const shapes::Geometry g = m_geometry;
     const unsigned patterns = 1u << (g.rows * g.columns);

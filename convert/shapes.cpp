@@ -200,7 +200,8 @@ std::vector<std::string> groupTexts(Geometry g, int columns,
     return texts;
 }
 
-ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
+ShapeTables::ShapeTables(const PictureStyle& style)
+    : shape(style.shape), cellBound(ShapedCells::cellBoundOf(style)) {
     const Geometry g = geometryOf(style.shape);
     const unsigned patterns = 1u << (g.rows * g.columns);
     const bool markup = style.cellCss.has_value();
@@ -284,6 +285,11 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
 }
 
 std::size_t ShapedCells::cellBound(const PictureStyle& style) {
+    if (style.tables) return style.tables->cellBound;
+    return cellBoundOf(style);
+}
+
+std::size_t ShapedCells::cellBoundOf(const PictureStyle& style) {
     std::size_t cell = std::max(style.ink.size(), style.blank.size());
     if (style.shape != CellShape::Pixels)
         cell = style.cellCss ? htmlCell("\u2588", *style.cellCss).size() : 3;

@@ -134,6 +134,8 @@ public:
     explicit ShapeTables(const PictureStyle& style);
 
     CellShape shape;
+    /// ShapedCells::cellBound of the style.
+    std::size_t cellBound = 0;
     TextTable cells;
     TextTable groups;
     TextTable raw;
@@ -154,6 +156,8 @@ public:
     /// The most bytes a cell takes in `style`, and what a line adds to its cells at most.
     static std::size_t cellBound(const PictureStyle& style);
     static std::size_t lineBound(const PictureStyle& style);
+    /// cellBound as made, where the style's tables keep it made once.
+    static std::size_t cellBoundOf(const PictureStyle& style);
 
     /// Writes the cells of line `line` of the picture: pixel rows y … y + rows − 1 (at most the
     /// shape's rows; those below are white) over columns from … from + count − 1 (past them
