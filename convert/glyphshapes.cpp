@@ -93,11 +93,7 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
             if constexpr (Runs) after = bits & kLast ? 1u << kBits : 0;
         }
     }
-    if (Runs && after) {
-        std::memcpy(p, m_closeChunk, sizeof m_closeChunk);
-        p += m_close.size();
-    }
-    return p;
+    return Runs && after ? closed(p) : p;
 }
 
 namespace {
@@ -153,11 +149,7 @@ char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::s
             inked = ink;
         }
     }
-    if (inked) {
-        std::memcpy(p, m_closeChunk, sizeof m_closeChunk);
-        p += m_close.size();
-    }
-    return p;
+    return inked ? closed(p) : p;
 }
 
 const std::uint32_t* GlyphShapes::choicesFor(std::size_t cells, int line, std::size_t& step) const {
@@ -217,11 +209,7 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
             inked = ink;
         }
     }
-    if (inked) {
-        std::memcpy(p, m_closeChunk, sizeof m_closeChunk);
-        p += m_close.size();
-    }
-    return p;
+    return inked ? closed(p) : p;
 }
 
 void GlyphShapes::makeColumns(std::size_t cells) const {

@@ -58,6 +58,11 @@ private:
     char* brailleColouredLine(char* p, const std::uint8_t* unit, std::size_t length,
                               int line) const;
     void makeBrailleRows();
+    // What closes the colour of a line's last cells, at p; returns its end.
+    char* closed(char* p) const {
+        std::memcpy(p, m_closeChunk, sizeof m_closeChunk);
+        return p + m_close.size();
+    }
     // The choices of line `line` of a picture of `cells` cells a line, and how far apart
     // those of two cells are (0: all of a line's cells have its own).
     const std::uint32_t* choicesFor(std::size_t cells, int line, std::size_t& step) const;
