@@ -335,5 +335,7 @@ int main(int argc, char** argv) {
           "glyphs:ink:", "glyphs:", true},
          {"From the glyphs, per output byte: a 24-bit gradient against no colour (goal: at most "
           "1.5)",
-          "glyphs:gradient:", "glyphs:", true}});
+          "glyphs:gradient:", "glyphs:", true},
+         {"From the glyphs, per output byte: a 24-bit gradient against the ink in one colour",
+          "glyphs:gradient:", "glyphs:ink:", true}});
 }

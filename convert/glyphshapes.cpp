@@ -76,6 +76,19 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
     const char* const bytes = groups.bytes;
     const std::uint32_t* const lengths = groups.lengths;
     unsigned after = 0;
+    if constexpr (H == 2 && Columns == 6 && !Runs) {
+        // Both rows' 6 bits as one look-up: r0 + 256·r1 + 3·r0 is 4 times r0 + 64·r1.
+#pragma GCC unroll 2
+        for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
+            std::uint16_t both;
+            std::memcpy(&both, unit, 2);
+            const std::uint32_t four = both + 3u * (both & 0x3Fu);
+            std::memcpy(p, bytes + four * (Stride / 4), Stride);
+            p += lengths[four >> 2];
+        }
+        return p;
+    }
+#pragma GCC unroll 2
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
         const std::uint32_t rows = rowsOf<H>(unit);
 #pragma GCC unroll 6
