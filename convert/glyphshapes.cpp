@@ -361,6 +361,7 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         const shapes::TextTable narrow = std::move(m_groups);
         const std::size_t longest = narrow.longest() * static_cast<std::size_t>(6 / columns);
         m_groups.start((longest + 15) / 16 * 16);
+        m_groups.reserve(std::size_t{1} << 12);
         char text[kLongestChunk];
         for (std::uint32_t rows = 0; rows < 1u << 12; ++rows) {
             std::size_t at = 0;

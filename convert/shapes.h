@@ -45,14 +45,24 @@ public:
     /// Empties the table for texts of at most `stride` bytes (a multiple of 16), added by add().
     void start(std::size_t stride);
     void add(std::string_view text);
+    /// Makes room for `texts` more texts at once.
+    void reserve(std::size_t texts) {
+        m_bytes.reserve((m_lengths.size() + texts) * m_stride + 64);
+        m_lengths.reserve(m_lengths.size() + texts);
+    }
     /// Adds the text that `write` writes at the pointer it is given (at most the stride, and
     /// up to 16 bytes past that) and whose end it returns.
     template <class Write>
     void addWith(Write&& write) {
         const std::size_t at = m_lengths.size() * m_stride;
-        // Room for this text and a chunk of 64 bytes read from it, grown by half at a time.
-        if (m_bytes.size() < at + m_stride + 64)
-            m_bytes.resize(std::max(at + m_stride + 64, m_bytes.size() + m_bytes.size() / 2));
+        // Room for this text and a chunk of 64 bytes read from it, grown by half at a time
+        // (within the room reserved).
+        const std::size_t need = at + m_stride + 64;
+        if (m_bytes.size() < need) {
+            std::size_t grown = std::max(need, m_bytes.size() + m_bytes.size() / 2);
+            if (need <= m_bytes.capacity()) grown = std::min(grown, m_bytes.capacity());
+            m_bytes.resize(grown);
+        }
         const std::size_t length =
             static_cast<std::size_t>(write(m_bytes.data() + at) - (m_bytes.data() + at));
         m_lengths.push_back(static_cast<std::uint32_t>(length));
