@@ -185,35 +185,40 @@ char* GlyphPictures::writeShapedLines(char* p, std::size_t from, std::size_t len
 
 char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, int top,
                                 int lines) const {
-    if (m_shapes) return writeShapedLines(p, from, length, top, lines);
     static constexpr auto writers = lineWriters(std::make_index_sequence<kLongestCell>{});
     return (this->*writers[m_cellLength - 1])(p, from, length, top, lines);
 }
 
 char* GlyphPictures::writeWhole(char* p, std::size_t from, std::size_t length) const {
     p = std::copy(m_pictureStart.begin(), m_pictureStart.end(), p);
-    p = writeLines(p, from, length, 0, m_shapes ? m_shapes->lines() : kGlyphRows);
+    p = m_shapes ? writeShapedLines(p, from, length, 0, m_shapes->lines())
+                 : writeLines(p, from, length, 0, kGlyphRows);
     return std::copy(m_pictureEnd.begin(), m_pictureEnd.end(), p);
+}
+
+void GlyphPictures::writeShaped(std::size_t from, std::size_t length, std::string& out,
+                                const Drain* drain) const {
+    // As the shaped writer does: whole within the drain's size, else line by line.
+    if (drain && pictureSize(length) <= drain->size) drain = nullptr;
+    if (!drain) {
+        appendPicture(out, pictureSize(length),
+                      [&](char* p) { return writeWhole(p, from, length); });
+        return;
+    }
+    out += m_pictureStart;
+    const std::size_t line = m_shapes->lineSize(length);
+    for (int top = 0; top < m_shapes->lines(); ++top) {
+        appendPicture(out, line,
+                      [&](char* p) { return writeShapedLines(p, from, length, top, 1); });
+        if (drain && out.size() >= drain->size) drain->take(out);
+    }
+    out += m_pictureEnd;
 }
 
 void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out,
                           const Drain* drain) const {
     if (m_shapes) {
-        // As the shaped writer does: whole within the drain's size, else line by line.
-        if (drain && pictureSize(length) <= drain->size) drain = nullptr;
-        if (!drain) {
-            appendPicture(out, pictureSize(length),
-                          [&](char* p) { return writeWhole(p, from, length); });
-            return;
-        }
-        out += m_pictureStart;
-        const std::size_t line = m_shapes->lineSize(length);
-        for (int top = 0; top < m_shapes->lines(); ++top) {
-            appendPicture(out, line,
-                          [&](char* p) { return writeShapedLines(p, from, length, top, 1); });
-            if (drain && out.size() >= drain->size) drain->take(out);
-        }
-        out += m_pictureEnd;
+        writeShaped(from, length, out, drain);
         return;
     }
     const std::size_t line = lineSize(length);

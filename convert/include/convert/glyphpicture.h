@@ -92,8 +92,10 @@ public:
 private:
     // A shape of characters or colours: its lines' cells.
     std::shared_ptr<const glyphshapes::GlyphShapes> m_shapes;
-    // Lines top … top + lines − 1 of a run's picture in that style.
+    // Lines top … top + lines − 1 of a run's picture in that style, and write() in it.
     char* writeShapedLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
+    void writeShaped(std::size_t from, std::size_t length, std::string& out,
+                     const Drain* drain) const;
     std::string m_lineStart;
     std::string m_lineBreak;
     std::string m_pictureStart;
