@@ -233,11 +233,20 @@ GradientWalk::GradientWalk(const std::vector<Rgb>& stops, std::size_t count)
     : m_stops(stops),
       m_den(count > 1 ? static_cast<std::int64_t>(count - 1) : 0),
       m_step(stops.empty() ? 0 : static_cast<std::int64_t>(stops.size() - 1)) {
-    if (stops.size() >= 2 && m_den > 0) startStretch();
+    if (stops.size() < 2 || m_den == 0) {
+        m_still = true;
+        m_stillColour = stops.empty() ? Rgb{} : stops.front();
+        return;
+    }
+    startStretch();
 }
 
 void GradientWalk::startStretch() {
-    if (m_stop + 1 >= m_stops.size()) return;
+    if (m_stop + 1 >= m_stops.size()) {
+        m_still = true;
+        m_stillColour = m_stops.back();
+        return;
+    }
     const Rgb a = m_stops[m_stop], b = m_stops[m_stop + 1];
     const std::int64_t from[3] = {a.r, a.g, a.b}, to[3] = {b.r, b.g, b.b};
     for (int ch = 0; ch < 3; ++ch) {

@@ -239,25 +239,35 @@ std::size_t openStride(const PictureStyle& style, std::size_t after) {
 void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
                  std::vector<int>& colourOf, std::string_view after) {
     colourOf.resize(count);
+    int* const colours = colourOf.data();
+    opens.reserve(count);
     const Opens making(style);
     GradientWalk walk(style.colouring.stops, count);
+    // What follows each opening, as one chunk where it is short.
+    char afterChunk[32] = {};
+    const bool shortAfter = after.size() <= sizeof afterChunk;
+    if (shortAfter && !after.empty()) std::memcpy(afterChunk, after.data(), after.size());
     Rgb lastRgb{};
-    int lastKey = -1;
+    int lastKey = -1, last = static_cast<int>(opens.size()) - 1;
     for (std::size_t i = 0; i < count; ++i) {
         const Rgb rgb = walk.next();
         // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
         // run of them is one colour to a terminal.
         if (i == 0 || rgb != lastRgb) {
             const int key = making.keyOf(rgb);
-            if (key != lastKey)
+            if (key != lastKey) {
                 opens.addWith([&](char* p) {
                     p = making.write(p, rgb, key);
-                    return std::copy(after.begin(), after.end(), p);
+                    if (!shortAfter) return std::copy(after.begin(), after.end(), p);
+                    std::memcpy(p, afterChunk, sizeof afterChunk);
+                    return p + after.size();
                 });
+                ++last;
+            }
             lastRgb = rgb;
             lastKey = key;
         }
-        colourOf[i] = static_cast<int>(opens.size() - 1);
+        colours[i] = last;
     }
 }
 

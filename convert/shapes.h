@@ -51,7 +51,8 @@ public:
         m_lengths.reserve(m_lengths.size() + texts);
     }
     /// Adds the text that `write` writes at the pointer it is given (at most the stride, and
-    /// up to 16 bytes past that) and whose end it returns.
+    /// up to 32 bytes past its end, within the stride and 64 bytes more) and whose end it
+    /// returns.
     template <class Write>
     void addWith(Write&& write) {
         const std::size_t at = m_lengths.size() * m_stride;

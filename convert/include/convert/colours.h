@@ -51,9 +51,7 @@ public:
     GradientWalk(const std::vector<Rgb>& stops, std::size_t count);
     /// The colour at the next position, from 0 on; the last one past count − 1.
     Rgb next() {
-        const std::vector<Rgb>& stops = m_stops;
-        if (stops.size() < 2 || m_den == 0) return stops.empty() ? Rgb{} : stops.front();
-        if (m_stop + 1 >= stops.size()) return stops.back();
+        if (m_still) return m_stillColour;
         const Rgb c{static_cast<std::uint8_t>(m_quotient[0]),
                     static_cast<std::uint8_t>(m_quotient[1]),
                     static_cast<std::uint8_t>(m_quotient[2])};
@@ -77,6 +75,9 @@ private:
     void startStretch();
 
     const std::vector<Rgb>& m_stops;
+    // Whether every colour from here on is m_stillColour: a single stop, or the last one.
+    bool m_still = false;
+    Rgb m_stillColour{};
     // Position at·(k − 1) along the k stops, as a stop and a remainder of den = count − 1;
     // the position grows by k − 1 at each step.
     std::int64_t m_den = 0;
