@@ -36,6 +36,10 @@ __attribute__((always_inline)) inline unsigned bitsOf(std::uint32_t rows, int fr
     return bits;
 }
 
+// The slot of a gradient's texts for texts of `bytes` at most: 32, 48 or 64 (what takes() lets
+// through needs at most 48).
+std::size_t slotFor(std::size_t bytes) { return bytes <= 32 ? 32 : bytes <= 48 ? 48 : 64; }
+
 // The longest text that a look-up copies as one chunk, and the longest of a group (longer ones,
 // rare, are copied in a second chunk).
 constexpr std::size_t kLongestChunk = 64;
@@ -110,8 +114,8 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
 }
 
 namespace {
+
 using Bytes = std::uint8_t __attribute__((vector_size(16)));
-}  // namespace
 
 // The three braille cells of a unit's four rows: each row's dots, from a table of its 64
 // patterns, or-ed together, 16 bytes at a time.
@@ -124,6 +128,8 @@ __attribute__((always_inline)) inline Bytes brailleCells(const std::uint8_t* row
     };
     return of(0) | of(1) | of(2) | of(3);
 }
+
+}  // namespace
 
 char* GlyphShapes::brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int) const {
     // Each cell is three bytes.
@@ -311,10 +317,11 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         if (!c.on()) return;
         // One colour is the same on every line.
         m_byLine = c.stops.size() == 1 || c.axis == GradientAxis::Lines;
-        m_slot = shapes::openStride(style, 0);
+        m_slot = slotFor(shapes::openStride(style, 0));
         if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
-        m_line = m_slot == 32 ? &GlyphShapes::brailleColouredLine<32>
-                              : &GlyphShapes::brailleColouredLine<64>;
+        m_line = m_slot == 32   ? &GlyphShapes::brailleColouredLine<32>
+                 : m_slot == 48 ? &GlyphShapes::brailleColouredLine<48>
+                                : &GlyphShapes::brailleColouredLine<64>;
         return;
     }
     if (c.stops.size() > 1) {
@@ -323,8 +330,8 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         m_cells.assign(cellTexts);
         m_byLine = c.axis == GradientAxis::Lines;
         const bool whole = style.shape == CellShape::Pixels;
-        m_slot = std::max<std::size_t>(shapes::openStride(style, whole ? style.ink.size() : 0),
-                                       (m_close.size() + style.blank.size() + 15) / 16 * 16);
+        m_slot = slotFor(std::max(shapes::openStride(style, whole ? style.ink.size() : 0),
+                                  m_close.size() + style.blank.size()));
         if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
         switch (style.shape) {
             case CellShape::Pixels:

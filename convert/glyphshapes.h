@@ -87,8 +87,8 @@ private:
     char m_closeChunk[16] = {};
     // Groups of cells: each group's text by its bits (then after an inked cell).
     shapes::TextTable m_groups;
-    // Uncoloured braille: for each of the 4 rows, the three cells' bytes of each of its 64
-    // patterns, 16 bytes apart.
+    // Braille: for each of the 4 rows, the three cells' bytes of each of its 64 patterns, 16
+    // bytes apart (the first row's with the bits that every cell has).
     std::vector<std::uint8_t> m_brailleRows;
     // The gradient: each cell's text by its pattern; for each column (or line) the four
     // choices of what comes before its cell (for pixels, with the cell), by whether the cell
@@ -100,7 +100,6 @@ private:
     mutable std::vector<std::uint32_t> m_choices;
     mutable shapes::TextTable m_pool;
     mutable std::size_t m_columnsFor = ~std::size_t{0};
-    mutable shapes::TextTable m_opens;
     mutable std::vector<int> m_colourOf;
 };
 
