@@ -124,8 +124,7 @@ enum class Colours { None, Ink, Gradient };
 // A picture in a style of characters, or coloured, from a BitRaster as charpic-cli writes it,
 // the text's D "Ruvo": its time against that of the pixels (bits/…/d:4) is its time per input
 // pixel against theirs; its bytes are those written.
-void styled(benchmark::State& state, convert::CellShape shape, Colours colours, bool vertical) {
-    const text::Text text = bench::mixedText(static_cast<std::size_t>(state.range(0)));
+convert::PictureStyle styleOf(convert::CellShape shape, Colours colours) {
     convert::PictureStyle style{"Ruvo", "    ", "\n"};
     style.shape = shape;
     style.cellColumns = 4;
@@ -135,6 +134,12 @@ void styled(benchmark::State& state, convert::CellShape shape, Colours colours, 
         style.colouring = {
             {{255, 0, 0}, {255, 215, 0}, {0, 0, 255}}, {}, convert::ColourDepth::TrueColour};
     convert::prepareTables(style);
+    return style;
+}
+
+void styled(benchmark::State& state, convert::CellShape shape, Colours colours, bool vertical) {
+    const text::Text text = bench::mixedText(static_cast<std::size_t>(state.range(0)));
+    const convert::PictureStyle style = styleOf(shape, colours);
     const convert::PicturePlan plan = convert::planPicture(
         text, vertical ? convert::Layout::Vertical : convert::Layout::Horizontal, style);
     raster::BitRaster raster(static_cast<int>(convert::kPixelsPerByte * text.length() + 2),
@@ -146,6 +151,33 @@ void styled(benchmark::State& state, convert::CellShape shape, Colours colours, 
     for (auto _ : state) {
         out.clear();
         convert::writePicture(plan, raster, style, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The same styles from the text, as charpic-cli writes a horizontal line: its glyphs looked up
+// and its picture written from their rows; then that of the text but its first character, so
+// that no two pictures in a row are of one width (a gradient's colours are made for a width).
+void styledFromGlyphs(benchmark::State& state, convert::CellShape shape, Colours colours) {
+    const text::Text text = bench::mixedText(static_cast<std::size_t>(state.range(0)));
+    convert::GlyphPictures writer(styleOf(shape, colours));
+    if (!writer.usable()) {
+        state.SkipWithError("not written from the glyphs");
+        return;
+    }
+    const font::PanelFont& font = font::PanelFont::standard();
+    const std::size_t first = text.charLengthAt(0);
+    std::string out;
+    out.reserve(2 * writer.pictureSize(text.length()) + 64);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        out.clear();
+        static_cast<void>(writer.take(text, font));
+        writer.write(0, text.length(), out, nullptr);
+        writer.write(first, text.length() - first, out, nullptr);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -252,6 +284,19 @@ int main(int argc, char** argv) {
             add("gradient:", Colours::Gradient);
         }
     }
+    for (const auto& [name, shape] : shapes) {
+        const auto add = [&](const std::string& prefix, Colours colours) {
+            benchmark::RegisterBenchmark(("glyphs:" + prefix + name).c_str(), styledFromGlyphs,
+                                         shape, colours)
+                ->ArgNames({"n"})
+                ->Args({82})
+                ->Args({1000})
+                ->Apply(repeated);
+        };
+        add("", Colours::None);
+        add("ink:", Colours::Ink);
+        add("gradient:", Colours::Gradient);
+    }
     benchmark::RegisterBenchmark("drawText/82", drawText)->Apply(repeated);
     benchmark::RegisterBenchmark("drawBits/82", drawBits)->Apply(repeated);
     return bench::runWithRatios(
@@ -277,5 +322,20 @@ int main(int argc, char** argv) {
          {"Per output byte: pixels, the ink in one colour against none (goal: at most 1.5)",
           "ink:pixels", "bits", true, "", "/d:4"},
          {"Per output byte: pixels, a 24-bit gradient against none (goal: at most 1.5)",
-          "gradient:pixels", "bits", true, "", "/d:4"}});
+          "gradient:pixels", "bits", true, "", "/d:4"},
+         {"From the glyphs (charpic-cli's lines), per input pixel: half against pixels (goal: at "
+          "most 1)",
+          "glyphs:half", "glyphs:pixels"},
+         {"From the glyphs, per input pixel: quadrant against pixels (goal: at most 1)",
+          "glyphs:quadrant", "glyphs:pixels"},
+         {"From the glyphs, per input pixel: braille against pixels (goal: at most 1)",
+          "glyphs:braille", "glyphs:pixels"},
+         {"From the glyphs, per output byte: the ink in one colour against none (goal: at most "
+          "1.5)",
+          "glyphs:ink:", "glyphs:", true},
+         {"From the glyphs, per output byte: a 24-bit gradient against no colour (goal: at most "
+          "1.5)",
+          "glyphs:gradient:", "glyphs:", true},
+         {"From the glyphs, per output byte: a 24-bit gradient against the ink in one colour",
+          "glyphs:gradient:", "glyphs:ink:", true}});
 }

@@ -229,6 +229,40 @@ Rgb gradientAt(const std::vector<Rgb>& stops, std::size_t at, std::size_t count)
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 
+GradientWalk::GradientWalk(const std::vector<Rgb>& stops, std::size_t count)
+    : m_stops(stops),
+      m_den(count > 1 ? static_cast<std::int64_t>(count - 1) : 0),
+      m_step(stops.empty() ? 0 : static_cast<std::int64_t>(stops.size() - 1)) {
+    if (stops.size() < 2 || m_den == 0) {
+        m_still = true;
+        m_stillColour = stops.empty() ? Rgb{} : stops.front();
+        return;
+    }
+    startStretch();
+}
+
+void GradientWalk::startStretch() {
+    if (m_stop + 1 >= m_stops.size()) {
+        m_still = true;
+        m_stillColour = m_stops.back();
+        return;
+    }
+    const Rgb a = m_stops[m_stop], b = m_stops[m_stop + 1];
+    const std::int64_t from[3] = {a.r, a.g, a.b}, to[3] = {b.r, b.g, b.b};
+    for (int ch = 0; ch < 3; ++ch) {
+        const std::int64_t x = from[ch] * (m_den - m_rem) + to[ch] * m_rem + m_den / 2;
+        m_quotient[ch] = x / m_den;
+        m_remainder[ch] = x % m_den;
+        // A step adds (b − a)·(k − 1), split by den rounding down, so that the remainder
+        // added is from 0 to den − 1.
+        const std::int64_t add = (to[ch] - from[ch]) * m_step;
+        std::int64_t q = add / m_den, r = add % m_den;
+        if (r < 0) r += m_den, --q;
+        m_addQuotient[ch] = q;
+        m_addRemainder[ch] = r;
+    }
+}
+
 int nearestPaletteColour(Rgb c) {
     // The cube's nearest colour is each channel's nearest level; the nearest grey, the one
     // nearest the channels' mean. Then the nearer of the two.

@@ -13,6 +13,7 @@
 #endif
 
 #include "append.h"
+#include "glyphshapes.h"
 
 namespace convert {
 
@@ -22,7 +23,13 @@ GlyphPictures::GlyphPictures(const PictureStyle& style)
       m_pictureStart(style.pictureStart),
       m_pictureEnd(style.pictureEnd),
       m_cellLength(style.ink.size()) {
-    // Cells of other shapes, colours and a place within a width are the other writers'.
+    // A place within a width is the other writers'; other shapes and colours, on a terminal,
+    // are written by groups of cells.
+    if (glyphshapes::GlyphShapes::takes(style)) {
+        m_shapes = std::make_shared<const glyphshapes::GlyphShapes>(style);
+        m_usable = true;
+        return;
+    }
     if (style.shape != CellShape::Pixels || style.colouring.on() || style.alignWidth != 0) return;
     if (style.ink.size() != style.blank.size() || style.ink.empty() ||
         style.ink.size() > kLongestCell)
@@ -237,6 +244,7 @@ constexpr auto textRunWriters(std::index_sequence<Length...>) {
 }  // namespace
 
 std::size_t GlyphPictures::pictureSize(std::size_t length) const {
+    if (m_shapes) return m_shapes->pictureSize(length);
     return addSizes(timesSizes(static_cast<std::size_t>(kGlyphRows), lineSize(length)),
                     addSizes(m_pictureStart.size(), m_pictureEnd.size()));
 }
@@ -244,6 +252,17 @@ std::size_t GlyphPictures::pictureSize(std::size_t length) const {
 std::size_t GlyphPictures::lineSize(std::size_t length) const {
     return addSizes(timesSizes(timesSizes(std::size_t{kPixelsPerByte}, length), m_cellLength),
                     addSizes(m_lineStart.size(), m_lineBreak.size()));
+}
+
+char* GlyphPictures::writeShapedLines(char* p, std::size_t from, std::size_t length, int top,
+                                      int lines) const {
+    const std::uint8_t* const units = m_units.data() + kGlyphRows * from;
+    for (int line = top; line < top + lines; ++line) {
+        p = std::copy(m_lineStart.begin(), m_lineStart.end(), p);
+        p = m_shapes->line(p, units, length, line);
+        p = std::copy(m_lineBreak.begin(), m_lineBreak.end(), p);
+    }
+    return p;
 }
 
 char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, int top,
@@ -254,12 +273,36 @@ char* GlyphPictures::writeLines(char* p, std::size_t from, std::size_t length, i
 
 char* GlyphPictures::writeWhole(char* p, std::size_t from, std::size_t length) const {
     p = std::copy(m_pictureStart.begin(), m_pictureStart.end(), p);
-    p = writeLines(p, from, length, 0, kGlyphRows);
+    p = m_shapes ? writeShapedLines(p, from, length, 0, m_shapes->lines())
+                 : writeLines(p, from, length, 0, kGlyphRows);
     return std::copy(m_pictureEnd.begin(), m_pictureEnd.end(), p);
+}
+
+void GlyphPictures::writeShaped(std::size_t from, std::size_t length, std::string& out,
+                                const Drain* drain) const {
+    // As the shaped writer does: whole within the drain's size, else line by line.
+    if (drain && pictureSize(length) <= drain->size) drain = nullptr;
+    if (!drain) {
+        appendPicture(out, pictureSize(length),
+                      [&](char* p) { return writeWhole(p, from, length); });
+        return;
+    }
+    out += m_pictureStart;
+    const std::size_t line = m_shapes->lineSize(length);
+    for (int top = 0; top < m_shapes->lines(); ++top) {
+        appendPicture(out, line,
+                      [&](char* p) { return writeShapedLines(p, from, length, top, 1); });
+        if (drain && out.size() >= drain->size) drain->take(out);
+    }
+    out += m_pictureEnd;
 }
 
 void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out,
                           const Drain* drain) const {
+    if (m_shapes) {
+        writeShaped(from, length, out, drain);
+        return;
+    }
     const std::size_t line = lineSize(length);
     // Parts of whole lines, as writePicture makes them; a picture within the drain's size is
     // written whole.

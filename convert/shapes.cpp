@@ -64,10 +64,11 @@ std::string characterOf(CellShape shape, unsigned pattern) {
     return {};
 }
 
-void TextTable::assign(const std::vector<std::string>& texts) {
+void TextTable::assign(const std::vector<std::string>& texts, std::size_t longStride) {
     m_longest = 0;
     for (const std::string& t : texts) m_longest = std::max(m_longest, t.size());
     m_stride = std::max<std::size_t>((m_longest + 15) / 16 * 16, 16);
+    if (m_stride > 64 && longStride > m_stride) m_stride = longStride;
     // The last text may be read as a chunk of up to 64 bytes.
     m_bytes.assign(texts.size() * m_stride + 64, '\0');
     m_lengths.resize(texts.size());
@@ -85,11 +86,7 @@ void TextTable::start(std::size_t stride) {
 }
 
 void TextTable::add(std::string_view text) {
-    const std::size_t at = m_lengths.size() * m_stride;
-    m_bytes.resize(at + m_stride + 64, '\0');
-    std::memcpy(m_bytes.data() + at, text.data(), text.size());
-    m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
-    m_longest = std::max(m_longest, text.size());
+    addWith([&](char* p) { return std::copy(text.begin(), text.end(), p); });
 }
 
 namespace {
@@ -104,46 +101,107 @@ public:
         else
             m_start =
                 style.colouring.depth == ColourDepth::Palette256 ? "\x1b[38;5;" : "\x1b[38;2;";
+        m_short = m_start.size() <= sizeof m_startChunk;
+        if (m_short) std::memcpy(m_startChunk, m_start.data(), m_start.size());
     }
-    // The text that opens `c`, valid until the next call.
-    std::string_view of(Rgb c) {
-        char* p = m_text;
-        p = std::copy(m_start.begin(), m_start.end(), p);
+    // What tells the texts of colours apart: the palette's index in 256 colours, else the
+    // colour itself.
+    int keyOf(Rgb c) const {
+        if (!m_style.cellCss && m_style.colouring.depth == ColourDepth::Palette256)
+            return nearestPaletteColour(c);
+        return c.r << 16 | c.g << 8 | c.b;
+    }
+    // Writes the text that opens `c`, of key `key`, at p (up to 4 bytes past its end may be
+    // written) and returns its end.
+    char* write(char* p, Rgb c, int key) const {
+        if (m_short) {
+            std::memcpy(p, m_startChunk, sizeof m_startChunk);
+            p += m_start.size();
+        } else {
+            p = std::copy(m_start.begin(), m_start.end(), p);
+        }
         if (m_style.cellCss) {
             constexpr char kHex[] = "0123456789abcdef";
             for (const std::uint8_t v : {c.r, c.g, c.b}) *p++ = kHex[v >> 4], *p++ = kHex[v & 15];
-            p = std::copy_n(";\">", 3, p);
-        } else if (m_style.colouring.depth == ColourDepth::Palette256) {
-            p = number(p, nearestPaletteColour(c));
-            *p++ = 'm';
+            return std::copy_n(";\">", 3, p);
+        }
+        if (m_style.colouring.depth == ColourDepth::Palette256) {
+            p = number(p, key);
         } else {
             p = number(p, c.r);
             *p++ = ';';
             p = number(p, c.g);
             *p++ = ';';
             p = number(p, c.b);
-            *p++ = 'm';
         }
-        return {m_text, static_cast<std::size_t>(p - m_text)};
+        *p++ = 'm';
+        return p;
     }
-    std::size_t stride() const { return (m_start.size() + 16 + 15) / 16 * 16; }
+    // The longest text that write() writes, and what it may write past that.
+    std::size_t longest() const { return m_start.size() + 16; }
 
 private:
+    // The decimal digits of each number below 256, in 4 bytes, and how many they are.
+    struct Digits {
+        char text[256][4];
+        std::uint8_t length[256];
+    };
+    static constexpr Digits kDigits = [] {
+        Digits d{};
+        for (int v = 0; v < 256; ++v) {
+            int n = 0;
+            if (v >= 100) d.text[v][n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) d.text[v][n++] = static_cast<char>('0' + v / 10 % 10);
+            d.text[v][n++] = static_cast<char>('0' + v % 10);
+            d.length[v] = static_cast<std::uint8_t>(n);
+        }
+        return d;
+    }();
     static char* number(char* p, int v) {
-        if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-        if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-        *p++ = static_cast<char>('0' + v % 10);
-        return p;
+        std::memcpy(p, kDigits.text[v], 4);
+        return p + kDigits.length[v];
     }
 
     const PictureStyle& m_style;
     std::string m_start;
-    char m_text[512];
+    bool m_short = false;
+    char m_startChunk[16] = {};
 };
 
 }  // namespace
 
-ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
+std::vector<std::string> groupTexts(Geometry g, int columns,
+                                    const std::vector<std::string>& cellTexts,
+                                    const std::vector<std::string>& rawTexts, bool runs,
+                                    std::string_view open, std::string_view close) {
+    const int bits = g.rows * columns, groupCells = columns / g.columns;
+    const unsigned count = 1u << bits;
+    std::vector<std::string> texts(runs ? 2 * count : count);
+    for (unsigned index = 0; index < count; ++index) {
+        bool inked[2] = {false, true};
+        for (int k = 0; k < groupCells; ++k) {
+            unsigned pattern = 0;
+            for (int r = 0; r < g.rows; ++r)
+                pattern |= ((index >> (columns * r + k * g.columns)) & ((1u << g.columns) - 1))
+                           << (g.columns * r);
+            if (!runs) {
+                texts[index] += cellTexts[pattern];
+                continue;
+            }
+            for (unsigned before = 0; before < 2; ++before) {
+                std::string& text = texts[before * count + index];
+                if (pattern && !inked[before]) text += open;
+                if (!pattern && inked[before]) text += close;
+                text += pattern ? rawTexts[pattern] : cellTexts[0];
+                inked[before] = pattern != 0;
+            }
+        }
+    }
+    return texts;
+}
+
+ShapeTables::ShapeTables(const PictureStyle& style)
+    : shape(style.shape), cellBound(ShapedCells::cellBoundOf(style)) {
     const Geometry g = geometryOf(style.shape);
     const unsigned patterns = 1u << (g.rows * g.columns);
     const bool markup = style.cellCss.has_value();
@@ -167,27 +225,50 @@ ShapeTables::ShapeTables(const PictureStyle& style) : shape(style.shape) {
     cells.assign(cellTexts);
     raw.assign(rawTexts);
     // A group is 8 / rows columns of cells, its index those columns' bits row by row.
-    const int groupColumns = 8 / g.rows, groupCells = groupColumns / g.columns;
-    std::vector<std::string> groupTexts(256), inkTexts(oneColour && merge ? 512 : 0);
-    for (unsigned index = 0; index < 256; ++index) {
-        bool inked[2] = {false, true};
-        for (int k = 0; k < groupCells; ++k) {
-            unsigned pattern = 0;
-            for (int r = 0; r < g.rows; ++r)
-                pattern |= ((index >> (groupColumns * r + k * g.columns)) & ((1u << g.columns) - 1))
-                           << (g.columns * r);
-            groupTexts[index] += cellTexts[pattern];
-            for (unsigned before = 0; before < inkTexts.size() / 256; ++before) {
-                std::string& text = inkTexts[before << 8 | index];
-                if (pattern && !inked[before]) text += open;
-                if (!pattern && inked[before]) text += close;
-                text += pattern ? rawTexts[pattern] : cellTexts[0];
-                inked[before] = pattern != 0;
+    const int groupColumns = 8 / g.rows;
+    groups.assign(groupTexts(g, groupColumns, cellTexts, rawTexts, false, open, close));
+    inkGroups.assign(oneColour && merge
+                         ? groupTexts(g, groupColumns, cellTexts, rawTexts, true, open, close)
+                         : std::vector<std::string>());
+}
+
+std::size_t openStride(const PictureStyle& style, std::size_t after) {
+    return (Opens(style).longest() + after + 4 + 15) / 16 * 16;
+}
+
+void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
+                 std::vector<int>& colourOf, std::string_view after) {
+    colourOf.resize(count);
+    int* const colours = colourOf.data();
+    opens.reserve(count);
+    const Opens making(style);
+    GradientWalk walk(style.colouring.stops, count);
+    // What follows each opening, as one chunk where it is short.
+    char afterChunk[32] = {};
+    const bool shortAfter = after.size() <= sizeof afterChunk;
+    if (shortAfter && !after.empty()) std::memcpy(afterChunk, after.data(), after.size());
+    Rgb lastRgb{};
+    int lastKey = -1, last = static_cast<int>(opens.size()) - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rgb rgb = walk.next();
+        // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
+        // run of them is one colour to a terminal.
+        if (i == 0 || rgb != lastRgb) {
+            const int key = making.keyOf(rgb);
+            if (key != lastKey) {
+                opens.addWith([&](char* p) {
+                    p = making.write(p, rgb, key);
+                    if (!shortAfter) return std::copy(after.begin(), after.end(), p);
+                    std::memcpy(p, afterChunk, sizeof afterChunk);
+                    return p + after.size();
+                });
+                ++last;
             }
+            lastRgb = rgb;
+            lastKey = key;
         }
+        colours[i] = last;
     }
-    groups.assign(groupTexts);
-    inkGroups.assign(inkTexts);
 }
 
 ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines)
@@ -208,29 +289,17 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
         return;
     }
     const bool byLine = c.axis == GradientAxis::Lines;
-    const std::size_t count = std::max<std::size_t>(byLine ? lines : widest, 1);
-    std::vector<int>& colourOf = byLine ? m_colourOfLine : m_colourOfColumn;
-    colourOf.resize(count);
-    Opens opens(style);
-    m_opens.start(opens.stride());
-    std::string_view last;
-    Rgb lastRgb{};
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rgb rgb = gradientAt(c.stops, i, count);
-        // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
-        // run of them is one colour to a terminal.
-        if (i == 0 || rgb != lastRgb) {
-            const std::string_view open = opens.of(rgb);
-            if (i == 0 || open != std::string_view(m_opens.at(m_opens.size() - 1),
-                                                   m_opens.length(m_opens.size() - 1)))
-                m_opens.add(open);
-            lastRgb = rgb;
-        }
-        colourOf[i] = static_cast<int>(m_opens.size() - 1);
-    }
+    m_opens.start(openStride(style, 0));
+    columnOpens(style, std::max<std::size_t>(byLine ? lines : widest, 1), m_opens,
+                byLine ? m_colourOfLine : m_colourOfColumn);
 }
 
 std::size_t ShapedCells::cellBound(const PictureStyle& style) {
+    if (style.tables) return style.tables->cellBound;
+    return cellBoundOf(style);
+}
+
+std::size_t ShapedCells::cellBoundOf(const PictureStyle& style) {
     std::size_t cell = std::max(style.ink.size(), style.blank.size());
     if (style.shape != CellShape::Pixels)
         cell = style.cellCss ? htmlCell("\u2588", *style.cellCss).size() : 3;

@@ -39,10 +39,36 @@ std::string characterOf(CellShape shape, unsigned pattern);
 /// Texts of equal stride, each padded, so that one is copied as a whole chunk.
 class TextTable {
 public:
-    void assign(const std::vector<std::string>& texts);
+    /// Holds `texts`, at a stride of the longest rounded up to 16 bytes, or of `longStride`
+    /// where it is longer and that is more than 64.
+    void assign(const std::vector<std::string>& texts, std::size_t longStride = 0);
     /// Empties the table for texts of at most `stride` bytes (a multiple of 16), added by add().
     void start(std::size_t stride);
     void add(std::string_view text);
+    /// Makes room for `texts` more texts at once.
+    void reserve(std::size_t texts) {
+        m_bytes.reserve((m_lengths.size() + texts) * m_stride + 64);
+        m_lengths.reserve(m_lengths.size() + texts);
+    }
+    /// Adds the text that `write` writes at the pointer it is given (at most the stride, and
+    /// up to 32 bytes past its end, within the stride and 64 bytes more) and whose end it
+    /// returns.
+    template <class Write>
+    void addWith(Write&& write) {
+        const std::size_t at = m_lengths.size() * m_stride;
+        // Room for this text and a chunk of 64 bytes read from it, grown by half at a time
+        // (within the room reserved).
+        const std::size_t need = at + m_stride + 64;
+        if (m_bytes.size() < need) {
+            std::size_t grown = std::max(need, m_bytes.size() + m_bytes.size() / 2);
+            if (need <= m_bytes.capacity()) grown = std::min(grown, m_bytes.capacity());
+            m_bytes.resize(grown);
+        }
+        const std::size_t length =
+            static_cast<std::size_t>(write(m_bytes.data() + at) - (m_bytes.data() + at));
+        m_lengths.push_back(static_cast<std::uint32_t>(length));
+        m_longest = std::max(m_longest, length);
+    }
     std::size_t size() const { return m_lengths.size(); }
     std::size_t stride() const { return m_stride; }
     std::size_t longest() const { return m_longest; }
@@ -91,6 +117,24 @@ private:
     std::size_t m_longest = 0;
 };
 
+/// The texts of the groups of cells of a shape of `g`, `columns` pixel columns wide (whole
+/// cells) and g.rows high, by index: those columns' bits row by row, from bit 0, each cell's
+/// text from `cellTexts` by its pattern. With `runs` (the ink in one colour on a terminal),
+/// twice as many: each group after a blank cell, then (from index 2^bits on) after an inked
+/// one, inked cells from `rawTexts` with `open` before each run of them and `close` after it.
+std::vector<std::string> groupTexts(Geometry g, int columns,
+                                    const std::vector<std::string>& cellTexts,
+                                    const std::vector<std::string>& rawTexts, bool runs,
+                                    std::string_view open, std::string_view close);
+
+/// The colours of a gradient over `count` columns (or lines) of a picture in `style`: what
+/// opens each, followed by `after`, added to `opens` (started for a stride of at least
+/// openStride(style, |after|)), once for a run of neighbours that one text opens; and the
+/// index in `opens` of each column's.
+std::size_t openStride(const PictureStyle& style, std::size_t after);
+void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
+                 std::vector<int>& colourOf, std::string_view after = {});
+
 /// What a shaped style's pictures share: each cell's text by its pattern and each group's by
 /// its 8 bits; for colours, the characters that a colour is put around and what closes it; for
 /// the ink in one colour on a terminal, each group's text with the colour set at the start of
@@ -101,6 +145,8 @@ public:
     explicit ShapeTables(const PictureStyle& style);
 
     CellShape shape;
+    /// ShapedCells::cellBound of the style.
+    std::size_t cellBound = 0;
     TextTable cells;
     TextTable groups;
     TextTable raw;
@@ -121,6 +167,8 @@ public:
     /// The most bytes a cell takes in `style`, and what a line adds to its cells at most.
     static std::size_t cellBound(const PictureStyle& style);
     static std::size_t lineBound(const PictureStyle& style);
+    /// cellBound as made, where the style's tables keep it made once.
+    static std::size_t cellBoundOf(const PictureStyle& style);
 
     /// Writes the cells of line `line` of the picture: pixel rows y … y + rows − 1 (at most the
     /// shape's rows; those below are white) over columns from … from + count − 1 (past them

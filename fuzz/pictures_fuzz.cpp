@@ -175,23 +175,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        style.lineBreak);
     check(at == horizontal.size(), "the horizontal picture has more than 12 lines");
 
-    // Straight from the glyphs, where the raster holds the whole picture: the same bytes,
-    // whole and in parts.
-    convert::GlyphPictures taken(style);
-    if (taken.usable() && atOneOne && rasterWidth >= static_cast<int>(6 * n + 1) &&
-        rasterHeight > convert::kGlyphRows && convert::GlyphPictures::isOneLine(text)) {
+    // Straight from the glyphs, where the raster holds the whole picture: the same bytes as
+    // the untrimmed horizontal picture in the style, whole and in parts (in any style that the
+    // glyphs' writer takes: of pixels, and below in the other shapes and in colours).
+    const bool wholeRaster = atOneOne && rasterWidth >= static_cast<int>(6 * n + 1) &&
+                             rasterHeight > convert::kGlyphRows &&
+                             convert::GlyphPictures::isOneLine(text);
+    const auto checkGlyphs = [&](const convert::PictureStyle& in, const std::string& expected) {
+        convert::GlyphPictures taken(in);
+        if (!taken.usable() || !wholeRaster) return;
         static_cast<void>(taken.take(text, font::PanelFont::standard()));
         std::string out(convert::kPictureSeparator);
         taken.write(0, n, out, nullptr);
-        check(out == horizontal, "the picture from the glyphs differs from the raster's");
+        check(out == expected, "the picture from the glyphs differs from the raster's");
         std::string parts, rest(convert::kPictureSeparator);
         const convert::Drain drain{partSize, [&](std::string& s) {
                                        parts += s;
                                        s.clear();
                                    }};
         taken.write(0, n, rest, &drain);
-        check(parts + rest == horizontal, "the glyphs' picture in parts differs from it whole");
-    }
+        check(parts + rest == expected, "the glyphs' picture in parts differs from it whole");
+    };
+    checkGlyphs(style, horizontal);
 
     // Cut to a width: TextCutter's pieces, found by its marks, are those of the walk over the
     // characters; and their pictures written at once in text's style are each one's alone.
@@ -271,6 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            }};
                 convert::writePicture(p, bits, in, rest, convert::Writers::Fastest, &drain);
                 check(taken + rest == fromBits, "a shaped picture written in parts differs");
+                if (p.layout == convert::Layout::Horizontal && !p.trim)
+                    checkGlyphs(in, std::string(convert::kPictureSeparator) + fromBits);
                 return fromBits;
             };
             const std::string plain = writtenIn(shaped);

@@ -48,11 +48,73 @@ const std::vector<convert::PictureStyle>& styles() {
     return all;
 }
 
+// A terminal's styles that are written by groups of cells: each shape, uncoloured, in one
+// colour and in gradients over columns and lines, at both depths, and coloured pixels of D of
+// each length of group (up to the chunk of 64 bytes).
+convert::PictureStyle styled(convert::CellShape shape, std::vector<convert::Rgb> stops,
+                             convert::GradientAxis axis = convert::GradientAxis::Columns,
+                             convert::ColourDepth depth = convert::ColourDepth::TrueColour,
+                             convert::PictureStyle style = {"#", " ", "\n"}) {
+    style.shape = shape;
+    style.colouring = {std::move(stops), axis, depth};
+    convert::prepareTables(style);
+    return style;
+}
+
+const std::vector<convert::PictureStyle>& shapedStyles() {
+    using convert::CellShape, convert::GradientAxis, convert::ColourDepth;
+    const std::vector<convert::Rgb> red = {{255, 0, 0}},
+                                    three = {{255, 0, 0}, {255, 215, 0}, {0, 0, 255}},
+                                    two = {{10, 200, 30}, {250, 250, 250}};
+    static const std::vector<convert::PictureStyle> all = [&] {
+        std::vector<convert::PictureStyle> styles;
+        for (const CellShape shape :
+             {CellShape::Half, CellShape::Quadrant, CellShape::Braille, CellShape::Pixels}) {
+            if (shape != CellShape::Pixels) styles.push_back(styled(shape, {}));
+            styles.push_back(styled(shape, red, GradientAxis::Columns, ColourDepth::Palette256));
+            styles.push_back(styled(shape, red));
+            styles.push_back(styled(shape, three));
+            styles.push_back(styled(shape, two, GradientAxis::Columns, ColourDepth::Palette256));
+            styles.push_back(styled(shape, three, GradientAxis::Lines));
+            styles.push_back(styled(shape, two, GradientAxis::Lines, ColourDepth::Palette256));
+        }
+        styles.push_back(styled(CellShape::Half, {}, {}, {}, {"", "", "\r\n", "> "}));
+        for (const convert::PictureStyle& d :
+             {convert::PictureStyle{"Ruvo", "    ", "\n"},
+              {"田", "  ", "\r\n"},
+              {"#", "", "\n"},
+              {"0123456789abcdefghijk", "                     ", "\n"}})
+            for (const auto& stops : {red, three})
+                for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256})
+                    styles.push_back(
+                        styled(CellShape::Pixels, stops, GradientAxis::Columns, depth, d));
+        return styles;
+    }();
+    return all;
+}
+
+// Every style that the writer takes.
+std::vector<convert::PictureStyle> everyStyle() {
+    std::vector<convert::PictureStyle> every = styles();
+    every.insert(every.end(), shapedStyles().begin(), shapedStyles().end());
+    return every;
+}
+
+// What a test's trace names a style by.
+std::string nameOf(const convert::PictureStyle& style) {
+    return style.ink + " shape " + std::to_string(static_cast<int>(style.shape)) + ", " +
+           std::to_string(style.colouring.stops.size()) + " stops, axis " +
+           std::to_string(static_cast<int>(style.colouring.axis)) + ", depth " +
+           std::to_string(static_cast<int>(style.colouring.depth));
+}
+
 TEST(GlyphPicturesTest, WritesWhatTheRasterPathWrites) {
     const std::vector<Text> texts = {
         Text(),
         Text(" "),
         text::toCp936("Hello, 世界! 0xDEADBEEF"),
+        // Rows of three runs of ink in a byte's 6 columns.
+        Text("mmm"),
         text::toCp936("你好，世界！（ABC）“引号”"),
         // Bytes that form no character: a lone lead byte at the end and inside, and a byte
         // with no glyph.
@@ -64,23 +126,30 @@ TEST(GlyphPicturesTest, WritesWhatTheRasterPathWrites) {
         Text("\xa2\xa1x"),
         text::toCp936(std::string(300, 'W') + "中文字符图"),
     };
-    for (const convert::PictureStyle& style : styles()) {
+    for (const convert::PictureStyle& style : everyStyle()) {
         convert::GlyphPictures pictures(style);
-        ASSERT_TRUE(pictures.usable()) << style.ink;
+        ASSERT_TRUE(pictures.usable()) << nameOf(style);
         for (const Text& text : texts) {
-            SCOPED_TRACE(style.ink + ": \"" + text.bytes() + "\"");
+            SCOPED_TRACE(nameOf(style) + ": \"" + text.bytes() + "\"");
             EXPECT_FALSE(pictures.take(text, font()));
             std::string out = "before";
             pictures.write(0, text.length(), out, nullptr);
             EXPECT_EQ(out, drawnAndWritten(text, style));
-            EXPECT_EQ(pictures.pictureSize(text.length()), out.size() - 6);
+            // Exact where every cell is as long; a bound where they differ.
+            const convert::PicturePlan plan =
+                convert::planPicture(text, convert::Layout::Horizontal, style);
+            EXPECT_EQ(pictures.pictureSize(text.length()), plan.size);
+            EXPECT_LE(out.size() - 6, plan.size);
         }
     }
 }
 
 TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {
     const Text line = text::toCp936("Ab中文,x·y田$ z\x81");
-    for (const convert::PictureStyle& style : {styles()[0], styles()[3], styles()[8]}) {
+    for (const convert::PictureStyle& style :
+         {styles()[0], styles()[3], styles()[8], shapedStyles()[0], shapedStyles()[4],
+          shapedStyles()[10], shapedStyles()[17], shapedStyles()[18], shapedStyles()[23],
+          shapedStyles().back()}) {
         convert::GlyphPictures pictures(style);
         EXPECT_FALSE(pictures.take(line, font()));
         std::vector<convert::GlyphPictures::Run> runs;
@@ -88,7 +157,7 @@ TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {
         for (std::size_t from = 0; from < line.length(); from += line.charLengthAt(from)) {
             for (std::size_t to = from; to < line.length();) {
                 to += line.charLengthAt(to);
-                SCOPED_TRACE(style.ink + ", bytes " + std::to_string(from) + " to " +
+                SCOPED_TRACE(nameOf(style) + ", bytes " + std::to_string(from) + " to " +
                              std::to_string(to));
                 const Text part(line.bytes().substr(from, to - from));
                 std::string out = "before";
@@ -143,12 +212,16 @@ TEST(GlyphPicturesTest, ACutLinesPiecesAtOnceAreEachAlone) {
 
 TEST(GlyphPicturesTest, ALargePictureGoesToTheDrainInTheRasterPathsParts) {
     const Text text = text::toCp936(std::string(120, 'x') + "a中 Ruvo工作室");
-    for (const convert::PictureStyle& style : {styles()[0], styles()[3], styles()[9]}) {
+    for (const convert::PictureStyle& style :
+         {styles()[0], styles()[3], styles()[9], shapedStyles()[0], shapedStyles()[10],
+          shapedStyles()[17], shapedStyles().back()}) {
         convert::GlyphPictures pictures(style);
         EXPECT_FALSE(pictures.take(text, font()));
         const std::size_t line = convert::rowsSize(1, 6 * text.length(), style);
+        const std::size_t lines =
+            12 / static_cast<std::size_t>(convert::cellPixels(style.shape).rows);
         for (const std::size_t size : {std::size_t{1}, std::size_t{700}, line * 5, line * 100}) {
-            SCOPED_TRACE(style.ink + ", parts of " + std::to_string(size));
+            SCOPED_TRACE(nameOf(style) + ", parts of " + std::to_string(size));
             std::vector<std::string> expected, taken;
             const auto drainTo = [size](std::vector<std::string>& parts) {
                 return convert::Drain{size, [&parts](std::string& s) {
@@ -162,8 +235,8 @@ TEST(GlyphPicturesTest, ALargePictureGoesToTheDrainInTheRasterPathsParts) {
             pictures.write(0, text.length(), out, &glyphDrain);
             EXPECT_EQ(taken, expected);
             EXPECT_EQ(out, rest);
-            if (size < line) {
-                EXPECT_EQ(taken.size(), 12u);
+            if (size == 1) {
+                EXPECT_EQ(taken.size(), lines);
             }
         }
     }
@@ -179,22 +252,30 @@ TEST(GlyphPicturesTest, OnlyCellsOfOneLengthThatAPatternHolds) {
     EXPECT_FALSE(convert::GlyphPictures::isOneLine(Text("a\n")));
 }
 
-// Cells of other shapes, colours and a place within a width are for the other writers.
-TEST(GlyphPicturesTest, OnlyPlainPixels) {
+// A place within a width, and markup in other shapes or colours, are for the other writers;
+// and coloured pixels of a D longer than a pattern holds.
+TEST(GlyphPicturesTest, NotPlacedNorMarkedUpInShapes) {
     const convert::PictureStyle plain{"#", " ", "\n"};
     ASSERT_TRUE(convert::GlyphPictures(plain).usable());
-    for (const auto shape :
-         {convert::CellShape::Half, convert::CellShape::Quadrant, convert::CellShape::Braille}) {
-        convert::PictureStyle style = plain;
-        style.shape = shape;
-        EXPECT_FALSE(convert::GlyphPictures(style).usable());
+    for (const auto shape : {convert::CellShape::Half, convert::CellShape::Quadrant,
+                             convert::CellShape::Braille, convert::CellShape::Pixels}) {
+        convert::PictureStyle placed = plain;
+        placed.shape = shape;
+        placed.alignWidth = 80;
+        EXPECT_FALSE(convert::GlyphPictures(placed).usable());
+        convert::PictureStyle markup = plain;
+        markup.shape = shape;
+        markup.cellCss = "";
+        markup.colouring.stops = {{255, 0, 0}};
+        EXPECT_FALSE(convert::GlyphPictures(markup).usable());
     }
     convert::PictureStyle coloured = plain;
     coloured.colouring.stops = {{255, 0, 0}};
+    EXPECT_TRUE(convert::GlyphPictures(coloured).usable());
+    coloured.ink = std::string(22, '#');
     EXPECT_FALSE(convert::GlyphPictures(coloured).usable());
-    convert::PictureStyle placed = plain;
-    placed.alignWidth = 80;
-    EXPECT_FALSE(convert::GlyphPictures(placed).usable());
+    coloured.ink.clear();
+    EXPECT_FALSE(convert::GlyphPictures(coloured).usable());
 }
 
 }  // namespace

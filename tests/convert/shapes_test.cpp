@@ -367,4 +367,24 @@ TEST(ColoursTest, CssColoursAndThePalette) {
     EXPECT_EQ(convert::cssHex({255, 0, 16}), "#ff0010");
 }
 
+// A gradient's colours one after another are those of each position on its own.
+TEST(ColoursTest, AWalkAlongAGradientMeetsEachOfItsColours) {
+    const std::vector<convert::Rgb> all = {{255, 0, 0}, {255, 215, 0}, {0, 0, 255},
+                                           {7, 250, 3}, {0, 0, 0},     {255, 255, 255}};
+    for (std::size_t k = 0; k <= all.size(); ++k) {
+        const std::vector<convert::Rgb> stops(all.begin(), all.begin() + static_cast<long>(k));
+        for (const std::size_t count :
+             {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+              std::size_t{7}, std::size_t{64}, std::size_t{491}, std::size_t{492},
+              std::size_t{6001}, std::size_t{436'902}}) {
+            convert::GradientWalk walk(stops, count);
+            for (std::size_t at = 0; at < count; ++at) {
+                const convert::Rgb walked = walk.next(),
+                                   alone = convert::gradientAt(stops, at, count);
+                ASSERT_EQ(walked, alone) << k << " stops, " << at << " of " << count;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,11 +17,17 @@
 
 namespace convert {
 
+namespace glyphshapes {
+class GlyphShapes;
+}
+
 /// Every character is drawn in its own cell and a glyph lies wholly inside its cell, so line y
 /// of a horizontal picture is row y of each glyph in turn, 6 pixels a byte: a picture can be
 /// written from the glyphs' rows, 6 cells at a time from a table of the 64 patterns that 6
 /// cells make, without drawing the text first. The bytes are those that drawForPicture (with
 /// no raster width) and writePicture give for an untrimmed horizontal plan of the same text.
+/// The pictures of a terminal in a shape of characters or in colours are written from the
+/// same rows a group of cells at a time (convert/glyphshapes.h).
 ///
 /// A writer is made once for a style and reused: take() looks up the glyphs of a text, write()
 /// appends the picture of any run of its bytes (the pieces of a cut line share one take()).
@@ -28,9 +35,10 @@ class GlyphPictures {
 public:
     explicit GlyphPictures(const PictureStyle& style);
 
-    /// Whether the style's pictures can be written so: cells of pixels, uncoloured and not
-    /// placed within a width, their ink and blank of the same length, from 1 to kLongestCell
-    /// bytes.
+    /// Whether the style's pictures can be written so: not placed within a width, and cells of
+    /// pixels, uncoloured, their ink and blank of the same length, from 1 to kLongestCell
+    /// bytes; or a terminal's cells in a shape of characters or in colours (an ink of 1 to
+    /// kLongestCell bytes, a blank of at most that).
     bool usable() const { return m_usable; }
 
     /// The longest cell that a style may have to be written so.
@@ -96,6 +104,12 @@ public:
     }
 
 private:
+    // A shape of characters or colours: its lines' cells.
+    std::shared_ptr<const glyphshapes::GlyphShapes> m_shapes;
+    // Lines top … top + lines − 1 of a run's picture in that style, and write() in it.
+    char* writeShapedLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
+    void writeShaped(std::size_t from, std::size_t length, std::string& out,
+                     const Drain* drain) const;
     std::string m_lineStart;
     std::string m_lineBreak;
     std::string m_pictureStart;

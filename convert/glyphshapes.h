@@ -1,0 +1,106 @@
+#pragma once
+
+// The lines of a horizontal picture in a shape of more pixels a cell or in colours, written
+// straight from its glyphs' 6-pixel units (glyphpicture.h) rather than read from a raster.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "convert/picture.h"
+#include "shapes.h"
+
+namespace convert::glyphshapes {
+
+/// A glyph's cell is 6 pixels wide for each byte and 12 rows high, so in a horizontal picture
+/// every cell of every shape lies within one byte's unit: a line's cells are those of each
+/// unit's rows in turn. Uncoloured or in one colour, a unit's cells are one or more groups of
+/// cells, each a look-up in a table of its text made once for the style (in one colour with
+/// the colour's runs: by whether the cell before it was inked). A gradient is written cell by
+/// cell, each inked cell after what its column's colour needs (made once for a picture's
+/// width), from a table of four choices by whether it and the cell before it are inked. The
+/// bytes are those of the shaped writer (shapes.h) for an untrimmed horizontal plan.
+class GlyphShapes {
+public:
+    /// Whether pictures in `style` are written so: on a terminal (not markup), in a shape of
+    /// characters or in colours, not placed within a width; cells of pixels with an ink of 1 to
+    /// 21 bytes and a blank of at most 21.
+    static bool takes(const PictureStyle& style);
+
+    explicit GlyphShapes(const PictureStyle& style);
+
+    /// Lines of a picture: the 12 pixel rows, as many a line as a cell has.
+    int lines() const { return kGlyphRows / m_geometry.rows; }
+
+    /// Bytes of the picture of `length` units at most, and of one of its lines, as the shaped
+    /// writer reckons them.
+    std::size_t pictureSize(std::size_t length) const;
+    std::size_t lineSize(std::size_t length) const;
+
+    /// Writes the cells of line `line` of the picture of `length` units from `units` (unit u's
+    /// rows at 12·u + r, each as 6 bits) at p, and returns their end. Up to kSlack bytes past
+    /// the end may be written.
+    char* line(char* p, const std::uint8_t* units, std::size_t length, int line) const {
+        return (this->*m_line)(p, units + m_geometry.rows * line, length, line);
+    }
+
+private:
+    using LineWriter = char* (GlyphShapes::*)(char*, const std::uint8_t*, std::size_t, int) const;
+
+    template <int H, int W, int Columns, bool Runs, std::size_t Stride>
+    char* groupsLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
+    template <int H, int W, bool Whole, std::size_t Slot>
+    char* cellsLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
+    char* brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
+    template <std::size_t Slot>
+    char* brailleColouredLine(char* p, const std::uint8_t* unit, std::size_t length,
+                              int line) const;
+    void makeBrailleRows();
+    // What closes the colour of a line's last cells, at p; returns its end.
+    char* closed(char* p) const {
+        std::memcpy(p, m_closeChunk, sizeof m_closeChunk);
+        return p + m_close.size();
+    }
+    // The choices of line `line` of a picture of `cells` cells a line, and how far apart
+    // those of two cells are (0: all of a line's cells have its own).
+    const std::uint32_t* choicesFor(std::size_t cells, int line, std::size_t& step) const;
+    template <int H, int W, int Columns>
+    LineWriter groupsWriter(bool runs) const;
+    template <int H, int W>
+    LineWriter cellsWriter() const;
+
+    // The gradient's choices for a picture of `cells` cells a line, made unless they are.
+    void makeColumns(std::size_t cells) const;
+    // The choices of `count` columns, or lines.
+    void makeChoices(std::size_t count) const;
+    // A choice: the slot of m_pool that holds its text, and its length.
+    static std::uint32_t choice(std::size_t slot, std::size_t length) {
+        return static_cast<std::uint32_t>(slot << 8 | length);
+    }
+
+    PictureStyle m_style;
+    shapes::Geometry m_geometry;
+    LineWriter m_line = nullptr;
+    std::string m_close;
+    char m_closeChunk[16] = {};
+    // Groups of cells: each group's text by its bits (then after an inked cell).
+    shapes::TextTable m_groups;
+    // Braille: for each of the 4 rows, the three cells' bytes of each of its 64 patterns, 16
+    // bytes apart (the first row's with the bits that every cell has).
+    std::vector<std::uint8_t> m_brailleRows;
+    // The gradient: each cell's text by its pattern; for each column (or line) the four
+    // choices of what comes before its cell (for pixels, with the cell), by whether the cell
+    // before and this one are inked (bit 1, bit 0); the slots of m_slot bytes they choose.
+    shapes::TextTable m_cells;
+    bool m_byLine = false;
+    std::size_t m_slot = 32;
+    // Made for the width of the picture last written (a writer is used by one thread).
+    mutable std::vector<std::uint32_t> m_choices;
+    mutable shapes::TextTable m_pool;
+    mutable std::size_t m_columnsFor = ~std::size_t{0};
+    mutable std::vector<int> m_colourOf;
+};
+
+}  // namespace convert::glyphshapes
