@@ -335,11 +335,12 @@ void GlyphPictures::writeRuns(std::span<const Run> runs, const PieceSizes& sizes
                               std::string_view separator, bool separateFirst,
                               std::string& out) const {
     const std::size_t units = sizes.bytes;
-    // Every line a byte of line break, every unit 6 cells a line; the spots count in 32 bits.
+    // Plain cells only: every line a byte of line break, every unit 6 cells a line; the spots
+    // count in 32 bits. Shapes and colours write each run as a picture of its own.
     const std::size_t textBound =
         addSizes(timesSizes(runs.size(), separator.size() + kGlyphRows),
                  timesSizes(timesSizes(units, kGlyphRows * kPixelsPerByte), m_cellLength));
-    if (m_lineStart.empty() && m_pictureStart.empty() && m_pictureEnd.empty() &&
+    if (!m_shapes && m_lineStart.empty() && m_pictureStart.empty() && m_pictureEnd.empty() &&
         m_lineBreak.size() == 1 && separator.size() <= 1 && sizes.shortest > 0 &&
         m_length < kSpotLimit / kGlyphRows && textBound < kSpotLimit) {
         if (m_spots.size() < units + 3) m_spots.resize(addSizes(units, 3));
