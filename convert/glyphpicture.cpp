@@ -342,7 +342,8 @@ void GlyphPictures::writeRuns(std::span<const Run> runs, const PieceSizes& sizes
                  timesSizes(timesSizes(units, kGlyphRows * kPixelsPerByte), m_cellLength));
     if (!m_shapes && m_lineStart.empty() && m_pictureStart.empty() && m_pictureEnd.empty() &&
         m_lineBreak.size() == 1 && separator.size() <= 1 && sizes.shortest > 0 &&
-        m_length < kSpotLimit / kGlyphRows && textBound < kSpotLimit) {
+        std::uint64_t{m_length} < kSpotLimit / kGlyphRows &&
+        std::uint64_t{textBound} < kSpotLimit) {
         if (m_spots.size() < units + 3) m_spots.resize(addSizes(units, 3));
         static constexpr auto writers = textRunWriters(std::make_index_sequence<kLongestCell>{});
         appendPicture(out, textBound, [&](char* p) {

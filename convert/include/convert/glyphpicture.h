@@ -144,7 +144,7 @@ private:
         std::uint32_t line;
         std::uint32_t spare;
     };
-    static constexpr std::size_t kSpotLimit = std::size_t{1} << 32;
+    static constexpr std::uint64_t kSpotLimit = std::uint64_t{1} << 32;
     mutable std::vector<Spot> m_spots;
 };
 
