@@ -228,15 +228,22 @@
     choose();
   }
 
-  // The fragment's font=…&size=…: a name the list lacks (a file, or a font of another
-  // computer) cannot be drawn from a link, and the note says so.
-  Module['charpicFontState'] = function (state) {
+  // The fragment's font=…&size=…, but for the controls in `kept` (the user's own, set while the
+  // module loaded): a name the list lacks (a file, or a font of another computer) cannot be
+  // drawn from a link, and the note says so.
+  Module['charpicFontState'] = function (state, kept) {
+    const mine = el => !!kept && kept.has(el);
     const n = Number(state.size);
-    size.value = 'size' in state && Number.isInteger(n) && n >= 6 && n <= 256 ? n : kDefaultSize;
+    if (!mine(size))
+      size.value = 'size' in state && Number.isInteger(n) && n >= 6 && n <= 256 ? n : kDefaultSize;
+    if (mine(fileInput) && fileInput.files.length) {
+      addFile(fileInput.files[0]);
+      return;
+    }
     const name = state.font || '';
     const value = [...faces.keys()].find(v => v === '' ? name === '' : faces.get(v).name === name);
-    select.value = value === undefined ? '' : value;
-    choose(true, value === undefined
+    if (!mine(select)) select.value = value === undefined ? '' : value;
+    choose(true, value === undefined && !mine(select)
                      ? '链接里的字体“' + name + '”是别处的字体文件或本机字体，链接带不过来：' +
                            '请用“字体文件”或“本机字体”再选一次。现在用面板字体画。'
                      : '');
@@ -249,6 +256,18 @@
            (px && px !== kDefaultSize ? '&size=' + px : '');
   };
 
+  // A font file dropped on the page is the file field's, even while the module loads (the
+  // browser would open it in the page's place).
+  document.addEventListener('dragover', event => {
+    if ([...event.dataTransfer.types].includes('Files')) event.preventDefault();
+  });
+  document.addEventListener('drop', event => {
+    if (!event.dataTransfer.files.length) return;
+    event.preventDefault();
+    fileInput.files = event.dataTransfer.files;
+    fileInput.dispatchEvent(new Event('change', {bubbles: true}));
+  });
+
   Module['charpicFontsStart'] = function () {
     // Unifont inflated and opened at the size once the page is idle, so that choosing it
     // takes what a picture takes.
@@ -259,14 +278,6 @@
     size.addEventListener('change', () => { choose(); });
     fileInput.addEventListener('change', () => {
       if (fileInput.files.length) addFile(fileInput.files[0]);
-    });
-    document.addEventListener('dragover', event => {
-      if ([...event.dataTransfer.types].includes('Files')) event.preventDefault();
-    });
-    document.addEventListener('drop', event => {
-      if (!event.dataTransfer.files.length) return;
-      event.preventDefault();
-      addFile(event.dataTransfer.files[0]);
     });
     localButton.addEventListener('click', async () => {
       if (await listLocalFonts()) select.focus();
