@@ -453,4 +453,111 @@ TEST_F(BrowserTest, StylesPlacesAndColoursAreCharpicClisAndTheAddressKeepsThem) 
     EXPECT_NE(facts["note"].find("“nope”不是颜色"), std::string::npos) << facts["note"];
 }
 
+TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
+    // The page's WebAssembly held back (cdp.py's "hold") while keys are typed into the shown
+    // controls, or (its "parsing") while values are put in them before the page's script has
+    // run, as a browser restoring a form would. The fragment gives only the other controls;
+    // the picture shown meanwhile, the start text's or none, is marked busy, and once the
+    // module is ready it is charpic-cli's of the controls as the user left them.
+    using Steps = std::vector<std::pair<std::string, std::string>>;
+    const auto retype = [](const std::string& id, const std::string& value) {
+        return Steps{{"eval", "document.getElementById('" + id +
+                                  "').focus(), document.getElementById('" + id + "').select(), ''"},
+                     {"type", value}};
+    };
+    struct Row {
+        const char* name;
+        std::string fragment;
+        std::vector<std::string> parsing;  // statements run before the page's script
+        Steps typed;                       // once the document is parsed
+        std::string controls;              // text|D|vertical|width|trim|blank|more options open
+        std::vector<std::string> args;     // of charpic-cli for the picture then
+        std::string hash;
+    };
+    Steps typedD = retype("chars", "#");
+    typedD.insert(typedD.end(),
+                  {{"eval", "document.getElementById('trim').focus(), ''"}, {"key", "Space"}});
+    Steps typedBoth = retype("text", "AB");
+    for (const auto& step : retype("chars", "#")) typedBoth.push_back(step);
+    const Row rows[] = {
+        {"typed, no address",
+         "",
+         {},
+         typedBoth,
+         "AB|#|false|0|false||false",
+         {"-c", "#", "AB"},
+         "#text=AB&display=%23&layout=horizontal"},
+        {"typed, the address gives the rest",
+         "#text=CD&display=%E7%94%B0&layout=vertical&width=40",
+         {},
+         typedD,
+         "CD|#|true|40|true||true",
+         {"-v", "-c", "#", "-w", "40", "--trim", "CD"},
+         "#text=CD&display=%23&layout=vertical&width=40&trim=1"},
+        {"set before the page's script ran",
+         "#text=CD&layout=vertical",
+         {"document.getElementById('text').value = 'AB'",
+          "document.getElementById('trim').checked = true"},
+         {},
+         "AB|Ruvo|true|0|true||true",
+         {"-v", "--trim", "AB"},
+         "#text=AB&display=Ruvo&layout=vertical&trim=1"},
+    };
+    const std::string start = cli({"--", "Ruvo工作室http://www.ruvo.example"});
+    const std::string state = R"([performance.getEntriesByName('charpic-ready').length,
+        String(window.charpicParsing), pre().getAttribute('aria-busy'),
+        pre().getAttribute('aria-label')].join('|'))";
+    const std::string controls = R"([$('text').value, $('chars').value, $('vertical').checked,
+        $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'))";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Steps steps = {{"eval",
+                        "window.$ = id => document.getElementById(id); "
+                        "window.pre = () => $('picture'); ''"}};
+        steps.insert(steps.end(), row.typed.begin(), row.typed.end());
+        // The address follows the picture a moment later: waited for, up to 20 s.
+        steps.insert(steps.end(),
+                     {{"eval", state},
+                      {"eval", "pre().textContent"},
+                      {"release", ""},
+                      {"eval", state},
+                      {"eval", "pre().textContent"},
+                      {"eval", controls},
+                      {"eval",
+                       "new Promise(done => { const until = performance.now() + 20000; "
+                       "const look = () => location.hash === " +
+                           pagetest::json(row.hash) +
+                           " || performance.now() > until ? done(location.hash) : "
+                           "setTimeout(look, 20); look(); })"}});
+        std::string job = "{\"url\": " +
+                          pagetest::json("file://" + std::string(CHARPIC_WEB_PAGE) + row.fragment) +
+                          ", \"hold\": true, \"parsing\": [";
+        for (const std::string& statement : row.parsing)
+            job += (job.back() == '[' ? "" : ", ") + pagetest::json(statement);
+        job += "], \"steps\": [";
+        for (const auto& [op, arg] : steps)
+            job += (job.back() == '[' ? "[" : ", [") + pagetest::json(op) + ", " +
+                   pagetest::json(arg) + "]";
+        job += "]}";
+        const std::vector<std::string> values = cdp(job);
+        // The last six evaluations: before the module, then once it is ready.
+        ASSERT_GE(values.size(), 6u);
+        const auto value = [&](std::size_t fromEnd) { return values[values.size() - fromEnd]; };
+        const bool parsing = !row.parsing.empty();
+        EXPECT_EQ(value(6),
+                  std::string("0|") + (parsing ? "true" : "undefined") + "|true|正在画字符图");
+        EXPECT_TRUE(value(5) == (row.fragment.empty() ? start : ""))
+            << "not the picture the page came with";
+        const std::string ready = std::string("1|") + (parsing ? "true" : "undefined") +
+                                  "||字符图：“" + row.controls.substr(0, row.controls.find('|')) +
+                                  "”";
+        EXPECT_EQ(value(4).substr(0, ready.size()), ready);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end() - 1, "--");
+        EXPECT_EQ(value(3), cli(args));
+        EXPECT_EQ(value(2), row.controls);
+        EXPECT_EQ(value(1), row.hash);
+    }
+}
+
 }  // namespace
