@@ -268,7 +268,8 @@
   Module['charpicToModule'] = toModule;
   Module['charpicFromModule'] = fromModule;
   Module['charpicChanged'] = () => changed();
-  Module['charpicUpdate'] = update;
+  // (Within a composition the picture waits for its end.)
+  Module['charpicUpdate'] = () => { if (!composing) update(); };
 
   function fragmentState() {
     const state = Object.create(null);

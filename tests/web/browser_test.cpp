@@ -1,8 +1,8 @@
 // The page in a real browser (Debian's headless Chromium), opened from file:// with its state
 // in the URL: the <pre> shows what charpic-cli prints, its lines are equally wide to the pixel,
 // markup that the user types stays text, the picture follows typing and input methods, a
-// fragment reached within the tab shows what it shows on a fresh load, and copying and
-// downloading give the picture as plain text.
+// fragment reached within the tab shows what it shows on a fresh load, copying and
+// downloading give the picture as plain text, and what is set while the module loads is kept.
 // Skipped, saying so, only when the page was not built (scripts/web.sh).
 #include <gtest/gtest.h>
 
@@ -509,12 +509,26 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
         pre().getAttribute('aria-label')].join('|'))";
     const std::string controls = R"([$('text').value, $('chars').value, $('vertical').checked,
         $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'))";
+    // The values of the evaluations of `steps` in the page at `fragment`, its module held.
+    const auto held = [](const std::string& fragment, const std::vector<std::string>& parsing,
+                         const Steps& steps) {
+        std::string job =
+            "{\"url\": " + pagetest::json("file://" + std::string(CHARPIC_WEB_PAGE) + fragment) +
+            ", \"hold\": true, \"parsing\": [";
+        for (const std::string& statement : parsing)
+            job += (job.back() == '[' ? "" : ", ") + pagetest::json(statement);
+        job += "], \"steps\": [[\"eval\", " +
+               pagetest::json(
+                   "window.$ = id => document.getElementById(id); "
+                   "window.pre = () => $('picture'); ''") +
+               "]";
+        for (const auto& [op, arg] : steps)
+            job += ", [" + pagetest::json(op) + ", " + pagetest::json(arg) + "]";
+        return cdp(job + "]}");
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Steps steps = {{"eval",
-                        "window.$ = id => document.getElementById(id); "
-                        "window.pre = () => $('picture'); ''"}};
-        steps.insert(steps.end(), row.typed.begin(), row.typed.end());
+        Steps steps = row.typed;
         // The address follows the picture a moment later: waited for, up to 20 s.
         steps.insert(steps.end(),
                      {{"eval", state},
@@ -529,17 +543,7 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
                            pagetest::json(row.hash) +
                            " || performance.now() > until ? done(location.hash) : "
                            "setTimeout(look, 20); look(); })"}});
-        std::string job = "{\"url\": " +
-                          pagetest::json("file://" + std::string(CHARPIC_WEB_PAGE) + row.fragment) +
-                          ", \"hold\": true, \"parsing\": [";
-        for (const std::string& statement : row.parsing)
-            job += (job.back() == '[' ? "" : ", ") + pagetest::json(statement);
-        job += "], \"steps\": [";
-        for (const auto& [op, arg] : steps)
-            job += (job.back() == '[' ? "[" : ", [") + pagetest::json(op) + ", " +
-                   pagetest::json(arg) + "]";
-        job += "]}";
-        const std::vector<std::string> values = cdp(job);
+        const std::vector<std::string> values = held(row.fragment, row.parsing, steps);
         // The last six evaluations: before the module, then once it is ready.
         ASSERT_GE(values.size(), 6u);
         const auto value = [&](std::size_t fromEnd) { return values[values.size() - fromEnd]; };
@@ -558,6 +562,24 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
         EXPECT_EQ(value(2), row.controls);
         EXPECT_EQ(value(1), row.hash);
     }
+    // A composition under way when the module is ready draws at its end.
+    const std::vector<std::string> values =
+        held("", {},
+             {{"eval", R"($('text').dispatchEvent(new CompositionEvent('compositionstart',
+                  {bubbles: true}));
+              $('text').value = '中Azi';
+              $('text').dispatchEvent(new InputEvent('input', {isComposing: true, bubbles: true}));
+              '')"},
+              {"release", ""},
+              {"eval", state},
+              {"eval", "pre().textContent"},
+              {"eval", R"($('text').value = '中A字';
+              $('text').dispatchEvent(new CompositionEvent('compositionend', {bubbles: true}));
+              [pre().getAttribute('aria-busy'), pre().textContent].join('|'))"}});
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[2], "1|undefined|true|正在画字符图");
+    EXPECT_TRUE(values[3] == start) << "a picture within the composition";
+    EXPECT_EQ(values[4], "|" + cli({"--", "中A字"}));
 }
 
 }  // namespace
