@@ -230,7 +230,8 @@
 
   // The fragment's font=…&size=…, but for the controls in `kept` (the user's own, set while the
   // module loaded): a name the list lacks (a file, or a font of another computer) cannot be
-  // drawn from a link, and the note says so.
+  // drawn from a link, and the note says so. True when the picture is to be drawn in a face
+  // other than the panel font, which this draws once the face is open.
   Module['charpicFontState'] = function (state, kept) {
     const mine = el => !!kept && kept.has(el);
     const n = Number(state.size);
@@ -238,7 +239,7 @@
       size.value = 'size' in state && Number.isInteger(n) && n >= 6 && n <= 256 ? n : kDefaultSize;
     if (mine(fileInput) && fileInput.files.length) {
       addFile(fileInput.files[0]);
-      return;
+      return true;
     }
     const name = state.font || '';
     const value = [...faces.keys()].find(v => v === '' ? name === '' : faces.get(v).name === name);
@@ -247,6 +248,7 @@
                      ? '链接里的字体“' + name + '”是别处的字体文件或本机字体，链接带不过来：' +
                            '请用“字体文件”或“本机字体”再选一次。现在用面板字体画。'
                      : '');
+    return select.value !== '' && sizeOf() !== null;
   };
   Module['charpicFontFragment'] = function () {
     const face = faces.get(select.value);

@@ -27,6 +27,7 @@
   const decoder = new TextDecoder();
   let picture = '';
   let composing = false;
+  let drawn = false;  // whether the module has drawn a picture
   let fragmentTimer = 0;
   // Beyond this many cells the <pre> shows the picture as plain text even where the font does
   // not line D and the blank up: laying out one inline block a cell takes the browser some 2 µs
@@ -257,6 +258,10 @@
     }
     describe(picture !== '');
     note.textContent = told;
+    // The shell's start picture may have been the first (see shell.html.in).
+    if (!drawn && !performance.getEntriesByName('charpic-first-picture').length)
+      performance.mark('charpic-first-picture');
+    drawn = true;
     if (Module['charpicRedrawn']) Module['charpicRedrawn']();
   }
   // For fonts.js: the picture in another face, as text, and its note.
@@ -285,7 +290,7 @@
     return state;
   }
   // The controls as the fragment says, but for those in `kept` (the user's own); the faces'
-  // once the module is ready.
+  // once the module is ready, true when their picture is drawn once a face is open.
   function readFragment(kept) {
     const state = fragmentState();
     // What the fragment does not say takes its start value, so that one address shows one
@@ -295,9 +300,10 @@
       const v = f.key in state ? state[f.key] : f.start;
       f.set(!f.valid || f.valid(v) ? v : f.start);
     }
-    if (ready && Module['charpicFontState']) Module['charpicFontState'](state, kept);
+    const facesDraw = ready && Module['charpicFontState'] && Module['charpicFontState'](state, kept);
     // Options away from their start values are shown (the faces are among them).
     if (fields.some(f => !f.always && f.get() !== f.start) || state.font) $('more').open = true;
+    return facesDraw;
   }
   function fragment() {
     // A lone surrogate has no UTF-8: it is written as U+FFFD, as the picture has it.
@@ -518,7 +524,7 @@
   let ready = false;
   const form = $('controls');
   const usersOwn = new Set();
-  function waitForModule() {
+  function markBusy() {
     if (pre.getAttribute('aria-busy') === 'true') return;
     pre.setAttribute('aria-busy', 'true');
     pre.setAttribute('aria-label', '正在画字符图');
@@ -528,11 +534,11 @@
     const el = event.target;
     // A button of a group changes the others too.
     for (const c of el.type === 'radio' ? form.elements[el.name] : [el]) usersOwn.add(c);
-    waitForModule();
+    markBusy();
   }
   for (const el of form.elements)
     if ((el.options || 'defaultValue' in el) && now(el) !== markup(el)) usersOwn.add(el);
-  if (usersOwn.size) waitForModule();
+  if (usersOwn.size) markBusy();
   readFragment(usersOwn);
   form.addEventListener('input', setByUser);
   form.addEventListener('change', setByUser);
@@ -551,20 +557,23 @@
   Module['onRuntimeInitialized'] = function () {
     ready = true;
     if (Module['charpicFontsStart']) Module['charpicFontsStart']();
-    if (Module['charpicFontState']) Module['charpicFontState'](fragmentState(), usersOwn);
-    window.addEventListener('hashchange', () => { readFragment(); update(); });
+    const facesDraw =
+        Module['charpicFontState'] && Module['charpicFontState'](fragmentState(), usersOwn);
+    window.addEventListener('hashchange', () => {
+      if (readFragment()) markBusy();
+      else update();
+    });
     $('copy').addEventListener('click', copyPicture);
     $('copy-link').addEventListener('click', copyLink);
     $('download').addEventListener('click', downloadText);
     $('copy-rich').addEventListener('click', copyRich);
     $('save-png').addEventListener('click', savePng);
-    // A composition under way draws at its end.
-    if (!composing) update();
+    // A composition under way draws at its end; a face other than the panel font, once it is
+    // open.
+    if (facesDraw) markBusy();
+    else if (!composing) update();
     // The address says what the user set meanwhile.
     if (usersOwn.size) fragmentTimer = setTimeout(writeFragment, 200);
-    // The shell's start picture may have been the first (see shell.html.in).
-    if (!performance.getEntriesByName('charpic-first-picture').length)
-      performance.mark('charpic-first-picture');
     performance.mark('charpic-ready');
   };
 })();

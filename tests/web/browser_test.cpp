@@ -509,6 +509,13 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
         pre().getAttribute('aria-label')].join('|'))";
     const std::string controls = R"([$('text').value, $('chars').value, $('vertical').checked,
         $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'))";
+    // `value` once `condition` holds, or after 20 s.
+    const auto until = [](const std::string& condition, const std::string& value) {
+        return "new Promise(done => { const until = performance.now() + 20000; "
+               "const look = () => (" +
+               condition + ") || performance.now() > until ? done(" + value +
+               ") : setTimeout(look, 20); look(); })";
+    };
     // The values of the evaluations of `steps` in the page at `fragment`, its module held.
     const auto held = [](const std::string& fragment, const std::vector<std::string>& parsing,
                          const Steps& steps) {
@@ -530,19 +537,15 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
         SCOPED_TRACE(row.name);
         Steps steps = row.typed;
         // The address follows the picture a moment later: waited for, up to 20 s.
-        steps.insert(steps.end(),
-                     {{"eval", state},
-                      {"eval", "pre().textContent"},
-                      {"release", ""},
-                      {"eval", state},
-                      {"eval", "pre().textContent"},
-                      {"eval", controls},
-                      {"eval",
-                       "new Promise(done => { const until = performance.now() + 20000; "
-                       "const look = () => location.hash === " +
-                           pagetest::json(row.hash) +
-                           " || performance.now() > until ? done(location.hash) : "
-                           "setTimeout(look, 20); look(); })"}});
+        steps.insert(
+            steps.end(),
+            {{"eval", state},
+             {"eval", "pre().textContent"},
+             {"release", ""},
+             {"eval", state},
+             {"eval", "pre().textContent"},
+             {"eval", controls},
+             {"eval", until("location.hash === " + pagetest::json(row.hash), "location.hash")}});
         const std::vector<std::string> values = held(row.fragment, row.parsing, steps);
         // The last six evaluations: before the module, then once it is ready.
         ASSERT_GE(values.size(), 6u);
@@ -580,6 +583,40 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
     EXPECT_EQ(values[2], "1|undefined|true|正在画字符图");
     EXPECT_TRUE(values[3] == start) << "a picture within the composition";
     EXPECT_EQ(values[4], "|" + cli({"--", "中A字"}));
+
+    // A face other than the panel font, chosen meanwhile or from the address: no picture but
+    // in it is shown once the module is ready (every one shown not busy is recorded).
+    const std::string unifont =
+        cli({"--font", "/usr/share/fonts/opentype/unifont/unifont.otf", "--", "Hi"});
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "Unifont chosen" : "Unifont from the address");
+        Steps steps = {{"eval", R"(window.shown = [];
+            new MutationObserver(() => {
+              if (pre().getAttribute('aria-busy') !== 'true') shown.push(pre().textContent);
+            }).observe(pre(), {childList: true, subtree: true, characterData: true,
+                               attributes: true});
+            '')"}};
+        if (chosen)
+            steps.push_back({"eval", R"($('face').value = 'Unifont';
+                $('face').dispatchEvent(new Event('change', {bubbles: true})); '')"});
+        // The address is written again only where the user set a control.
+        const std::string hash = chosen ? "#text=Hi&display=Ruvo&layout=horizontal&font=Unifont"
+                                        : "#text=Hi&font=Unifont";
+        steps.insert(
+            steps.end(),
+            {{"release", ""},
+             {"eval", until("performance.getEntriesByName('charpic-face-shown').length",
+                            "shown.filter(t => t !== pre().textContent).length + '|' + "
+                            "shown.length + '|' + pre().getAttribute('aria-busy')")},
+             {"eval", "pre().textContent"},
+             {"eval", until("location.hash === " + pagetest::json(hash), "location.hash")}});
+        const std::vector<std::string> faced =
+            held(chosen ? "#text=Hi" : "#text=Hi&font=Unifont", {}, steps);
+        ASSERT_EQ(faced.size(), 5u + chosen);
+        EXPECT_EQ(faced[faced.size() - 3], "0|1|null") << "another picture was shown";
+        EXPECT_EQ(faced[faced.size() - 2], unifont);
+        EXPECT_EQ(faced[faced.size() - 1], hash);
+    }
 }
 
 }  // namespace
