@@ -228,28 +228,37 @@
     choose();
   }
 
-  // The fragment's font=…&size=…, but for the controls in `kept` (the user's own, set while the
-  // module loaded): a name the list lacks (a file, or a font of another computer) cannot be
-  // drawn from a link, and the note says so. True when the picture is to be drawn in a face
-  // other than the panel font, which this draws once the face is open.
-  Module['charpicFontState'] = function (state, kept) {
+  // The fragment's font=…&size=… in their controls, but for those in `kept` (the user's own,
+  // set while the module loaded): the face's value, undefined where the list lacks the name.
+  function setFontState(state, kept) {
     const mine = el => !!kept && kept.has(el);
     const n = Number(state.size);
     if (!mine(size))
       size.value = 'size' in state && Number.isInteger(n) && n >= 6 && n <= 256 ? n : kDefaultSize;
-    if (mine(fileInput) && fileInput.files.length) {
-      addFile(fileInput.files[0]);
-      return true;
-    }
     const name = state.font || '';
     const value = [...faces.keys()].find(v => v === '' ? name === '' : faces.get(v).name === name);
     if (!mine(select)) select.value = value === undefined ? '' : value;
-    choose(true, value === undefined && !mine(select)
-                     ? '链接里的字体“' + name + '”是别处的字体文件或本机字体，链接带不过来：' +
+    size.disabled = select.value === '';
+    return mine(select) ? select.value : value;
+  }
+  // The same, and the picture drawn in the face: a name the list lacks (a file, or a font of
+  // another computer) cannot be drawn from a link, and the note says so. True when the picture
+  // is to be drawn in a face other than the panel font, which this draws once it is open.
+  Module['charpicFontState'] = function (state, kept) {
+    if (kept && kept.has(fileInput) && fileInput.files.length) {
+      addFile(fileInput.files[0]);
+      return true;
+    }
+    const value = setFontState(state, kept);
+    choose(true, value === undefined
+                     ? '链接里的字体“' + (state.font || '') + '”是别处的字体文件或本机字体，链接带不过来：' +
                            '请用“字体文件”或“本机字体”再选一次。现在用面板字体画。'
                      : '');
     return select.value !== '' && sizeOf() !== null;
   };
+  // The controls as the address has them at once, so that what is written to it before the
+  // module is ready keeps them.
+  setFontState(Module['charpicFragmentState'](), Module['charpicUsersOwn']);
   Module['charpicFontFragment'] = function () {
     const face = faces.get(select.value);
     if (!face || face.kind === 'panel') return '';

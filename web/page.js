@@ -540,6 +540,8 @@
     if ((el.options || 'defaultValue' in el) && now(el) !== markup(el)) usersOwn.add(el);
   if (usersOwn.size) markBusy();
   readFragment(usersOwn);
+  Module['charpicFragmentState'] = fragmentState;
+  Module['charpicUsersOwn'] = usersOwn;
   form.addEventListener('input', setByUser);
   form.addEventListener('change', setByUser);
   for (const box of [text, chars, blank, ink, gradient]) {

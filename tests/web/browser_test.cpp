@@ -584,6 +584,14 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
     EXPECT_TRUE(values[3] == start) << "a picture within the composition";
     EXPECT_EQ(values[4], "|" + cli({"--", "中A字"}));
 
+    // Leaving the page before then: the address keeps what the user set and the face.
+    Steps leaving = retype("text", "AB");
+    leaving.push_back({"eval", R"(window.dispatchEvent(new PageTransitionEvent('pagehide'));
+        [location.hash, performance.getEntriesByName('charpic-ready').length].join('|'))"});
+    const std::vector<std::string> left = held("#text=Hi&font=Unifont&size=24", {}, leaving);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.back(), "#text=AB&display=Ruvo&layout=horizontal&font=Unifont&size=24|0");
+
     // A face other than the panel font, chosen meanwhile or from the address: no picture but
     // in it is shown once the module is ready (every one shown not busy is recorded).
     const std::string unifont =
