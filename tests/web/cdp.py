@@ -118,7 +118,7 @@ HOLD = """(() => {
 })();"""
 
 
-# What "parsing" runs in the document before its own scripts, %s the statements.
+# What "parsing" runs in the document before its own scripts, the statements in place of %s.
 PARSING = """(() => {
   const watch = new MutationObserver(() => {
     if (!document.getElementById('controls')) return;
