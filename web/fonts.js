@@ -228,19 +228,37 @@
     choose();
   }
 
-  // The fragment's font=…&size=…: a name the list lacks (a file, or a font of another
-  // computer) cannot be drawn from a link, and the note says so.
-  Module['charpicFontState'] = function (state) {
+  // The fragment's font=…&size=… in their controls, but for those in `kept` (the user's own,
+  // set while the module loaded): the face's value, undefined where the list lacks the name.
+  function setFontState(state, kept) {
+    const mine = el => !!kept && kept.has(el);
     const n = Number(state.size);
-    size.value = 'size' in state && Number.isInteger(n) && n >= 6 && n <= 256 ? n : kDefaultSize;
+    if (!mine(size))
+      size.value = 'size' in state && Number.isInteger(n) && n >= 6 && n <= 256 ? n : kDefaultSize;
     const name = state.font || '';
     const value = [...faces.keys()].find(v => v === '' ? name === '' : faces.get(v).name === name);
-    select.value = value === undefined ? '' : value;
+    if (!mine(select)) select.value = value === undefined ? '' : value;
+    size.disabled = select.value === '';
+    return mine(select) ? select.value : value;
+  }
+  // The same, and the picture drawn in the face: a name the list lacks (a file, or a font of
+  // another computer) cannot be drawn from a link, and the note says so. True when the picture
+  // is to be drawn in a face other than the panel font, which this draws once it is open.
+  Module['charpicFontState'] = function (state, kept) {
+    if (kept && kept.has(fileInput) && fileInput.files.length) {
+      addFile(fileInput.files[0]);
+      return true;
+    }
+    const value = setFontState(state, kept);
     choose(true, value === undefined
-                     ? '链接里的字体“' + name + '”是别处的字体文件或本机字体，链接带不过来：' +
+                     ? '链接里的字体“' + (state.font || '') + '”是别处的字体文件或本机字体，链接带不过来：' +
                            '请用“字体文件”或“本机字体”再选一次。现在用面板字体画。'
                      : '');
+    return select.value !== '' && sizeOf() !== null;
   };
+  // The controls as the address has them at once, so that what is written to it before the
+  // module is ready keeps them.
+  setFontState(Module['charpicFragmentState'](), Module['charpicUsersOwn']);
   Module['charpicFontFragment'] = function () {
     const face = faces.get(select.value);
     if (!face || face.kind === 'panel') return '';
@@ -248,6 +266,18 @@
     return '&font=' + encodeURIComponent(face.name) +
            (px && px !== kDefaultSize ? '&size=' + px : '');
   };
+
+  // A font file dropped on the page is the file field's, even while the module loads (the
+  // browser would open it in the page's place).
+  document.addEventListener('dragover', event => {
+    if ([...event.dataTransfer.types].includes('Files')) event.preventDefault();
+  });
+  document.addEventListener('drop', event => {
+    if (!event.dataTransfer.files.length) return;
+    event.preventDefault();
+    fileInput.files = event.dataTransfer.files;
+    fileInput.dispatchEvent(new Event('change', {bubbles: true}));
+  });
 
   Module['charpicFontsStart'] = function () {
     // Unifont inflated and opened at the size once the page is idle, so that choosing it
@@ -259,14 +289,6 @@
     size.addEventListener('change', () => { choose(); });
     fileInput.addEventListener('change', () => {
       if (fileInput.files.length) addFile(fileInput.files[0]);
-    });
-    document.addEventListener('dragover', event => {
-      if ([...event.dataTransfer.types].includes('Files')) event.preventDefault();
-    });
-    document.addEventListener('drop', event => {
-      if (!event.dataTransfer.files.length) return;
-      event.preventDefault();
-      addFile(event.dataTransfer.files[0]);
     });
     localButton.addEventListener('click', async () => {
       if (await listLocalFonts()) select.focus();

@@ -27,6 +27,7 @@
   const decoder = new TextDecoder();
   let picture = '';
   let composing = false;
+  let drawn = false;  // whether the module has drawn a picture
   let fragmentTimer = 0;
   // Beyond this many cells the <pre> shows the picture as plain text even where the font does
   // not line D and the blank up: laying out one inline block a cell takes the browser some 2 µs
@@ -38,39 +39,51 @@
   const kAligns = ['left', 'center', 'right'];
 
   // -w as the page has it: a whole number of columns from 0 on, 0 (and an empty box) no limit.
-  function widthColumns() {
-    const v = width.value.trim();
+  function widthColumns(value) {
+    const v = (value === undefined ? width.value : value).trim();
     return /^\d+$/.test(v) ? Math.min(Number(v), kMostColumns) : 0;
   }
   function widthRefused() {
     return width.validity.badInput || (width.value.trim() !== '' && !/^\d+$/.test(width.value.trim()));
   }
 
-  // The state's keys, in the fragment's order. `always`: written even at the start value, as
-  // the fragment always had them; `valid`: what the fragment may give (else the start value).
-  // A new control that shapes the picture is a row here and a .field in #options.
+  // A control's value as it is now, or as the page's markup gives it: a box's or a list's
+  // value, whether a box or a button is ticked.
+  const ticked = el => el.type === 'checkbox' || el.type === 'radio';
+  const now = el => (ticked(el) ? el.checked : el.value);
+  const markup = el => (ticked(el) ? el.defaultChecked
+      : el.options ? ([...el.options].find(o => o.defaultSelected) || el.options[0] || el).value
+      : el.defaultValue);
+  const bit = on => (on ? '1' : '0');
+  const isBit = v => v === '0' || v === '1';
+
+  // The state's keys, in the fragment's order, each of one control `el` (`read` makes its
+  // value the fragment's). `always`: written even at the start value, as the fragment always
+  // had them; `valid`: what the fragment may give (else the start value). A new control that
+  // shapes the picture is a row here and a .field in #options.
   const fields = [
-    {key: 'text', always: true, get: () => text.value, set: v => { text.value = v; }},
-    {key: 'display', always: true, get: () => chars.value, set: v => { chars.value = v; }},
-    {key: 'layout', always: true, get: () => (vertical.checked ? 'vertical' : 'horizontal'),
+    {key: 'text', el: text, always: true, set: v => { text.value = v; }},
+    {key: 'display', el: chars, always: true, set: v => { chars.value = v; }},
+    {key: 'layout', el: vertical, always: true, read: on => (on ? 'vertical' : 'horizontal'),
      set: v => { (v === 'vertical' ? vertical : horizontal).checked = true; },
      valid: v => v === 'vertical' || v === 'horizontal'},
-    {key: 'width', get: () => String(widthColumns()), set: v => { width.value = v; },
+    {key: 'width', el: width, read: v => String(widthColumns(v)), set: v => { width.value = v; },
      valid: v => /^\d+$/.test(v)},
-    {key: 'trim', get: () => (trim.checked ? '1' : '0'), set: v => { trim.checked = v === '1'; },
-     valid: v => v === '0' || v === '1'},
-    {key: 'blank', get: () => blank.value, set: v => { blank.value = v; }},
-    {key: 'style', get: () => style.value, set: v => { style.value = v; },
-     valid: v => kStyles.includes(v)},
-    {key: 'align', get: () => align.value, set: v => { align.value = v; },
-     valid: v => kAligns.includes(v)},
-    {key: 'ink', get: () => ink.value, set: v => { ink.value = v; }},
-    {key: 'gradient', get: () => gradient.value, set: v => { gradient.value = v; }},
-    {key: 'gradient-rows', get: () => (gradientRows.checked ? '1' : '0'),
-     set: v => { gradientRows.checked = v === '1'; }, valid: v => v === '0' || v === '1'},
+    {key: 'trim', el: trim, read: bit, set: v => { trim.checked = v === '1'; }, valid: isBit},
+    {key: 'blank', el: blank, set: v => { blank.value = v; }},
+    {key: 'style', el: style, set: v => { style.value = v; }, valid: v => kStyles.includes(v)},
+    {key: 'align', el: align, set: v => { align.value = v; }, valid: v => kAligns.includes(v)},
+    {key: 'ink', el: ink, set: v => { ink.value = v; }},
+    {key: 'gradient', el: gradient, set: v => { gradient.value = v; }},
+    {key: 'gradient-rows', el: gradientRows, read: bit, set: v => { gradientRows.checked = v === '1'; },
+     valid: isBit},
   ];
-  // The start values are the controls' values as the page comes.
-  for (const f of fields) f.start = f.get();
+  // The start values are the controls' values in the page's markup.
+  for (const f of fields) {
+    const read = f.read || (v => v);
+    f.get = value => read((value || now)(f.el));
+    f.start = f.get(markup);
+  }
 
   // The bytes of a string in the module's memory, freed by the caller.
   function toModule(s) {
@@ -201,6 +214,7 @@
     return fromModule(Module['_charpic_html'](), Module['_charpic_html_length']());
   }
   function update() {
+    pre.removeAttribute('aria-busy');
     // A cell of another shape draws its pixels itself: D and the blank are not used.
     chars.disabled = blank.disabled = style.value !== 'pixels';
     const made = make(Module['charpicFace'] || 0);
@@ -244,6 +258,10 @@
     }
     describe(picture !== '');
     note.textContent = told;
+    // The shell's start picture may have been the first (see shell.html.in).
+    if (!drawn && !performance.getEntriesByName('charpic-first-picture').length)
+      performance.mark('charpic-first-picture');
+    drawn = true;
     if (Module['charpicRedrawn']) Module['charpicRedrawn']();
   }
   // For fonts.js: the picture in another face, as text, and its note.
@@ -255,9 +273,10 @@
   Module['charpicToModule'] = toModule;
   Module['charpicFromModule'] = fromModule;
   Module['charpicChanged'] = () => changed();
-  Module['charpicUpdate'] = update;
+  // (Within a composition the picture waits for its end.)
+  Module['charpicUpdate'] = () => { if (!composing) update(); };
 
-  function readFragment() {
+  function fragmentState() {
     const state = Object.create(null);
     for (const part of location.hash.replace(/^#/, '').split('&')) {
       const eq = part.indexOf('=');
@@ -268,15 +287,23 @@
         // Not percent-encoded UTF-8: as if that part were not there.
       }
     }
+    return state;
+  }
+  // The controls as the fragment says, but for those in `kept` (the user's own); the faces'
+  // once the module is ready, true when their picture is drawn once a face is open.
+  function readFragment(kept) {
+    const state = fragmentState();
     // What the fragment does not say takes its start value, so that one address shows one
     // picture however the tab came to it.
     for (const f of fields) {
+      if (kept && kept.has(f.el)) continue;
       const v = f.key in state ? state[f.key] : f.start;
       f.set(!f.valid || f.valid(v) ? v : f.start);
     }
-    if (Module['charpicFontState']) Module['charpicFontState'](state);
+    const facesDraw = ready && Module['charpicFontState'] && Module['charpicFontState'](state, kept);
     // Options away from their start values are shown (the faces are among them).
     if (fields.some(f => !f.always && f.get() !== f.start) || state.font) $('more').open = true;
+    return facesDraw;
   }
   function fragment() {
     // A lone surrogate has no UTF-8: it is written as U+FFFD, as the picture has it.
@@ -293,8 +320,9 @@
   }
 
   function changed(event) {
-    // Within an input method's composition the picture waits for its end.
-    if (composing || (event && event.isComposing)) return;
+    // Within an input method's composition the picture waits for its end; before the module
+    // is ready, for the module.
+    if (!ready || composing || (event && event.isComposing)) return;
     update();
     // The address follows a moment later: a browser takes a while for every change of it, and
     // refuses too many in a row.
@@ -479,37 +507,75 @@
     bytes.then(wasm => WebAssembly.instantiate(wasm, imports))
         .then(made => receive(made.instance, made.module), error => {
           pre.textContent = '';
+          pre.removeAttribute('aria-busy');
+          describe(false);
           note.textContent = '这个浏览器打不开页面里的程序（' + error.message + '）：它要有 ' +
                              'WebAssembly 和 DecompressionStream，请换用新一些的浏览器。';
         });
     return {};
   };
 
+  // The page's controls take keys while its module loads (some 50 ms, longer on a slow phone,
+  // and the time its script is read before that): what the user sets then is kept, the
+  // fragment giving only the rest, and is drawn once the module is ready. Until then the
+  // picture shown, the start text's or none, is marked busy. The user's controls are those
+  // changed before this script ran (by a key, or by a browser that restores a form's values;
+  // this one's autocomplete="off" asks it not to) and those changed since.
+  let ready = false;
+  const form = $('controls');
+  const usersOwn = new Set();
+  function markBusy() {
+    if (pre.getAttribute('aria-busy') === 'true') return;
+    pre.setAttribute('aria-busy', 'true');
+    pre.setAttribute('aria-label', '正在画字符图');
+  }
+  function setByUser(event) {
+    if (ready) return;
+    const el = event.target;
+    // A button of a group changes the others too.
+    for (const c of el.type === 'radio' ? form.elements[el.name] : [el]) usersOwn.add(c);
+    markBusy();
+  }
+  for (const el of form.elements)
+    if ((el.options || 'defaultValue' in el) && now(el) !== markup(el)) usersOwn.add(el);
+  if (usersOwn.size) markBusy();
+  readFragment(usersOwn);
+  Module['charpicFragmentState'] = fragmentState;
+  Module['charpicUsersOwn'] = usersOwn;
+  form.addEventListener('input', setByUser);
+  form.addEventListener('change', setByUser);
+  for (const box of [text, chars, blank, ink, gradient]) {
+    box.addEventListener('compositionstart', () => { composing = true; });
+    box.addEventListener('compositionend', () => { composing = false; changed(); });
+  }
+  for (const box of [text, chars, blank, width, ink, gradient])
+    box.addEventListener('input', changed);
+  for (const button of [horizontal, vertical, trim, style, align, gradientRows])
+    button.addEventListener('change', changed);
+  // Enter in a box sends no form.
+  form.addEventListener('submit', event => event.preventDefault());
+  window.addEventListener('pagehide', writeFragment);
+
   Module['onRuntimeInitialized'] = function () {
+    ready = true;
     if (Module['charpicFontsStart']) Module['charpicFontsStart']();
-    readFragment();
-    for (const box of [text, chars, blank, ink, gradient]) {
-      box.addEventListener('compositionstart', () => { composing = true; });
-      box.addEventListener('compositionend', () => { composing = false; changed(); });
-    }
-    for (const box of [text, chars, blank, width, ink, gradient])
-      box.addEventListener('input', changed);
-    for (const button of [horizontal, vertical, trim, style, align, gradientRows])
-      button.addEventListener('change', changed);
-    const form = $('controls');
-    // Enter in a box sends no form.
-    form.addEventListener('submit', event => event.preventDefault());
-    window.addEventListener('hashchange', () => { readFragment(); update(); });
-    window.addEventListener('pagehide', writeFragment);
+    const facesDraw =
+        Module['charpicFontState'] && Module['charpicFontState'](fragmentState(), usersOwn);
+    window.addEventListener('hashchange', () => {
+      if (readFragment()) markBusy();
+      else update();
+    });
     $('copy').addEventListener('click', copyPicture);
     $('copy-link').addEventListener('click', copyLink);
     $('download').addEventListener('click', downloadText);
     $('copy-rich').addEventListener('click', copyRich);
     $('save-png').addEventListener('click', savePng);
-    update();
-    // The shell's start picture may have been the first (see shell.html.in).
-    if (!performance.getEntriesByName('charpic-first-picture').length)
-      performance.mark('charpic-first-picture');
+    // A composition under way draws at its end; a face other than the panel font, once it is
+    // open.
+    if (facesDraw) markBusy();
+    else if (!composing) update();
+    // The address says what the user set meanwhile.
+    if (usersOwn.size) fragmentTimer = setTimeout(writeFragment, 200);
     performance.mark('charpic-ready');
   };
 })();

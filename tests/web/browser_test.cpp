@@ -1,8 +1,8 @@
 // The page in a real browser (Debian's headless Chromium), opened from file:// with its state
 // in the URL: the <pre> shows what charpic-cli prints, its lines are equally wide to the pixel,
 // markup that the user types stays text, the picture follows typing and input methods, a
-// fragment reached within the tab shows what it shows on a fresh load, and copying and
-// downloading give the picture as plain text.
+// fragment reached within the tab shows what it shows on a fresh load, copying and
+// downloading give the picture as plain text, and what is set while the module loads is kept.
 // Skipped, saying so, only when the page was not built (scripts/web.sh).
 #include <gtest/gtest.h>
 
@@ -451,6 +451,180 @@ TEST_F(BrowserTest, StylesPlacesAndColoursAreCharpicClisAndTheAddressKeepsThem) 
     EXPECT_EQ(facts["text"], cli({"-c", "#", "--", "Hi"}));
     EXPECT_EQ(facts["colours"], "");
     EXPECT_NE(facts["note"].find("“nope”不是颜色"), std::string::npos) << facts["note"];
+}
+
+TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
+    // The page's WebAssembly held back (cdp.py's "hold") while keys are typed into the shown
+    // controls, or (its "parsing") while values are put in them before the page's script has
+    // run, as a browser restoring a form would. The fragment gives only the other controls;
+    // the picture shown meanwhile, the start text's or none, is marked busy, and once the
+    // module is ready it is charpic-cli's of the controls as the user left them.
+    using Steps = std::vector<std::pair<std::string, std::string>>;
+    const auto retype = [](const std::string& id, const std::string& value) {
+        return Steps{{"eval", "document.getElementById('" + id +
+                                  "').focus(), document.getElementById('" + id + "').select(), ''"},
+                     {"type", value}};
+    };
+    struct Row {
+        const char* name;
+        std::string fragment;
+        std::vector<std::string> parsing;  // statements run before the page's script
+        Steps typed;                       // once the document is parsed
+        std::string controls;              // text|D|vertical|width|trim|blank|more options open
+        std::vector<std::string> args;     // of charpic-cli for the picture then
+        std::string hash;
+    };
+    Steps typedD = retype("chars", "#");
+    typedD.insert(typedD.end(),
+                  {{"eval", "document.getElementById('trim').focus(), ''"}, {"key", "Space"}});
+    Steps typedBoth = retype("text", "AB");
+    for (const auto& step : retype("chars", "#")) typedBoth.push_back(step);
+    const Row rows[] = {
+        {"typed, no address",
+         "",
+         {},
+         typedBoth,
+         "AB|#|false|0|false||false",
+         {"-c", "#", "AB"},
+         "#text=AB&display=%23&layout=horizontal"},
+        {"typed, the address gives the rest",
+         "#text=CD&display=%E7%94%B0&layout=vertical&width=40",
+         {},
+         typedD,
+         "CD|#|true|40|true||true",
+         {"-v", "-c", "#", "-w", "40", "--trim", "CD"},
+         "#text=CD&display=%23&layout=vertical&width=40&trim=1"},
+        {"set before the page's script ran",
+         "#text=CD&layout=vertical",
+         {"document.getElementById('text').value = 'AB'",
+          "document.getElementById('trim').checked = true"},
+         {},
+         "AB|Ruvo|true|0|true||true",
+         {"-v", "--trim", "AB"},
+         "#text=AB&display=Ruvo&layout=vertical&trim=1"},
+    };
+    const std::string start = cli({"--", "Ruvo工作室http://www.ruvo.example"});
+    const std::string state = R"([performance.getEntriesByName('charpic-ready').length,
+        String(window.charpicParsing), pre().getAttribute('aria-busy'),
+        pre().getAttribute('aria-label')].join('|'))";
+    const std::string controls = R"([$('text').value, $('chars').value, $('vertical').checked,
+        $('width').value, $('trim').checked, $('blank').value, $('more').open].join('|'))";
+    // `value` once `condition` holds, or after 20 s.
+    const auto until = [](const std::string& condition, const std::string& value) {
+        return "new Promise(done => { const until = performance.now() + 20000; "
+               "const look = () => (" +
+               condition + ") || performance.now() > until ? done(" + value +
+               ") : setTimeout(look, 20); look(); })";
+    };
+    // The values of the evaluations of `steps` in the page at `fragment`, its module held.
+    const auto held = [](const std::string& fragment, const std::vector<std::string>& parsing,
+                         const Steps& steps) {
+        std::string job =
+            "{\"url\": " + pagetest::json("file://" + std::string(CHARPIC_WEB_PAGE) + fragment) +
+            ", \"hold\": true, \"parsing\": [";
+        for (const std::string& statement : parsing)
+            job += (job.back() == '[' ? "" : ", ") + pagetest::json(statement);
+        job += "], \"steps\": [[\"eval\", " +
+               pagetest::json(
+                   "window.$ = id => document.getElementById(id); "
+                   "window.pre = () => $('picture'); ''") +
+               "]";
+        for (const auto& [op, arg] : steps)
+            job += ", [" + pagetest::json(op) + ", " + pagetest::json(arg) + "]";
+        return cdp(job + "]}");
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Steps steps = row.typed;
+        // The address follows the picture a moment later: waited for, up to 20 s.
+        steps.insert(
+            steps.end(),
+            {{"eval", state},
+             {"eval", "pre().textContent"},
+             {"release", ""},
+             {"eval", state},
+             {"eval", "pre().textContent"},
+             {"eval", controls},
+             {"eval", until("location.hash === " + pagetest::json(row.hash), "location.hash")}});
+        const std::vector<std::string> values = held(row.fragment, row.parsing, steps);
+        // The last six evaluations: before the module, then once it is ready.
+        ASSERT_GE(values.size(), 6u);
+        const auto value = [&](std::size_t fromEnd) { return values[values.size() - fromEnd]; };
+        const bool parsing = !row.parsing.empty();
+        EXPECT_EQ(value(6),
+                  std::string("0|") + (parsing ? "true" : "undefined") + "|true|正在画字符图");
+        EXPECT_TRUE(value(5) == (row.fragment.empty() ? start : ""))
+            << "not the picture the page came with";
+        const std::string ready = std::string("1|") + (parsing ? "true" : "undefined") +
+                                  "||字符图：“" + row.controls.substr(0, row.controls.find('|')) +
+                                  "”";
+        EXPECT_EQ(value(4).substr(0, ready.size()), ready);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end() - 1, "--");
+        EXPECT_EQ(value(3), cli(args));
+        EXPECT_EQ(value(2), row.controls);
+        EXPECT_EQ(value(1), row.hash);
+    }
+    // A composition under way when the module is ready draws at its end.
+    const std::vector<std::string> values =
+        held("", {},
+             {{"eval", R"($('text').dispatchEvent(new CompositionEvent('compositionstart',
+                  {bubbles: true}));
+              $('text').value = '中Azi';
+              $('text').dispatchEvent(new InputEvent('input', {isComposing: true, bubbles: true}));
+              '')"},
+              {"release", ""},
+              {"eval", state},
+              {"eval", "pre().textContent"},
+              {"eval", R"($('text').value = '中A字';
+              $('text').dispatchEvent(new CompositionEvent('compositionend', {bubbles: true}));
+              [pre().getAttribute('aria-busy'), pre().textContent].join('|'))"}});
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[2], "1|undefined|true|正在画字符图");
+    EXPECT_TRUE(values[3] == start) << "a picture within the composition";
+    EXPECT_EQ(values[4], "|" + cli({"--", "中A字"}));
+
+    // Leaving the page before then: the address keeps what the user set and the face.
+    Steps leaving = retype("text", "AB");
+    leaving.push_back({"eval", R"(window.dispatchEvent(new PageTransitionEvent('pagehide'));
+        [location.hash, performance.getEntriesByName('charpic-ready').length].join('|'))"});
+    const std::vector<std::string> left = held("#text=Hi&font=Unifont&size=24", {}, leaving);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.back(), "#text=AB&display=Ruvo&layout=horizontal&font=Unifont&size=24|0");
+
+    // A face other than the panel font, chosen meanwhile or from the address: no picture but
+    // in it is shown once the module is ready (every one shown not busy is recorded).
+    const std::string unifont =
+        cli({"--font", "/usr/share/fonts/opentype/unifont/unifont.otf", "--", "Hi"});
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "Unifont chosen" : "Unifont from the address");
+        Steps steps = {{"eval", R"(window.shown = [];
+            new MutationObserver(() => {
+              if (pre().getAttribute('aria-busy') !== 'true') shown.push(pre().textContent);
+            }).observe(pre(), {childList: true, subtree: true, characterData: true,
+                               attributes: true});
+            '')"}};
+        if (chosen)
+            steps.push_back({"eval", R"($('face').value = 'Unifont';
+                $('face').dispatchEvent(new Event('change', {bubbles: true})); '')"});
+        // The address is written again only where the user set a control.
+        const std::string hash = chosen ? "#text=Hi&display=Ruvo&layout=horizontal&font=Unifont"
+                                        : "#text=Hi&font=Unifont";
+        steps.insert(
+            steps.end(),
+            {{"release", ""},
+             {"eval", until("performance.getEntriesByName('charpic-face-shown').length",
+                            "shown.filter(t => t !== pre().textContent).length + '|' + "
+                            "shown.length + '|' + pre().getAttribute('aria-busy')")},
+             {"eval", "pre().textContent"},
+             {"eval", until("location.hash === " + pagetest::json(hash), "location.hash")}});
+        const std::vector<std::string> faced =
+            held(chosen ? "#text=Hi" : "#text=Hi&font=Unifont", {}, steps);
+        ASSERT_EQ(faced.size(), 5u + chosen);
+        EXPECT_EQ(faced[faced.size() - 3], "0|1|null") << "another picture was shown";
+        EXPECT_EQ(faced[faced.size() - 2], unifont);
+        EXPECT_EQ(faced[faced.size() - 1], hash);
+    }
 }
 
 }  // namespace

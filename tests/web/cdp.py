@@ -9,8 +9,14 @@
 #   ["key", name]   a key pressed and released: Tab, Shift+Tab, Enter, Space, ArrowRight, ...
 #   ["type", text]  text typed into the focused control
 #   ["shot", file]  a PNG of the screen written to file
+#   ["release", ""] the held module let go (see "hold"), and the page waited for until ready
 # and writes the value of the n-th "eval" to OUT-DIR/n.txt. It starts once the page says it is
-# ready (the performance mark charpic-ready). Exit status 1, saying why, on any failure.
+# ready (the performance mark charpic-ready); with "hold": true in the job, once the document
+# is parsed, the page's WebAssembly held back (WebAssembly.instantiate waits) until "release".
+# "parsing": [js, ...] in the job are statements run while the page is parsed, once its
+# controls are (at the check of microtasks after its first script); window.charpicParsing then
+# says whether the page's module script (its global Module) had yet to run.
+# Exit status 1, saying why, on any failure.
 # Usage: cdp.py OUT-DIR < job.json
 import base64
 import json
@@ -101,6 +107,37 @@ class Browser:
                 self.process.wait()
 
 
+# What "hold" runs in every document before its own scripts.
+HOLD = """(() => {
+  const instantiate = WebAssembly.instantiate;
+  const held = new Promise(release => { window.charpicRelease = release; });
+  WebAssembly.instantiate = function () {
+    const args = arguments;
+    return held.then(() => instantiate.apply(WebAssembly, args));
+  };
+})();"""
+
+
+# What "parsing" runs in the document before its own scripts, the statements in place of %s.
+PARSING = """(() => {
+  const watch = new MutationObserver(() => {
+    if (!document.getElementById('controls')) return;
+    watch.disconnect();
+    window.charpicParsing = typeof Module === 'undefined';
+    %s;
+  });
+  watch.observe(document, {childList: true, subtree: true});
+})();"""
+
+
+def wait_until(browser, condition):
+    """Until the page, at the job's URL, says `condition`."""
+    while browser.evaluate("location.href.startsWith('file:') && (%s)" % condition) is not True:
+        if time.time() > START + DEADLINE:
+            raise RuntimeError('the page did not come to %s in time' % condition)
+        time.sleep(0.02)
+
+
 def run(job, out):
     profile = tempfile.mkdtemp(prefix='charpic-cdp-')
     browser = None
@@ -118,13 +155,14 @@ def run(job, out):
                      {'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']},
                      session=False)
         browser.send('Page.enable')
+        if job.get('hold'):
+            browser.send('Page.addScriptToEvaluateOnNewDocument', {'source': HOLD})
+        if job.get('parsing'):
+            browser.send('Page.addScriptToEvaluateOnNewDocument',
+                         {'source': PARSING % ';\n'.join(job['parsing'])})
         browser.send('Page.navigate', {'url': job['url']})
-        while browser.evaluate("location.href.startsWith('file:') && "
-                               "performance.getEntriesByName('charpic-ready').length > 0") \
-                is not True:
-            if time.time() > START + DEADLINE:
-                raise RuntimeError('the page was not ready in time')
-            time.sleep(0.02)
+        wait_until(browser, "performance.getEntriesByName('charpic-ready').length > 0"
+                   if not job.get('hold') else "document.readyState !== 'loading'")
         n = 0
         for op, arg in job['steps']:
             if op == 'eval':
@@ -143,6 +181,9 @@ def run(job, out):
                     f.write(base64.b64decode(png))
             elif op == 'type':
                 browser.send('Input.insertText', {'text': arg})
+            elif op == 'release':
+                browser.evaluate('charpicRelease()')
+                wait_until(browser, "performance.getEntriesByName('charpic-ready').length > 0")
             else:
                 raise RuntimeError('no step ' + op)
     finally:
