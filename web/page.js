@@ -555,6 +555,17 @@
   // Enter in a box sends no form.
   form.addEventListener('submit', event => event.preventDefault());
   window.addEventListener('pagehide', writeFragment);
+  // The buttons answer from the start: the link is the state, the picture's own actions wait
+  // for the module that draws it, and say so.
+  const once = action => () => {
+    if (ready) action();
+    else status.textContent = '字符图还没画好，稍候再试。';
+  };
+  $('copy').addEventListener('click', once(copyPicture));
+  $('copy-link').addEventListener('click', copyLink);
+  $('download').addEventListener('click', once(downloadText));
+  $('copy-rich').addEventListener('click', once(copyRich));
+  $('save-png').addEventListener('click', once(savePng));
 
   Module['onRuntimeInitialized'] = function () {
     ready = true;
@@ -565,11 +576,6 @@
       if (readFragment()) markBusy();
       else update();
     });
-    $('copy').addEventListener('click', copyPicture);
-    $('copy-link').addEventListener('click', copyLink);
-    $('download').addEventListener('click', downloadText);
-    $('copy-rich').addEventListener('click', copyRich);
-    $('save-png').addEventListener('click', savePng);
     // A composition under way draws at its end; a face other than the panel font, once it is
     // open.
     if (facesDraw) markBusy();

@@ -535,7 +535,9 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Steps steps = row.typed;
+        // A button for the picture, pressed before there is one to copy, says so.
+        Steps steps{{"eval", "$('copy').click(), $('status').textContent"}};
+        steps.insert(steps.end(), row.typed.begin(), row.typed.end());
         // The address follows the picture a moment later: waited for, up to 20 s.
         steps.insert(
             steps.end(),
@@ -548,7 +550,8 @@ TEST_F(BrowserTest, WhatIsSetWhileTheModuleLoadsIsKeptAndDrawnOnceItIsReady) {
              {"eval", until("location.hash === " + pagetest::json(row.hash), "location.hash")}});
         const std::vector<std::string> values = held(row.fragment, row.parsing, steps);
         // The last six evaluations: before the module, then once it is ready.
-        ASSERT_GE(values.size(), 6u);
+        ASSERT_GE(values.size(), 8u);
+        EXPECT_EQ(values[1], "字符图还没画好，稍候再试。");
         const auto value = [&](std::size_t fromEnd) { return values[values.size() - fromEnd]; };
         const bool parsing = !row.parsing.empty();
         EXPECT_EQ(value(6),
