@@ -147,7 +147,7 @@ char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::s
                                        int line) const {
     std::size_t step;
     const std::uint32_t* choices = choicesFor(3 * length, line, step);
-    const char* const pool = m_pool.view().bytes;
+    const char* const pool = m_pool->table().view().bytes;
     const std::uint8_t* const rows = m_brailleRows.data();
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
@@ -205,14 +205,25 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     constexpr int kCells = 6 / W;
     std::size_t step;
     const std::uint32_t* choices = choicesFor(kCells * length, line, step);
-    const char* const pool = m_pool.view().bytes;
+    const char* const pool = m_pool->table().view().bytes;
     const shapes::TextTable::View cells = m_cells.view();
     const char* const cellBytes = cells.bytes;
     const std::uint32_t* const cellLengths = cells.lengths;
     const std::size_t cellStride = cells.stride;
+    // A blank unit is the same whatever its columns' colours: one copy, after a blank cell or
+    // an inked one.
+    const char* const blankUnits = m_blankUnitsFit ? m_blankUnits[0] : nullptr;
+    const std::size_t blankAfterBlank = m_blankUnitLength[0], blankAfterInk = m_blankUnitLength[1];
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
         const std::uint32_t rows = rowsOf<H>(unit);
+        if (rows == 0 && blankUnits) {
+            std::memcpy(p, blankUnits + (inked ? kLongestChunk : 0), kLongestChunk);
+            p += inked ? blankAfterInk : blankAfterBlank;
+            choices += kCells * step;
+            inked = 0;
+            continue;
+        }
 #pragma GCC unroll 6
         for (int j = 0; j < kCells; ++j) {
             const unsigned pattern = bitsOf<H, W>(rows, j * W);
@@ -242,28 +253,40 @@ void GlyphShapes::makeChoices(std::size_t count) const {
     // the colour of the one before, then one after each colour's opening; for the other
     // shapes, what comes before the cell: nothing, the closing, then each colour's opening.
     const bool whole = m_style.shape == CellShape::Pixels;
-    m_pool.start(m_slot);
-    if (whole) {
-        m_pool.add(m_style.blank);
-        m_pool.add(m_close + m_style.blank);
-        m_pool.add(m_style.ink);
-    } else {
-        m_pool.add("");
-        m_pool.add(m_close);
+    if (!m_pool) {
+        m_pool.emplace(
+            m_style, m_slot,
+            whole ? std::vector<std::string>{m_style.blank, m_close + m_style.blank, m_style.ink}
+                  : std::vector<std::string>{"", m_close},
+            whole ? std::string_view(m_style.ink) : std::string_view());
     }
-    shapes::columnOpens(m_style, std::max<std::size_t>(count, 1), m_pool, m_colourOf,
-                        whole ? std::string_view(m_style.ink) : std::string_view());
-    const auto slot = [&](std::size_t i) { return choice(i, m_pool.length(i)); };
+    m_pool->trim();
+    const shapes::TextTable& pool = m_pool->table();
+    const auto slot = [&](std::uint32_t i) { return choice(i, pool.length(i)); };
     const std::uint32_t blank = slot(0), close = slot(1), same = whole ? slot(2) : slot(0);
     m_choices.resize(4 * count);
+    GradientWalk walk(m_style.colouring.stops, std::max<std::size_t>(count, 1));
+    Rgb last{};
+    std::uint32_t at = 0, open = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t open = slot(static_cast<std::size_t>(m_colourOf[i]));
-        std::uint32_t* const at = m_choices.data() + 4 * i;
-        at[0] = blank;
-        at[1] = open;
-        at[2] = close;
-        // Over lines, a line's cells are all of its colour.
-        at[3] = m_byLine || (i > 0 && m_colourOf[i - 1] == m_colourOf[i]) ? same : open;
+        const Rgb rgb = walk.next();
+        // Over lines, a line's cells are all of its colour; over columns, an inked cell after
+        // one of the same opening (the same colour to a terminal) needs none of its own.
+        bool again = m_byLine;
+        if (i == 0 || rgb != last) {
+            const std::uint32_t was = at;
+            at = m_pool->slotOf(rgb);
+            open = slot(at);
+            last = rgb;
+            again = again || (i > 0 && at == was);
+        } else {
+            again = true;
+        }
+        std::uint32_t* const choices = m_choices.data() + 4 * i;
+        choices[0] = blank;
+        choices[1] = open;
+        choices[2] = close;
+        choices[3] = again ? same : open;
     }
 }
 
@@ -333,6 +356,18 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         m_slot = slotFor(std::max(shapes::openStride(style, whole ? style.ink.size() : 0),
                                   m_close.size() + style.blank.size()));
         if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
+        // A unit's blank cells after a blank cell, and after an inked one.
+        const std::string blank = whole ? style.blank : cellTexts[0];
+        std::string unitBlanks;
+        for (int j = 0; j < 6 / g.columns; ++j) unitBlanks += blank;
+        const std::string closedBlanks = m_close + unitBlanks;
+        m_blankUnitsFit = closedBlanks.size() <= kLongestChunk;
+        if (m_blankUnitsFit) {
+            std::memcpy(m_blankUnits[0], unitBlanks.data(), unitBlanks.size());
+            std::memcpy(m_blankUnits[1], closedBlanks.data(), closedBlanks.size());
+            m_blankUnitLength[0] = unitBlanks.size();
+            m_blankUnitLength[1] = closedBlanks.size();
+        }
         switch (style.shape) {
             case CellShape::Pixels:
                 m_line = cellsWriter<1, 1>();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ private:
     void makeColumns(std::size_t cells) const;
     // The choices of `count` columns, or lines.
     void makeChoices(std::size_t count) const;
-    // A choice: the slot of m_pool that holds its text, and its length.
+    // A choice: the slot of m_pool's table that holds its text, and its length.
     static std::uint32_t choice(std::size_t slot, std::size_t length) {
         return static_cast<std::uint32_t>(slot << 8 | length);
     }
@@ -96,11 +97,16 @@ private:
     shapes::TextTable m_cells;
     bool m_byLine = false;
     std::size_t m_slot = 32;
-    // Made for the width of the picture last written (a writer is used by one thread).
+    // A unit's blank cells in a gradient, after a blank cell and after an inked one, where
+    // both fit a chunk of 64 bytes.
+    bool m_blankUnitsFit = false;
+    char m_blankUnits[2][64] = {};
+    std::size_t m_blankUnitLength[2] = {};
+    // Made for the width of the picture last written (a writer is used by one thread), from
+    // the texts of the colours kept from one picture to the next.
     mutable std::vector<std::uint32_t> m_choices;
-    mutable shapes::TextTable m_pool;
+    mutable std::optional<shapes::KeptOpens> m_pool;
     mutable std::size_t m_columnsFor = ~std::size_t{0};
-    mutable std::vector<int> m_colourOf;
 };
 
 }  // namespace convert::glyphshapes
