@@ -260,11 +260,14 @@ void GlyphShapes::makeChoices(std::size_t count) const {
                   : std::vector<std::string>{"", m_close},
             whole ? std::string_view(m_style.ink) : std::string_view());
     }
-    m_pool->trim();
-    const shapes::TextTable& pool = m_pool->table();
+    shapes::KeptOpens& opens = *m_pool;
+    opens.trim();
+    const shapes::TextTable& pool = opens.table();
+    const bool byLine = m_byLine;
     const auto slot = [&](std::uint32_t i) { return choice(i, pool.length(i)); };
     const std::uint32_t blank = slot(0), close = slot(1), same = whole ? slot(2) : slot(0);
     m_choices.resize(4 * count);
+    std::uint32_t* choices = m_choices.data();
     GradientWalk walk(m_style.colouring.stops, std::max<std::size_t>(count, 1));
     Rgb last{};
     std::uint32_t at = 0, open = 0;
@@ -272,21 +275,21 @@ void GlyphShapes::makeChoices(std::size_t count) const {
         const Rgb rgb = walk.next();
         // Over lines, a line's cells are all of its colour; over columns, an inked cell after
         // one of the same opening (the same colour to a terminal) needs none of its own.
-        bool again = m_byLine;
+        bool again = byLine;
         if (i == 0 || rgb != last) {
             const std::uint32_t was = at;
-            at = m_pool->slotOf(rgb);
+            at = opens.slotOf(rgb);
             open = slot(at);
             last = rgb;
             again = again || (i > 0 && at == was);
         } else {
             again = true;
         }
-        std::uint32_t* const choices = m_choices.data() + 4 * i;
         choices[0] = blank;
         choices[1] = open;
         choices[2] = close;
         choices[3] = again ? same : open;
+        choices += 4;
     }
 }
 

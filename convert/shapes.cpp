@@ -282,9 +282,8 @@ KeptOpens::KeptOpens(const PictureStyle& style, std::size_t stride, std::vector<
 void KeptOpens::restart() {
     m_opens.start(m_opens.stride());
     for (const std::string& text : m_fixed) m_opens.add(text);
-    m_keys.assign(kHashMask + 1, 0);
-    m_slots.assign(kHashMask + 1, 0);
-    m_kept = 0;
+    m_kept.assign(kHashMask + 1, Kept{0, 0});
+    m_count = 0;
     if (!m_style.cellCss && m_style.colouring.depth == ColourDepth::Palette256)
         m_paletteSlots.assign(256, kNone);
 }
@@ -304,11 +303,8 @@ std::uint32_t KeptOpens::add(Rgb c, std::uint32_t key, std::size_t at) {
     }
     // Kept while the table is at most half full; past that, this picture's colours are
     // added each time they are asked for, and the next picture starts afresh.
-    if (m_kept < kMostKept) {
-        m_keys[at] = key;
-        m_slots[at] = slot;
-    }
-    ++m_kept;
+    if (m_count < kMostKept) m_kept[at] = {key, slot};
+    ++m_count;
     return slot;
 }
 

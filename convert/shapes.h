@@ -149,15 +149,16 @@ public:
     /// The slot of the opening of `c` in table(), added where it is not yet.
     std::uint32_t slotOf(Rgb c) {
         const std::uint32_t key = (std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b) + 1;
+        const Kept* const kept = m_kept.data();
         for (std::size_t h = (key * 0x9E3779B1u) >> (32 - kHashBits);; h = (h + 1) & kHashMask) {
-            if (m_keys[h] == key) return m_slots[h];
-            if (m_keys[h] == 0) return add(c, key, h);
+            if (kept[h].key == key) return kept[h].slot;
+            if (kept[h].key == 0) return add(c, key, h);
         }
     }
     /// Forgets the colours kept when they are many (the fixed texts stay): called between two
     /// pictures, whose slots a picture's choices hold.
     void trim() {
-        if (m_kept > kMostKept) restart();
+        if (m_count > kMostKept) restart();
     }
     const TextTable& table() const { return m_opens; }
 
@@ -174,10 +175,13 @@ private:
     std::string m_after;
     std::vector<std::string> m_fixed;
     TextTable m_opens;
-    // Open addressing by colour + 1 (0: empty), and each one's slot.
-    std::vector<std::uint32_t> m_keys;
-    std::vector<std::uint32_t> m_slots;
-    std::size_t m_kept = 0;
+    // Open addressing by colour + 1 (0: empty), with each one's slot.
+    struct Kept {
+        std::uint32_t key;
+        std::uint32_t slot;
+    };
+    std::vector<Kept> m_kept;
+    std::size_t m_count = 0;
     // In 256 colours, the slot of each palette colour (kNone: none yet).
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
     std::vector<std::uint32_t> m_paletteSlots;

@@ -144,6 +144,35 @@ TEST(GlyphPicturesTest, WritesWhatTheRasterPathWrites) {
     }
 }
 
+// A gradient's openings are kept by colour from one picture to the next: pictures of widths
+// that come back, and a gradient of more colours than are kept (so that they are forgotten
+// between two pictures), each as the raster path writes it alone.
+TEST(GlyphPicturesTest, AGradientsColoursKeptFromOnePictureToTheNext) {
+    using convert::CellShape, convert::GradientAxis, convert::ColourDepth;
+    std::vector<convert::Rgb> many;
+    for (int k = 0; k < 12; ++k)
+        many.push_back(k % 2 ? convert::Rgb{255, 250, 245} : convert::Rgb{0, 3, 7});
+    const std::vector<Text> texts = {
+        text::toCp936(std::string(600, 'W')),        Text("Ab c"), text::toCp936("中文 x"),
+        text::toCp936(std::string(599, 'M') + "中"), Text("Ab c"), text::toCp936("中文 x"),
+        text::toCp936(std::string(600, 'W'))};
+    for (const CellShape shape :
+         {CellShape::Pixels, CellShape::Half, CellShape::Quadrant, CellShape::Braille})
+        for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256}) {
+            const convert::PictureStyle style = styled(shape, many, GradientAxis::Columns, depth,
+                                                       convert::PictureStyle{"Ruvo", "    ", "\n"});
+            convert::GlyphPictures pictures(style);
+            ASSERT_TRUE(pictures.usable());
+            for (const Text& text : texts) {
+                SCOPED_TRACE(nameOf(style) + ": " + std::to_string(text.length()) + " bytes");
+                EXPECT_FALSE(pictures.take(text, font()));
+                std::string out = "before";
+                pictures.write(0, text.length(), out, nullptr);
+                ASSERT_EQ(out, drawnAndWritten(text, style));
+            }
+        }
+}
+
 TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {
     const Text line = text::toCp936("Ab中文,x·y田$ z\x81");
     for (const convert::PictureStyle& style :
