@@ -285,10 +285,12 @@ void GlyphShapes::makeChoices(std::size_t count) const {
         } else {
             again = true;
         }
-        choices[0] = blank;
-        choices[1] = open;
-        choices[2] = close;
-        choices[3] = again ? same : open;
+        // As two words made in registers (four stores of 4 bytes are merged through the stack,
+        // whose read waits for them).
+        const std::uint64_t first = blank | std::uint64_t{open} << 32,
+                            second = close | std::uint64_t{again ? same : open} << 32;
+        std::memcpy(choices, &first, 8);
+        std::memcpy(choices + 2, &second, 8);
         choices += 4;
     }
 }
