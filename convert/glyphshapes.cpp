@@ -67,7 +67,8 @@ std::size_t GlyphShapes::lineSize(std::size_t length) const {
 }
 
 template <int H, int W, int Columns, bool Runs, std::size_t Stride>
-char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t length, int) const {
+char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t length,
+                              int line) const {
     constexpr int kGroups = 6 / Columns, kBits = H * Columns;
     // The bits of a group's last cell.
     constexpr unsigned kLast = [] {
@@ -76,7 +77,8 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
         return last;
     }();
     // Locals: a store through p could change a member, as far as the compiler knows.
-    const shapes::TextTable::View groups = m_groups.view();
+    const shapes::TextTable::View groups =
+        (m_lineGroups.empty() ? m_groups : m_lineGroups[static_cast<std::size_t>(line)]).view();
     const char* const bytes = groups.bytes;
     const std::uint32_t* const lengths = groups.lengths;
     unsigned after = 0;
@@ -295,6 +297,25 @@ void GlyphShapes::makeChoices(std::size_t count) const {
     }
 }
 
+void GlyphShapes::assignLineGroups(int columns, const std::vector<std::string>& cellTexts,
+                                   const std::vector<std::string>& opens) {
+    std::vector<std::vector<std::string>> texts;
+    std::size_t longest = 0;
+    for (const std::string& open : opens) {
+        texts.push_back(
+            shapes::groupTexts(m_geometry, columns, cellTexts, cellTexts, true, open, m_close));
+        for (const std::string& text : texts.back()) longest = std::max(longest, text.size());
+    }
+    m_lineGroups.assign(texts.size(), {});
+    for (std::size_t line = 0; line < texts.size(); ++line) {
+        // Each line's at one stride, the longest line's: a last text that no group's bits
+        // reach is as long as that.
+        texts[line].push_back(std::string(longest, ' '));
+        m_lineGroups[line].assign(texts[line], kLongestGroup);
+    }
+    m_groups = m_lineGroups.front();
+}
+
 template <int H, int W, int Columns>
 GlyphShapes::LineWriter GlyphShapes::groupsWriter(bool runs) const {
     const auto of = [&]<bool Runs>() -> LineWriter {
@@ -352,15 +373,13 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                                 : &GlyphShapes::brailleColouredLine<64>;
         return;
     }
-    if (c.stops.size() > 1) {
-        // A gradient: cell by cell, the line's colour or each column's before its cell (for
+    if (c.stops.size() > 1 && c.axis == GradientAxis::Columns) {
+        // A gradient over columns: cell by cell, each column's colour before its cell (for
         // pixels, with the cell).
         m_cells.assign(cellTexts);
-        m_byLine = c.axis == GradientAxis::Lines;
         const bool whole = style.shape == CellShape::Pixels;
         m_slot = slotFor(std::max(shapes::openStride(style, whole ? style.ink.size() : 0),
                                   m_close.size() + style.blank.size()));
-        if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
         // A unit's blank cells after a blank cell, and after an inked one.
         const std::string blank = whole ? style.blank : cellTexts[0];
         std::string unitBlanks;
@@ -388,15 +407,27 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         }
         return;
     }
-    // Uncoloured or in one colour: groups of as many columns as a look-up of at most 8 bits
-    // (and a bit for the cell before) takes, whose texts fit a chunk.
+    // Uncoloured, in one colour or in a gradient over lines (a colour of each line's own):
+    // groups of as many columns as a look-up of at most 8 bits (and a bit for the cell before)
+    // takes, whose texts fit a chunk.
     const bool runs = c.on();
     const std::string open = runs ? sgrForeground(c.stops.front(), c.depth) : std::string();
+    std::vector<std::string> lineOpens;
+    if (c.stops.size() > 1) {
+        GradientWalk walk(c.stops, static_cast<std::size_t>(lines()));
+        for (int line = 0; line < lines(); ++line)
+            lineOpens.push_back(sgrForeground(walk.next(), c.depth));
+    }
     int columns = 0;
     for (const int candidate : {6, 3, 2, 1}) {
         if (candidate % g.columns != 0 || g.rows * candidate > 8) continue;
-        m_groups.assign(shapes::groupTexts(g, candidate, cellTexts, cellTexts, runs, open, m_close),
-                        kLongestGroup);
+        if (lineOpens.empty()) {
+            m_groups.assign(
+                shapes::groupTexts(g, candidate, cellTexts, cellTexts, runs, open, m_close),
+                kLongestGroup);
+        } else {
+            assignLineGroups(candidate, cellTexts, lineOpens);
+        }
         columns = candidate;
         // Groups of a unit's 6 columns may take a second chunk, rarely: only where a unit's
         // row has three runs of ink.

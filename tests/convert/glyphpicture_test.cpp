@@ -79,6 +79,11 @@ const std::vector<convert::PictureStyle>& shapedStyles() {
             styles.push_back(styled(shape, two, GradientAxis::Lines, ColourDepth::Palette256));
         }
         styles.push_back(styled(CellShape::Half, {}, {}, {}, {"", "", "\r\n", "> "}));
+        // A gradient over lines in pixels of D of each length of group.
+        for (const std::string_view d : {"Ruvo", "田", "0123456789abcdefghijk"})
+            styles.push_back(styled(CellShape::Pixels, three, GradientAxis::Lines,
+                                    ColourDepth::TrueColour,
+                                    {std::string(d), std::string(d.size(), ' '), "\n"}));
         for (const convert::PictureStyle& d :
              {convert::PictureStyle{"Ruvo", "    ", "\n"},
               {"田", "  ", "\r\n"},
