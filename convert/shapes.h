@@ -138,7 +138,7 @@ void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
 /// The openings of a gradient's colours, each followed by `after`, in a table after its first
 /// `fixed` texts, kept by colour from one picture to the next: columnOpens makes every column's
 /// for every width of picture, though a gradient has few colours (between two stops at most
-/// one for each step of a channel, some 770), so a writer of the many widths of a file's lines
+/// one for each step of a channel, 766), so a writer of the many widths of a file's lines
 /// makes each colour's text once here. Colours that one text opens (the 256 colours' coarse
 /// steps) share a slot, so that neighbours of one slot are one colour to a terminal.
 class KeptOpens {
