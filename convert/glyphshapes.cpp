@@ -67,7 +67,8 @@ std::size_t GlyphShapes::lineSize(std::size_t length) const {
 }
 
 template <int H, int W, int Columns, bool Runs, std::size_t Stride>
-char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t length, int) const {
+char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t length,
+                              int line) const {
     constexpr int kGroups = 6 / Columns, kBits = H * Columns;
     // The bits of a group's last cell.
     constexpr unsigned kLast = [] {
@@ -76,7 +77,8 @@ char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t len
         return last;
     }();
     // Locals: a store through p could change a member, as far as the compiler knows.
-    const shapes::TextTable::View groups = m_groups.view();
+    const shapes::TextTable::View groups =
+        (m_lineGroups.empty() ? m_groups : m_lineGroups[static_cast<std::size_t>(line)]).view();
     const char* const bytes = groups.bytes;
     const std::uint32_t* const lengths = groups.lengths;
     unsigned after = 0;
@@ -147,7 +149,7 @@ char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::s
                                        int line) const {
     std::size_t step;
     const std::uint32_t* choices = choicesFor(3 * length, line, step);
-    const char* const pool = m_pool.view().bytes;
+    const char* const pool = m_pool->table().view().bytes;
     const std::uint8_t* const rows = m_brailleRows.data();
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
@@ -205,14 +207,25 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     constexpr int kCells = 6 / W;
     std::size_t step;
     const std::uint32_t* choices = choicesFor(kCells * length, line, step);
-    const char* const pool = m_pool.view().bytes;
+    const char* const pool = m_pool->table().view().bytes;
     const shapes::TextTable::View cells = m_cells.view();
     const char* const cellBytes = cells.bytes;
     const std::uint32_t* const cellLengths = cells.lengths;
     const std::size_t cellStride = cells.stride;
+    // A blank unit is the same whatever its columns' colours: one copy, after a blank cell or
+    // an inked one.
+    const char* const blankUnits = m_blankUnitsFit ? m_blankUnits[0] : nullptr;
+    const std::size_t blankAfterBlank = m_blankUnitLength[0], blankAfterInk = m_blankUnitLength[1];
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
         const std::uint32_t rows = rowsOf<H>(unit);
+        if (rows == 0 && blankUnits) {
+            std::memcpy(p, blankUnits + (inked ? kLongestChunk : 0), kLongestChunk);
+            p += inked ? blankAfterInk : blankAfterBlank;
+            choices += kCells * step;
+            inked = 0;
+            continue;
+        }
 #pragma GCC unroll 6
         for (int j = 0; j < kCells; ++j) {
             const unsigned pattern = bitsOf<H, W>(rows, j * W);
@@ -242,29 +255,65 @@ void GlyphShapes::makeChoices(std::size_t count) const {
     // the colour of the one before, then one after each colour's opening; for the other
     // shapes, what comes before the cell: nothing, the closing, then each colour's opening.
     const bool whole = m_style.shape == CellShape::Pixels;
-    m_pool.start(m_slot);
-    if (whole) {
-        m_pool.add(m_style.blank);
-        m_pool.add(m_close + m_style.blank);
-        m_pool.add(m_style.ink);
-    } else {
-        m_pool.add("");
-        m_pool.add(m_close);
+    if (!m_pool) {
+        m_pool.emplace(
+            m_style, m_slot,
+            whole ? std::vector<std::string>{m_style.blank, m_close + m_style.blank, m_style.ink}
+                  : std::vector<std::string>{"", m_close},
+            whole ? std::string_view(m_style.ink) : std::string_view());
     }
-    shapes::columnOpens(m_style, std::max<std::size_t>(count, 1), m_pool, m_colourOf,
-                        whole ? std::string_view(m_style.ink) : std::string_view());
-    const auto slot = [&](std::size_t i) { return choice(i, m_pool.length(i)); };
+    shapes::KeptOpens& opens = *m_pool;
+    opens.trim();
+    const shapes::TextTable& pool = opens.table();
+    const bool byLine = m_byLine;
+    const auto slot = [&](std::uint32_t i) { return choice(i, pool.length(i)); };
     const std::uint32_t blank = slot(0), close = slot(1), same = whole ? slot(2) : slot(0);
     m_choices.resize(4 * count);
+    std::uint32_t* choices = m_choices.data();
+    GradientWalk walk(m_style.colouring.stops, std::max<std::size_t>(count, 1));
+    Rgb last{};
+    std::uint32_t at = 0, open = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t open = slot(static_cast<std::size_t>(m_colourOf[i]));
-        std::uint32_t* const at = m_choices.data() + 4 * i;
-        at[0] = blank;
-        at[1] = open;
-        at[2] = close;
-        // Over lines, a line's cells are all of its colour.
-        at[3] = m_byLine || (i > 0 && m_colourOf[i - 1] == m_colourOf[i]) ? same : open;
+        const Rgb rgb = walk.next();
+        // Over lines, a line's cells are all of its colour; over columns, an inked cell after
+        // one of the same opening (the same colour to a terminal) needs none of its own.
+        bool again = byLine;
+        if (i == 0 || rgb != last) {
+            const std::uint32_t was = at;
+            at = opens.slotOf(rgb);
+            open = slot(at);
+            last = rgb;
+            again = again || (i > 0 && at == was);
+        } else {
+            again = true;
+        }
+        // As two words made in registers (four stores of 4 bytes are merged through the stack,
+        // whose read waits for them).
+        const std::uint64_t first = blank | std::uint64_t{open} << 32,
+                            second = close | std::uint64_t{again ? same : open} << 32;
+        std::memcpy(choices, &first, 8);
+        std::memcpy(choices + 2, &second, 8);
+        choices += 4;
     }
+}
+
+void GlyphShapes::assignLineGroups(int columns, const std::vector<std::string>& cellTexts,
+                                   const std::vector<std::string>& opens) {
+    std::vector<std::vector<std::string>> texts;
+    std::size_t longest = 0;
+    for (const std::string& open : opens) {
+        texts.push_back(
+            shapes::groupTexts(m_geometry, columns, cellTexts, cellTexts, true, open, m_close));
+        for (const std::string& text : texts.back()) longest = std::max(longest, text.size());
+    }
+    m_lineGroups.assign(texts.size(), {});
+    for (std::size_t line = 0; line < texts.size(); ++line) {
+        // Each line's at one stride, the longest line's: a last text that no group's bits
+        // reach is as long as that.
+        texts[line].push_back(std::string(longest, ' '));
+        m_lineGroups[line].assign(texts[line], kLongestGroup);
+    }
+    m_groups = m_lineGroups.front();
 }
 
 template <int H, int W, int Columns>
@@ -324,15 +373,25 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                                 : &GlyphShapes::brailleColouredLine<64>;
         return;
     }
-    if (c.stops.size() > 1) {
-        // A gradient: cell by cell, the line's colour or each column's before its cell (for
+    if (c.stops.size() > 1 && c.axis == GradientAxis::Columns) {
+        // A gradient over columns: cell by cell, each column's colour before its cell (for
         // pixels, with the cell).
         m_cells.assign(cellTexts);
-        m_byLine = c.axis == GradientAxis::Lines;
         const bool whole = style.shape == CellShape::Pixels;
         m_slot = slotFor(std::max(shapes::openStride(style, whole ? style.ink.size() : 0),
                                   m_close.size() + style.blank.size()));
-        if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
+        // A unit's blank cells after a blank cell, and after an inked one.
+        const std::string blank = whole ? style.blank : cellTexts[0];
+        std::string unitBlanks;
+        for (int j = 0; j < 6 / g.columns; ++j) unitBlanks += blank;
+        const std::string closedBlanks = m_close + unitBlanks;
+        m_blankUnitsFit = closedBlanks.size() <= kLongestChunk;
+        if (m_blankUnitsFit) {
+            std::memcpy(m_blankUnits[0], unitBlanks.data(), unitBlanks.size());
+            std::memcpy(m_blankUnits[1], closedBlanks.data(), closedBlanks.size());
+            m_blankUnitLength[0] = unitBlanks.size();
+            m_blankUnitLength[1] = closedBlanks.size();
+        }
         switch (style.shape) {
             case CellShape::Pixels:
                 m_line = cellsWriter<1, 1>();
@@ -348,15 +407,27 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         }
         return;
     }
-    // Uncoloured or in one colour: groups of as many columns as a look-up of at most 8 bits
-    // (and a bit for the cell before) takes, whose texts fit a chunk.
+    // Uncoloured, in one colour or in a gradient over lines (a colour of each line's own):
+    // groups of as many columns as a look-up of at most 8 bits (and a bit for the cell before)
+    // takes, whose texts fit a chunk.
     const bool runs = c.on();
     const std::string open = runs ? sgrForeground(c.stops.front(), c.depth) : std::string();
+    std::vector<std::string> lineOpens;
+    if (c.stops.size() > 1) {
+        GradientWalk walk(c.stops, static_cast<std::size_t>(lines()));
+        for (int line = 0; line < lines(); ++line)
+            lineOpens.push_back(sgrForeground(walk.next(), c.depth));
+    }
     int columns = 0;
     for (const int candidate : {6, 3, 2, 1}) {
         if (candidate % g.columns != 0 || g.rows * candidate > 8) continue;
-        m_groups.assign(shapes::groupTexts(g, candidate, cellTexts, cellTexts, runs, open, m_close),
-                        kLongestGroup);
+        if (lineOpens.empty()) {
+            m_groups.assign(
+                shapes::groupTexts(g, candidate, cellTexts, cellTexts, runs, open, m_close),
+                kLongestGroup);
+        } else {
+            assignLineGroups(candidate, cellTexts, lineOpens);
+        }
         columns = candidate;
         // Groups of a unit's 6 columns may take a second chunk, rarely: only where a unit's
         // row has three runs of ink.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@ namespace convert::glyphshapes {
 
 /// A glyph's cell is 6 pixels wide for each byte and 12 rows high, so in a horizontal picture
 /// every cell of every shape lies within one byte's unit: a line's cells are those of each
-/// unit's rows in turn. Uncoloured or in one colour, a unit's cells are one or more groups of
-/// cells, each a look-up in a table of its text made once for the style (in one colour with
-/// the colour's runs: by whether the cell before it was inked). A gradient is written cell by
-/// cell, each inked cell after what its column's colour needs (made once for a picture's
-/// width), from a table of four choices by whether it and the cell before it are inked. The
+/// unit's rows in turn. Uncoloured, in one colour or in a gradient over lines, a unit's cells
+/// are one or more groups of cells, each a look-up in a table of its text made once for the
+/// style (coloured, with the colour's runs, by whether the cell before it was inked; over
+/// lines, a table for each line's colour). A gradient over columns is written cell by cell,
+/// each inked cell after what its column's colour needs (made once for a picture's width, from
+/// the openings of colours kept from one picture to the next), from a table of four choices
+/// by whether it and the cell before it are inked; braille's gradients so over lines too. The
 /// bytes are those of the shaped writer (shapes.h) for an untrimmed horizontal plan.
 class GlyphShapes {
 public:
@@ -75,7 +78,7 @@ private:
     void makeColumns(std::size_t cells) const;
     // The choices of `count` columns, or lines.
     void makeChoices(std::size_t count) const;
-    // A choice: the slot of m_pool that holds its text, and its length.
+    // A choice: the slot of m_pool's table that holds its text, and its length.
     static std::uint32_t choice(std::size_t slot, std::size_t length) {
         return static_cast<std::uint32_t>(slot << 8 | length);
     }
@@ -85,7 +88,11 @@ private:
     LineWriter m_line = nullptr;
     std::string m_close;
     char m_closeChunk[16] = {};
-    // Groups of cells: each group's text by its bits (then after an inked cell).
+    // Groups of cells: each group's text by its bits (then after an inked cell); in a
+    // gradient over lines, each line's (m_groups the first's), all at one stride.
+    std::vector<shapes::TextTable> m_lineGroups;
+    void assignLineGroups(int columns, const std::vector<std::string>& cellTexts,
+                          const std::vector<std::string>& opens);
     shapes::TextTable m_groups;
     // Braille: for each of the 4 rows, the three cells' bytes of each of its 64 patterns, 16
     // bytes apart (the first row's with the bits that every cell has).
@@ -96,11 +103,16 @@ private:
     shapes::TextTable m_cells;
     bool m_byLine = false;
     std::size_t m_slot = 32;
-    // Made for the width of the picture last written (a writer is used by one thread).
+    // A unit's blank cells in a gradient, after a blank cell and after an inked one, where
+    // both fit a chunk of 64 bytes.
+    bool m_blankUnitsFit = false;
+    char m_blankUnits[2][64] = {};
+    std::size_t m_blankUnitLength[2] = {};
+    // Made for the width of the picture last written (a writer is used by one thread), from
+    // the texts of the colours kept from one picture to the next.
     mutable std::vector<std::uint32_t> m_choices;
-    mutable shapes::TextTable m_pool;
+    mutable std::optional<shapes::KeptOpens> m_pool;
     mutable std::size_t m_columnsFor = ~std::size_t{0};
-    mutable std::vector<int> m_colourOf;
 };
 
 }  // namespace convert::glyphshapes

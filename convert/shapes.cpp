@@ -271,6 +271,43 @@ void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
     }
 }
 
+KeptOpens::KeptOpens(const PictureStyle& style, std::size_t stride, std::vector<std::string> fixed,
+                     std::string_view after)
+    : m_style(style), m_after(after), m_fixed(std::move(fixed)) {
+    m_style.tables.reset();
+    m_opens.start(stride);
+    restart();
+}
+
+void KeptOpens::restart() {
+    m_opens.start(m_opens.stride());
+    for (const std::string& text : m_fixed) m_opens.add(text);
+    m_kept.assign(kHashMask + 1, Kept{0, 0});
+    m_count = 0;
+    if (!m_style.cellCss && m_style.colouring.depth == ColourDepth::Palette256)
+        m_paletteSlots.assign(256, kNone);
+}
+
+std::uint32_t KeptOpens::add(Rgb c, std::uint32_t key, std::size_t at) {
+    const Opens making(m_style);
+    const int index = making.keyOf(c);
+    std::uint32_t slot = kNone;
+    if (!m_paletteSlots.empty()) slot = m_paletteSlots[static_cast<std::size_t>(index)];
+    if (slot == kNone) {
+        slot = static_cast<std::uint32_t>(m_opens.size());
+        m_opens.addWith([&](char* p) {
+            p = making.write(p, c, index);
+            return std::copy(m_after.begin(), m_after.end(), p);
+        });
+        if (!m_paletteSlots.empty()) m_paletteSlots[static_cast<std::size_t>(index)] = slot;
+    }
+    // Kept while the table is at most half full; past that, this picture's colours are
+    // added each time they are asked for, and the next picture starts afresh.
+    if (m_count < kMostKept) m_kept[at] = {key, slot};
+    ++m_count;
+    return slot;
+}
+
 ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::size_t lines)
     : m_tables(style.tables ? style.tables : std::make_shared<const ShapeTables>(style)) {
     const std::size_t width = columnsOf(style, widest);

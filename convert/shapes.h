@@ -135,6 +135,58 @@ std::size_t openStride(const PictureStyle& style, std::size_t after);
 void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
                  std::vector<int>& colourOf, std::string_view after = {});
 
+/// The openings of a gradient's colours, each followed by `after`, in a table after its first
+/// `fixed` texts, kept by colour from one picture to the next: columnOpens makes every column's
+/// for every width of picture, though a gradient has few colours (between two stops at most
+/// one for each step of a channel, 766), so a writer of the many widths of a file's lines
+/// makes each colour's text once here. Colours that one text opens (the 256 colours' coarse
+/// steps) share a slot, so that neighbours of one slot are one colour to a terminal.
+class KeptOpens {
+public:
+    KeptOpens(const PictureStyle& style, std::size_t stride, std::vector<std::string> fixed,
+              std::string_view after);
+
+    /// The slot of the opening of `c` in table(), added where it is not yet.
+    std::uint32_t slotOf(Rgb c) {
+        const std::uint32_t key = (std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b) + 1;
+        const Kept* const kept = m_kept.data();
+        for (std::size_t h = (key * 0x9E3779B1u) >> (32 - kHashBits);; h = (h + 1) & kHashMask) {
+            if (kept[h].key == key) return kept[h].slot;
+            if (kept[h].key == 0) return add(c, key, h);
+        }
+    }
+    /// Forgets the colours kept when they are many (the fixed texts stay): called between two
+    /// pictures, whose slots a picture's choices hold.
+    void trim() {
+        if (m_count > kMostKept) restart();
+    }
+    const TextTable& table() const { return m_opens; }
+
+private:
+    static constexpr int kHashBits = 12;
+    static constexpr std::size_t kHashMask = (std::size_t{1} << kHashBits) - 1;
+    // Colours kept at most (past it a picture's colours are added, not kept), and the most that
+    // a picture starts with.
+    static constexpr std::size_t kMostKept = std::size_t{1} << (kHashBits - 1);
+    std::uint32_t add(Rgb c, std::uint32_t key, std::size_t at);
+    void restart();
+
+    PictureStyle m_style;
+    std::string m_after;
+    std::vector<std::string> m_fixed;
+    TextTable m_opens;
+    // Open addressing by colour + 1 (0: empty), with each one's slot.
+    struct Kept {
+        std::uint32_t key;
+        std::uint32_t slot;
+    };
+    std::vector<Kept> m_kept;
+    std::size_t m_count = 0;
+    // In 256 colours, the slot of each palette colour (kNone: none yet).
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::vector<std::uint32_t> m_paletteSlots;
+};
+
 /// What a shaped style's pictures share: each cell's text by its pattern and each group's by
 /// its 8 bits; for colours, the characters that a colour is put around and what closes it; for
 /// the ink in one colour on a terminal, each group's text with the colour set at the start of

@@ -79,6 +79,11 @@ const std::vector<convert::PictureStyle>& shapedStyles() {
             styles.push_back(styled(shape, two, GradientAxis::Lines, ColourDepth::Palette256));
         }
         styles.push_back(styled(CellShape::Half, {}, {}, {}, {"", "", "\r\n", "> "}));
+        // A gradient over lines in pixels of D of each length of group.
+        for (const std::string_view d : {"Ruvo", "田", "0123456789abcdefghijk"})
+            styles.push_back(styled(CellShape::Pixels, three, GradientAxis::Lines,
+                                    ColourDepth::TrueColour,
+                                    {std::string(d), std::string(d.size(), ' '), "\n"}));
         for (const convert::PictureStyle& d :
              {convert::PictureStyle{"Ruvo", "    ", "\n"},
               {"田", "  ", "\r\n"},
@@ -142,6 +147,35 @@ TEST(GlyphPicturesTest, WritesWhatTheRasterPathWrites) {
             EXPECT_LE(out.size() - 6, plan.size);
         }
     }
+}
+
+// A gradient's openings are kept by colour from one picture to the next: pictures of widths
+// that come back, and a gradient of more colours than are kept (so that they are forgotten
+// between two pictures), each as the raster path writes it alone.
+TEST(GlyphPicturesTest, AGradientsColoursKeptFromOnePictureToTheNext) {
+    using convert::CellShape, convert::GradientAxis, convert::ColourDepth;
+    std::vector<convert::Rgb> many;
+    for (int k = 0; k < 12; ++k)
+        many.push_back(k % 2 ? convert::Rgb{255, 250, 245} : convert::Rgb{0, 3, 7});
+    const std::vector<Text> texts = {
+        text::toCp936(std::string(600, 'W')),        Text("Ab c"), text::toCp936("中文 x"),
+        text::toCp936(std::string(599, 'M') + "中"), Text("Ab c"), text::toCp936("中文 x"),
+        text::toCp936(std::string(600, 'W'))};
+    for (const CellShape shape :
+         {CellShape::Pixels, CellShape::Half, CellShape::Quadrant, CellShape::Braille})
+        for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256}) {
+            const convert::PictureStyle style = styled(shape, many, GradientAxis::Columns, depth,
+                                                       convert::PictureStyle{"Ruvo", "    ", "\n"});
+            convert::GlyphPictures pictures(style);
+            ASSERT_TRUE(pictures.usable());
+            for (const Text& text : texts) {
+                SCOPED_TRACE(nameOf(style) + ": " + std::to_string(text.length()) + " bytes");
+                EXPECT_FALSE(pictures.take(text, font()));
+                std::string out = "before";
+                pictures.write(0, text.length(), out, nullptr);
+                ASSERT_EQ(out, drawnAndWritten(text, style));
+            }
+        }
 }
 
 TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {
