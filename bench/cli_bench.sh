@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # charpic-cli against FIGlet: the whole process time for one 82-character ASCII text and for
 # a 20-character Chinese text against FIGlet's 20 ASCII characters, a 4-character run against
-# an empty static C program (bench/cli/empty.c; goal: at most 1.5 times), the throughput for 10,000
+# an empty static C program (bench/cli/empty.c; goal: at most 1.5 times) and the same linked
+# dynamically (the floor of the package's build), the throughput for 10,000
 # lines of mixed text on standard input (also cut to 80 columns with -w 80, whose time per
 # output byte is held to at most 1.1 times the uncut one, as HTML and trimmed), and the peak
 # memory for 1,000 against 10,000 lines, beside the time of an empty process. Installs figlet
@@ -45,6 +46,10 @@ if [ ! -x "$empty" ]; then
   empty="$work/empty-static"
   cc -O2 -static -o "$empty" "$here/bench/cli/empty.c"
 fi
+# The floor of a dynamically linked program, which the package's charpic-cli is: the same empty
+# program linked against the shared C library with the package's full RELRO.
+empty_dynamic="$work/empty-dynamic"
+cc -O2 -Wl,-z,relro,-z,now -o "$empty_dynamic" "$here/bench/cli/empty.c"
 
 text="The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs, ok?"
 [ ${#text} -eq 82 ] || { echo "the text must have 82 characters" >&2; exit 1; }
@@ -91,6 +96,7 @@ if [ "${CHARPIC_BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null; th
     hyperfine -N --warmup 20 --runs 300 --export-csv "$work/start.csv" \
       -n floor "/bin/true" \
       -n empty-static "$empty" \
+      -n empty-dynamic "$empty_dynamic" \
       -n cli-4 "$cli -- '$four'" \
       -n cli-start "$cli -- '$text'" \
       -n figlet-start "figlet -w 100000 '$text'" \
@@ -129,6 +135,7 @@ else
   for ((r = 0; r < rounds; ++r)); do
     add_ms floor "$(loop_ms 300 /bin/true)"
     add_ms empty-static "$(loop_ms 300 "$empty")"
+    add_ms empty-dynamic "$(loop_ms 300 "$empty_dynamic")"
     add_ms cli-4 "$(loop_ms 300 "$cli" -- "$four")"
     add_ms cli-start "$(loop_ms 300 "$cli" -- "$text")"
     add_ms cli-nocache "$(XDG_CACHE_HOME=/dev/null loop_ms 100 "$cli" -- "$text")"
@@ -204,6 +211,8 @@ Timed with $timer on $(nproc) CPUs ($(uname -m)); text: "$text"
 | an empty static C program (bench/cli/empty.c) | ${ms[empty-static]} ms |
 | charpic-cli, 4 characters ("$four"), glyph cache | ${ms[cli-4]} ms |
 | charpic-cli 4 characters / empty static C program | $(goal cli-4 empty-static 1.5) |
+| an empty dynamic C program (the same, shared C library) | ${ms[empty-dynamic]} ms |
+| charpic-cli 4 characters / empty dynamic C program | $(ratio cli-4 empty-dynamic) |
 | charpic-cli 20 Chinese / empty static C program | $(ratio cli-zh20 empty-static) |
 | charpic-cli, 82 characters, glyph cache | ${ms[cli-start]} ms |
 | charpic-cli, 82 characters, no glyph cache | ${ms[cli-nocache]} ms |

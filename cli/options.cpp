@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "convert/limits.h"
@@ -203,7 +204,12 @@ Parsed parseArguments(std::span<const std::string_view> args) {
 
     std::vector<std::string> operands;
     {
-        CaughtMessages messages;
+        // getopt_long writes only of an argument that starts with '-': without one, no stream
+        // is made (its buffer of 8 KB, zeroed, was a tenth of a short run's own instructions).
+        const bool mayWrite =
+            std::ranges::any_of(args, [](std::string_view a) { return a.starts_with('-'); });
+        std::optional<CaughtMessages> messages;
+        if (mayWrite) messages.emplace();
         // 0, not 1: getopt_long starts afresh, for every call of this function.
         optind = 0;
         opterr = 1;
@@ -212,7 +218,7 @@ Parsed parseArguments(std::span<const std::string_view> args) {
             if (c == 1) {
                 operands.emplace_back(optarg);
             } else if (c == '?') {
-                p.error = messages.take();
+                if (messages) p.error = messages->take();
                 const std::string hint = valueHint(optopt);
                 if (!hint.empty() && p.error.find("requires an argument") != std::string::npos)
                     p.error += ": " + hint;
