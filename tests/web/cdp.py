@@ -14,8 +14,9 @@
 # ready (the performance mark charpic-ready); with "hold": true in the job, once the document
 # is parsed, the page's WebAssembly held back (WebAssembly.instantiate waits) until "release".
 # "parsing": [js, ...] in the job are statements run while the page is parsed, once its
-# controls are (at the check of microtasks after its first script); window.charpicParsing then
-# says whether the page's module script (its global Module) had yet to run.
+# controls are (at the first check of microtasks after their form has ended);
+# window.charpicParsing then says whether the page's module script (its global Module) had yet
+# to run, or why the statements failed.
 # Exit status 1, saying why, on any failure.
 # Usage: cdp.py OUT-DIR < job.json
 import base64
@@ -121,10 +122,18 @@ HOLD = """(() => {
 # What "parsing" runs in the document before its own scripts, the statements in place of %s.
 PARSING = """(() => {
   const watch = new MutationObserver(() => {
-    if (!document.getElementById('controls')) return;
+    // The controls are parsed once something follows their form: a busy parser yields
+    // within it too.
+    const form = document.getElementById('controls');
+    if (!form || !form.nextElementSibling) return;
     watch.disconnect();
-    window.charpicParsing = typeof Module === 'undefined';
-    %s;
+    const before = typeof Module === 'undefined';
+    try {
+      %s;
+      window.charpicParsing = before;
+    } catch (e) {
+      window.charpicParsing = 'failed: ' + e;
+    }
   });
   watch.observe(document, {childList: true, subtree: true});
 })();"""
