@@ -39,15 +39,18 @@ Bits blockBits(const unsigned char* at, std::size_t left) {
     }
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    // Signed compares of the bytes less 128: first bytes 1 … 126, second -64 … 126 but -1.
-    const __m128i top = _mm_set1_epi8(-128);
+    // Signed compares of the bytes less 128, against the code page's bounds so moved.
+    const auto biased = [](unsigned byte) {
+        return _mm_set1_epi8(static_cast<char>(static_cast<unsigned char>(byte ^ 0x80)));
+    };
+    const __m128i top = biased(0);
     const __m128i sc = _mm_xor_si128(c, top), sd = _mm_xor_si128(d, top);
-    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(sc, _mm_setzero_si128()),
-                                       _mm_cmpgt_epi8(_mm_set1_epi8(127), sc));
+    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(sc, biased(text::kLeadFirst - 1)),
+                                       _mm_cmpgt_epi8(biased(text::kLeadLast + 1), sc));
     const __m128i trail =
         _mm_andnot_si128(_mm_cmpeq_epi8(d, _mm_set1_epi8(static_cast<char>(text::kNoTrail))),
-                         _mm_and_si128(_mm_cmpgt_epi8(sd, _mm_set1_epi8(-65)),
-                                       _mm_cmpgt_epi8(_mm_set1_epi8(127), sd)));
+                         _mm_and_si128(_mm_cmpgt_epi8(sd, biased(text::kTrailFirst - 1)),
+                                       _mm_cmpgt_epi8(biased(text::kTrailLast + 1), sd)));
     return {static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, trail))),
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' '))))};
 #else
