@@ -178,9 +178,8 @@ const std::uint32_t* GlyphShapes::choicesFor(std::size_t cells, int line, std::s
         step = 0;
         return m_choices.data() + 4 * static_cast<std::size_t>(line);
     }
-    makeColumns(cells);
     step = 4;
-    return m_choices.data();
+    return columnsFor(cells);
 }
 
 void GlyphShapes::makeBrailleRows() {
@@ -244,32 +243,49 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     return inked ? closed(p) : p;
 }
 
-void GlyphShapes::makeColumns(std::size_t cells) const {
-    if (cells == m_columnsFor) return;
+const std::uint32_t* GlyphShapes::columnsFor(std::size_t cells) const {
+    if (cells == m_columnsFor) return m_columns;
+    auto kept = m_choicesAt.find(cells);
+    if (kept == m_choicesAt.end()) {
+        // A width first seen, or forgotten: the widths kept are forgotten when they are too
+        // many, and when the openings are, which their choices point at.
+        const std::size_t words = 4 * cells;
+        if (opens().trim() || m_choices.size() + words > kKeptChoices) {
+            m_choices.clear();
+            m_choicesAt.clear();
+        }
+        const std::size_t at = m_choices.size();
+        m_choices.resize(at + words);
+        makeChoices(cells, m_choices.data() + at);
+        kept = m_choicesAt.emplace(cells, at).first;
+    }
     m_columnsFor = cells;
-    makeChoices(cells);
+    m_columns = m_choices.data() + kept->second;
+    return m_columns;
 }
 
-void GlyphShapes::makeChoices(std::size_t count) const {
+shapes::KeptOpens& GlyphShapes::opens() const {
     // Slots: for pixels, a blank cell after a blank one, after an inked one, an inked cell in
     // the colour of the one before, then one after each colour's opening; for the other
     // shapes, what comes before the cell: nothing, the closing, then each colour's opening.
-    const bool whole = m_style.shape == CellShape::Pixels;
     if (!m_pool) {
+        const bool whole = m_style.shape == CellShape::Pixels;
         m_pool.emplace(
             m_style, m_slot,
             whole ? std::vector<std::string>{m_style.blank, m_close + m_style.blank, m_style.ink}
                   : std::vector<std::string>{"", m_close},
             whole ? std::string_view(m_style.ink) : std::string_view());
     }
-    shapes::KeptOpens& opens = *m_pool;
-    opens.trim();
+    return *m_pool;
+}
+
+void GlyphShapes::makeChoices(std::size_t count, std::uint32_t* choices) const {
+    const bool whole = m_style.shape == CellShape::Pixels;
+    shapes::KeptOpens& opens = this->opens();
     const shapes::TextTable& pool = opens.table();
     const bool byLine = m_byLine;
     const auto slot = [&](std::uint32_t i) { return choice(i, pool.length(i)); };
     const std::uint32_t blank = slot(0), close = slot(1), same = whole ? slot(2) : slot(0);
-    m_choices.resize(4 * count);
-    std::uint32_t* choices = m_choices.data();
     GradientWalk walk(m_style.colouring.stops, std::max<std::size_t>(count, 1));
     Rgb last{};
     std::uint32_t at = 0, open = 0;
@@ -367,7 +383,10 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         // One colour is the same on every line.
         m_byLine = c.stops.size() == 1 || c.axis == GradientAxis::Lines;
         m_slot = slotFor(shapes::openStride(style, 0));
-        if (m_byLine) makeChoices(static_cast<std::size_t>(lines()));
+        if (m_byLine) {
+            m_choices.resize(4 * static_cast<std::size_t>(lines()));
+            makeChoices(static_cast<std::size_t>(lines()), m_choices.data());
+        }
         m_line = m_slot == 32   ? &GlyphShapes::brailleColouredLine<32>
                  : m_slot == 48 ? &GlyphShapes::brailleColouredLine<48>
                                 : &GlyphShapes::brailleColouredLine<64>;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/picture.h"
@@ -74,10 +75,12 @@ private:
     template <int H, int W>
     LineWriter cellsWriter() const;
 
-    // The gradient's choices for a picture of `cells` cells a line, made unless they are.
-    void makeColumns(std::size_t cells) const;
-    // The choices of `count` columns, or lines.
-    void makeChoices(std::size_t count) const;
+    // The gradient's choices for a picture of `cells` cells a line, made unless they are kept.
+    const std::uint32_t* columnsFor(std::size_t cells) const;
+    // The choices of `count` columns, or lines, at `choices` (4 · count words).
+    void makeChoices(std::size_t count, std::uint32_t* choices) const;
+    // The openings' table, made at its first use.
+    shapes::KeptOpens& opens() const;
     // A choice: the slot of m_pool's table that holds its text, and its length.
     static std::uint32_t choice(std::size_t slot, std::size_t length) {
         return static_cast<std::uint32_t>(slot << 8 | length);
@@ -108,11 +111,17 @@ private:
     bool m_blankUnitsFit = false;
     char m_blankUnits[2][64] = {};
     std::size_t m_blankUnitLength[2] = {};
-    // Made for the width of the picture last written (a writer is used by one thread), from
-    // the texts of the colours kept from one picture to the next.
+    // Over lines, made with the writer: over columns, made for each width of picture when it
+    // is first written (a writer is used by one thread) and kept, one width after another in
+    // m_choices, while they take kKeptChoices words at most (the widths of a file's lines come
+    // back: a line of n bytes is one of 6n cells), from the texts of the colours kept from one
+    // picture to the next.
+    static constexpr std::size_t kKeptChoices = std::size_t{1} << 18;
     mutable std::vector<std::uint32_t> m_choices;
+    mutable std::unordered_map<std::size_t, std::size_t> m_choicesAt;
     mutable std::optional<shapes::KeptOpens> m_pool;
     mutable std::size_t m_columnsFor = ~std::size_t{0};
+    mutable const std::uint32_t* m_columns = nullptr;
 };
 
 }  // namespace convert::glyphshapes

@@ -156,9 +156,12 @@ public:
         }
     }
     /// Forgets the colours kept when they are many (the fixed texts stay): called between two
-    /// pictures, whose slots a picture's choices hold.
-    void trim() {
-        if (m_count > kMostKept) restart();
+    /// pictures, whose slots a picture's choices hold. Returns whether it forgot them, and so
+    /// every slot handed out before.
+    bool trim() {
+        if (m_count <= kMostKept) return false;
+        restart();
+        return true;
     }
     const TextTable& table() const { return m_opens; }
 

@@ -149,33 +149,46 @@ TEST(GlyphPicturesTest, WritesWhatTheRasterPathWrites) {
     }
 }
 
-// A gradient's openings are kept by colour from one picture to the next: pictures of widths
-// that come back, and a gradient of more colours than are kept (so that they are forgotten
-// between two pictures), each as the raster path writes it alone.
+// A gradient's openings are kept by colour, and its columns' choices by width, from one picture
+// to the next: pictures of widths that come back, a gradient of more colours than are kept (so
+// that they are forgotten between two pictures, and the choices with them), and of more widths
+// than are kept, each as the raster path writes it alone.
 TEST(GlyphPicturesTest, AGradientsColoursKeptFromOnePictureToTheNext) {
     using convert::CellShape, convert::GradientAxis, convert::ColourDepth;
-    std::vector<convert::Rgb> many;
-    for (int k = 0; k < 12; ++k)
-        many.push_back(k % 2 ? convert::Rgb{255, 250, 245} : convert::Rgb{0, 3, 7});
+    // Each stretch walks colours of its own, some 255: over the 3,600 cells or more of a
+    // picture of 1,200 bytes, more colours than are kept.
+    const std::vector<convert::Rgb> many = {
+        {0, 0, 0},     {255, 128, 0}, {0, 255, 128}, {128, 0, 255},   {255, 255, 0}, {0, 128, 255},
+        {255, 0, 128}, {128, 255, 0}, {0, 0, 255},   {255, 255, 255}, {0, 255, 0},   {255, 0, 0}};
     const std::vector<Text> texts = {
-        text::toCp936(std::string(600, 'W')),        Text("Ab c"), text::toCp936("中文 x"),
-        text::toCp936(std::string(599, 'M') + "中"), Text("Ab c"), text::toCp936("中文 x"),
-        text::toCp936(std::string(600, 'W'))};
-    for (const CellShape shape :
-         {CellShape::Pixels, CellShape::Half, CellShape::Quadrant, CellShape::Braille})
-        for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256}) {
-            const convert::PictureStyle style = styled(shape, many, GradientAxis::Columns, depth,
-                                                       convert::PictureStyle{"Ruvo", "    ", "\n"});
-            convert::GlyphPictures pictures(style);
-            ASSERT_TRUE(pictures.usable());
-            for (const Text& text : texts) {
-                SCOPED_TRACE(nameOf(style) + ": " + std::to_string(text.length()) + " bytes");
-                EXPECT_FALSE(pictures.take(text, font()));
-                std::string out = "before";
-                pictures.write(0, text.length(), out, nullptr);
-                ASSERT_EQ(out, drawnAndWritten(text, style));
+        text::toCp936(std::string(1200, 'W')),        Text("Ab c"), text::toCp936("中文 x"),
+        text::toCp936(std::string(1199, 'M') + "中"), Text("Ab c"), text::toCp936("中文 x"),
+        text::toCp936(std::string(1200, 'W'))};
+    // Two colours, few openings: 12 widths of 2,000 bytes and more are more choices than are
+    // kept (even of braille's 3 cells a byte), then widths seen before.
+    std::vector<Text> wide = {Text("Ab c"), Text("xy")};
+    for (std::size_t k = 0; k < 12; ++k) wide.push_back(Text(std::string(2000 + k, 'W')));
+    wide.push_back(Text("Ab c"));
+    wide.push_back(Text(std::string(2000, 'W')));
+    wide.push_back(Text("xy"));
+    const std::vector<convert::Rgb> two = {{255, 0, 0}, {0, 0, 255}};
+    for (const auto& [stops, pictured] : {std::pair{many, texts}, std::pair{two, wide}})
+        for (const CellShape shape :
+             {CellShape::Pixels, CellShape::Half, CellShape::Quadrant, CellShape::Braille})
+            for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256}) {
+                const convert::PictureStyle style =
+                    styled(shape, stops, GradientAxis::Columns, depth,
+                           convert::PictureStyle{"Ruvo", "    ", "\n"});
+                convert::GlyphPictures pictures(style);
+                ASSERT_TRUE(pictures.usable());
+                for (const Text& text : pictured) {
+                    SCOPED_TRACE(nameOf(style) + ": " + std::to_string(text.length()) + " bytes");
+                    EXPECT_FALSE(pictures.take(text, font()));
+                    std::string out = "before";
+                    pictures.write(0, text.length(), out, nullptr);
+                    ASSERT_EQ(out, drawnAndWritten(text, style));
+                }
             }
-        }
 }
 
 TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {
