@@ -354,6 +354,8 @@ template <int H, int W>
 GlyphShapes::LineWriter GlyphShapes::cellsWriter() const {
     constexpr bool kWhole = H == 1;
     switch (m_slot) {
+        case 16:
+            return &GlyphShapes::cellsLine<H, W, kWhole, 16>;
         case 32:
             return &GlyphShapes::cellsLine<H, W, kWhole, 32>;
         case 48:
@@ -399,6 +401,13 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         const bool whole = style.shape == CellShape::Pixels;
         m_slot = slotFor(std::max(shapes::openStride(style, whole ? style.ink.size() : 0),
                                   m_close.size() + style.blank.size()));
+        // In 256 colours an opening is at most as long as that of a palette colour of three
+        // digits, so that short cells' texts fit 16 bytes.
+        if (c.depth == ColourDepth::Palette256 &&
+            std::max(
+                sgrForeground(Rgb{255, 255, 255}, c.depth).size() + (whole ? style.ink.size() : 0),
+                m_close.size() + style.blank.size()) <= 16)
+            m_slot = 16;
         // A unit's blank cells after a blank cell, and after an inked one.
         const std::string blank = whole ? style.blank : cellTexts[0];
         std::string unitBlanks;

@@ -88,6 +88,9 @@ const std::vector<convert::PictureStyle>& shapedStyles() {
              {convert::PictureStyle{"Ruvo", "    ", "\n"},
               {"田", "  ", "\r\n"},
               {"#", "", "\n"},
+              // Cells whose texts in 256 colours are 16 bytes, and 17.
+              {"Ruvo5", "     ", "\n"},
+              {"Ruvo56", "      ", "\n"},
               {"0123456789abcdefghijk", "                     ", "\n"}})
             for (const auto& stops : {red, three})
                 for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256})
