@@ -4,7 +4,8 @@
 # an empty static C program (bench/cli/empty.c; goal: at most 1.5 times) and the same linked
 # dynamically (the floor of the package's build), the throughput for 10,000
 # lines of mixed text on standard input (also cut to 80 columns with -w 80, whose time per
-# output byte is held to at most 1.1 times the uncut one, as HTML and trimmed), and the peak
+# output byte is held to at most 1.1 times the uncut one, as HTML and trimmed, in the other
+# styles, and coloured: in one colour and in gradients, per output byte), and the peak
 # memory for 1,000 against 10,000 lines, beside the time of an empty process. Installs figlet
 # (and hyperfine, when Debian has it) if missing.
 # Usage: bench/cli_bench.sh [build-dir]   (default: build; builds charpic-cli there if missing)
@@ -83,6 +84,12 @@ half_bytes=$(out_of --style=half)
 half_ink_bytes=$(out_of --style=half $ink)
 # shellcheck disable=SC2086
 half_gradient_bytes=$(out_of --style=half $gradient)
+# shellcheck disable=SC2086
+gradient_bytes=$(out_of $gradient)
+# shellcheck disable=SC2086
+gradient256_bytes=$(COLORTERM='' out_of $gradient)
+# shellcheck disable=SC2086
+half_gradient256_bytes=$(COLORTERM='' out_of --style=half $gradient)
 # per_byte A bytesA B bytesB: A's time per output byte against B's (medians).
 per_byte() {
   awk -v a="${ms[$1]}" -v ab="$2" -v b="${ms[$3]}" -v bb="$4" 'BEGIN { printf "%.2f", (a / ab) / (b / bb) }'
@@ -115,6 +122,9 @@ if [ "${CHARPIC_BENCH_TIMER:-}" != loop ] && command -v hyperfine >/dev/null; th
       -n cli-10000-braille "$cli --style=braille < $work/10000.txt > /dev/null" \
       -n cli-10000-half-ink "$cli --style=half $ink < $work/10000.txt > /dev/null" \
       -n cli-10000-half-gradient "$cli --style=half $gradient < $work/10000.txt > /dev/null" \
+      -n cli-10000-half-gradient256 "COLORTERM= $cli --style=half $gradient < $work/10000.txt > /dev/null" \
+      -n cli-10000-gradient "$cli $gradient < $work/10000.txt > /dev/null" \
+      -n cli-10000-gradient256 "COLORTERM= $cli $gradient < $work/10000.txt > /dev/null" \
       -n figlet-10000 "figlet -w 100000 < $work/10000.txt > /dev/null" >/dev/null 2>&1
     # command,mean,stddev,median,…
     while IFS=, read -r name _ _ median _; do
@@ -151,6 +161,9 @@ else
     done
     add_ms cli-10000-half-ink "$(loop_ms 10 sh -c "'$cli' --style=half $ink < '$work/10000.txt'")"
     add_ms cli-10000-half-gradient "$(loop_ms 10 sh -c "'$cli' --style=half $gradient < '$work/10000.txt'")"
+    add_ms cli-10000-half-gradient256 "$(COLORTERM='' loop_ms 10 sh -c "'$cli' --style=half $gradient < '$work/10000.txt'")"
+    add_ms cli-10000-gradient "$(loop_ms 10 sh -c "'$cli' $gradient < '$work/10000.txt'")"
+    add_ms cli-10000-gradient256 "$(COLORTERM='' loop_ms 10 sh -c "'$cli' $gradient < '$work/10000.txt'")"
     add_ms figlet-10000 "$(loop_ms 10 sh -c "figlet -w 100000 < '$work/10000.txt'")"
   done
 fi
@@ -230,6 +243,9 @@ Timed with $timer on $(nproc) CPUs ($(uname -m)); text: "$text"
 | --style=half / quadrant / braille / pixels, the same 10,000 lines (the same input pixels) | $(ratio cli-10000-half cli-10000) / $(ratio cli-10000-quadrant cli-10000) / $(ratio cli-10000-braille cli-10000); goal at most 1 |
 | --style=half in one colour / without, per output byte | $(per_byte cli-10000-half-ink "$half_ink_bytes" cli-10000-half "$half_bytes"); goal at most 1.5 |
 | --style=half in a 24-bit gradient / without, per output byte | $(per_byte cli-10000-half-gradient "$half_gradient_bytes" cli-10000-half "$half_bytes"); goal at most 1.5 |
+| --style=half in a gradient of 256 colours / without, per output byte | $(goal_per_byte cli-10000-half-gradient256 cli-10000-half "$half_gradient256_bytes" "$half_bytes" 1.5) |
+| pixels in a 24-bit gradient / without, per output byte | $(goal_per_byte cli-10000-gradient cli-10000 "$gradient_bytes" "$out_bytes" 1.5) |
+| pixels in a gradient of 256 colours / without, per output byte | $(goal_per_byte cli-10000-gradient256 cli-10000 "$gradient256_bytes" "$out_bytes" 1.5) |
 | figlet -w 100000, the same 10,000 lines | ${ms[figlet-10000]} ms |
 | charpic-cli peak memory, 1,000 / 10,000 lines | ${rss_1000} KiB / ${rss_10000} KiB |
 | the same with -w 80 | ${rss_1000_w80} KiB / ${rss_10000_w80} KiB |
