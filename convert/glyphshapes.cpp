@@ -215,6 +215,8 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     // an inked one.
     const char* const blankUnits = m_blankUnitsFit ? m_blankUnits[0] : nullptr;
     const std::size_t blankAfterBlank = m_blankUnitLength[0], blankAfterInk = m_blankUnitLength[1];
+    // Pixels: two cells a look-up.
+    const char* const pairs = m_paired ? m_pairs.view().bytes : nullptr;
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
         const std::uint32_t rows = rowsOf<H>(unit);
@@ -224,6 +226,20 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
             choices += kCells * step;
             inked = 0;
             continue;
+        }
+        if constexpr (Whole && Slot == 16) {
+            if (pairs) {
+#pragma GCC unroll 3
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned two = rows >> (2 * k) & 3;
+                    const std::uint32_t chosen = choices[inked << 2 | two];
+                    choices += 8;
+                    std::memcpy(p, pairs + (chosen >> 8) * (2 * Slot), 2 * Slot);
+                    p += chosen & 255;
+                    inked = two >> 1;
+                }
+                continue;
+            }
         }
 #pragma GCC unroll 6
         for (int j = 0; j < kCells; ++j) {
@@ -250,18 +266,68 @@ const std::uint32_t* GlyphShapes::columnsFor(std::size_t cells) const {
         // A width first seen, or forgotten: the widths kept are forgotten when they are too
         // many, and when the openings are, which their choices point at.
         const std::size_t words = 4 * cells;
-        if (opens().trim() || m_choices.size() + words > kKeptChoices) {
+        const bool forgotten = opens().trim() || (m_paired && m_pairs.size() > kMostPairs);
+        if (forgotten) forgetPairs();
+        if (forgotten || m_choices.size() + words > kKeptChoices) {
             m_choices.clear();
             m_choicesAt.clear();
         }
         const std::size_t at = m_choices.size();
         m_choices.resize(at + words);
         makeChoices(cells, m_choices.data() + at);
+        if (m_paired) pairColumns(m_choices.data() + at, cells);
         kept = m_choicesAt.emplace(cells, at).first;
     }
     m_columnsFor = cells;
     m_columns = m_choices.data() + kept->second;
     return m_columns;
+}
+
+void GlyphShapes::pairColumns(std::uint32_t* choices, std::size_t cells) const {
+    for (std::size_t k = 0; k < cells / 2; ++k, choices += 8) {
+        std::uint32_t first[4], second[4];
+        std::memcpy(first, choices, sizeof first);
+        std::memcpy(second, choices + 4, sizeof second);
+        for (unsigned i = 0; i < 8; ++i) {
+            const unsigned before = i >> 2, two = i >> 1 & 1, one = i & 1;
+            choices[i] = pairOf(first[before << 1 | one], second[one << 1 | two]);
+        }
+    }
+}
+
+std::uint32_t GlyphShapes::pairOf(std::uint32_t a, std::uint32_t b) const {
+    // Plus one, so that no two choices make the free key (a choice's slot is below 2^24).
+    const std::uint64_t key = (std::uint64_t{a} << 32 | b) + 1;
+    if (2 * (m_pairs.size() + 1) > m_pairIndex.size()) {
+        // Grown to twice the size, the pairs placed again.
+        std::vector<Pair> index(std::max<std::size_t>(1024, 2 * m_pairIndex.size()), Pair{0, 0});
+        const std::size_t mask = index.size() - 1;
+        for (const Pair& pair : m_pairIndex) {
+            if (pair.key == 0) continue;
+            std::size_t h = (pair.key * 0x9E3779B97F4A7C15u) >> 20 & mask;
+            while (index[h].key != 0) h = (h + 1) & mask;
+            index[h] = pair;
+        }
+        m_pairIndex = std::move(index);
+    }
+    const std::size_t mask = m_pairIndex.size() - 1;
+    std::size_t h = (key * 0x9E3779B97F4A7C15u) >> 20 & mask;
+    for (; m_pairIndex[h].key != 0; h = (h + 1) & mask)
+        if (m_pairIndex[h].key == key) return m_pairIndex[h].chosen;
+    const shapes::TextTable& pool = m_pool->table();
+    const std::uint32_t chosen = choice(m_pairs.size(), (a & 255) + (b & 255));
+    m_pairs.addWith([&](char* p) {
+        p = std::copy_n(pool.at(a >> 8), a & 255, p);
+        return std::copy_n(pool.at(b >> 8), b & 255, p);
+    });
+    m_pairIndex[h] = {key, chosen};
+    return chosen;
+}
+
+void GlyphShapes::forgetPairs() const {
+    if (!m_paired) return;
+    m_pairs.start(m_pairs.stride());
+    m_pairIndex.clear();
 }
 
 shapes::KeptOpens& GlyphShapes::opens() const {
@@ -408,6 +474,10 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                 sgrForeground(Rgb{255, 255, 255}, c.depth).size() + (whole ? style.ink.size() : 0),
                 m_close.size() + style.blank.size()) <= 16)
             m_slot = 16;
+        if (whole && m_slot == 16) {
+            m_paired = true;
+            m_pairs.start(2 * m_slot);
+        }
         // A unit's blank cells after a blank cell, and after an inked one.
         const std::string blank = whole ? style.blank : cellTexts[0];
         std::string unitBlanks;

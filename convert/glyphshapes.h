@@ -79,6 +79,13 @@ private:
     const std::uint32_t* columnsFor(std::size_t cells) const;
     // The choices of `count` columns, or lines, at `choices` (4 · count words).
     void makeChoices(std::size_t count, std::uint32_t* choices) const;
+    // Pixels: the choices of each two columns of `cells` at `choices` turned into the 8 of the
+    // two cells' text together, by whether the cell before (bit 2), the second (bit 1) and the
+    // first (bit 0) are inked, in the same words.
+    void pairColumns(std::uint32_t* choices, std::size_t cells) const;
+    // The choice of the text of choice a and then choice b, added to m_pairs unless it is.
+    std::uint32_t pairOf(std::uint32_t a, std::uint32_t b) const;
+    void forgetPairs() const;
     // The openings' table, made at its first use.
     shapes::KeptOpens& opens() const;
     // A choice: the slot of m_pool's table that holds its text, and its length.
@@ -122,6 +129,19 @@ private:
     mutable std::optional<shapes::KeptOpens> m_pool;
     mutable std::size_t m_columnsFor = ~std::size_t{0};
     mutable const std::uint32_t* m_columns = nullptr;
+    // Pixels whose cells' texts fit 16 bytes (in 256 colours): the texts of two cells together
+    // (at twice the slot: still one store a cell, but half the look-ups), each two columns'
+    // choices made of them, and an open-addressed index of them by their two choices (a key of
+    // 0 is free); forgotten with the openings, or past kMostPairs. Longer cells would take
+    // more stores, as many as cell by cell, from a larger table.
+    bool m_paired = false;
+    static constexpr std::size_t kMostPairs = std::size_t{1} << 15;
+    struct Pair {
+        std::uint64_t key;
+        std::uint32_t chosen;
+    };
+    mutable shapes::TextTable m_pairs;
+    mutable std::vector<Pair> m_pairIndex;
 };
 
 }  // namespace convert::glyphshapes
