@@ -149,7 +149,7 @@ char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::s
                                        int line) const {
     std::size_t step;
     const std::uint32_t* choices = choicesFor(3 * length, line, step);
-    const char* const pool = m_pool->table().view().bytes;
+    const char* const pool = m_gradient->table().view().bytes;
     const std::uint8_t* const rows = m_brailleRows.data();
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
@@ -176,10 +176,11 @@ char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::s
 const std::uint32_t* GlyphShapes::choicesFor(std::size_t cells, int line, std::size_t& step) const {
     if (m_byLine) {
         step = 0;
-        return m_choices.data() + 4 * static_cast<std::size_t>(line);
+        return m_gradient->lines(static_cast<std::size_t>(lines())) +
+               4 * static_cast<std::size_t>(line);
     }
     step = 4;
-    return columnsFor(cells);
+    return m_gradient->columns(cells);
 }
 
 void GlyphShapes::makeBrailleRows() {
@@ -206,7 +207,7 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     constexpr int kCells = 6 / W;
     std::size_t step;
     const std::uint32_t* choices = choicesFor(kCells * length, line, step);
-    const char* const pool = m_pool->table().view().bytes;
+    const char* const pool = m_gradient->table().view().bytes;
     const shapes::TextTable::View cells = m_cells.view();
     const char* const cellBytes = cells.bytes;
     const std::uint32_t* const cellLengths = cells.lengths;
@@ -216,7 +217,7 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     const char* const blankUnits = m_blankUnitsFit ? m_blankUnits[0] : nullptr;
     const std::size_t blankAfterBlank = m_blankUnitLength[0], blankAfterInk = m_blankUnitLength[1];
     // Pixels: two cells a look-up.
-    const char* const pairs = m_paired ? m_pairs.view().bytes : nullptr;
+    const char* const pairs = m_paired ? m_gradient->pairs().view().bytes : nullptr;
     unsigned inked = 0;
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
         const std::uint32_t rows = rowsOf<H>(unit);
@@ -257,126 +258,6 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
         }
     }
     return inked ? closed(p) : p;
-}
-
-const std::uint32_t* GlyphShapes::columnsFor(std::size_t cells) const {
-    if (cells == m_columnsFor) return m_columns;
-    auto kept = m_choicesAt.find(cells);
-    if (kept == m_choicesAt.end()) {
-        // A width first seen, or forgotten: the widths kept are forgotten when they are too
-        // many, and when the openings are, which their choices point at.
-        const std::size_t words = 4 * cells;
-        const bool forgotten = opens().trim() || (m_paired && m_pairs.size() > kMostPairs);
-        if (forgotten) forgetPairs();
-        if (forgotten || m_choices.size() + words > kKeptChoices) {
-            m_choices.clear();
-            m_choicesAt.clear();
-        }
-        const std::size_t at = m_choices.size();
-        m_choices.resize(at + words);
-        makeChoices(cells, m_choices.data() + at);
-        if (m_paired) pairColumns(m_choices.data() + at, cells);
-        kept = m_choicesAt.emplace(cells, at).first;
-    }
-    m_columnsFor = cells;
-    m_columns = m_choices.data() + kept->second;
-    return m_columns;
-}
-
-void GlyphShapes::pairColumns(std::uint32_t* choices, std::size_t cells) const {
-    for (std::size_t k = 0; k < cells / 2; ++k, choices += 8) {
-        std::uint32_t first[4], second[4];
-        std::memcpy(first, choices, sizeof first);
-        std::memcpy(second, choices + 4, sizeof second);
-        for (unsigned i = 0; i < 8; ++i) {
-            const unsigned before = i >> 2, two = i >> 1 & 1, one = i & 1;
-            choices[i] = pairOf(first[before << 1 | one], second[one << 1 | two]);
-        }
-    }
-}
-
-std::uint32_t GlyphShapes::pairOf(std::uint32_t a, std::uint32_t b) const {
-    // Plus one, so that no two choices make the free key (a choice's slot is below 2^24).
-    const std::uint64_t key = (std::uint64_t{a} << 32 | b) + 1;
-    if (2 * (m_pairs.size() + 1) > m_pairIndex.size()) {
-        // Grown to twice the size, the pairs placed again.
-        std::vector<Pair> index(std::max<std::size_t>(1024, 2 * m_pairIndex.size()), Pair{0, 0});
-        const std::size_t mask = index.size() - 1;
-        for (const Pair& pair : m_pairIndex) {
-            if (pair.key == 0) continue;
-            std::size_t h = (pair.key * 0x9E3779B97F4A7C15u) >> 20 & mask;
-            while (index[h].key != 0) h = (h + 1) & mask;
-            index[h] = pair;
-        }
-        m_pairIndex = std::move(index);
-    }
-    const std::size_t mask = m_pairIndex.size() - 1;
-    std::size_t h = (key * 0x9E3779B97F4A7C15u) >> 20 & mask;
-    for (; m_pairIndex[h].key != 0; h = (h + 1) & mask)
-        if (m_pairIndex[h].key == key) return m_pairIndex[h].chosen;
-    const shapes::TextTable& pool = m_pool->table();
-    const std::uint32_t chosen = choice(m_pairs.size(), (a & 255) + (b & 255));
-    m_pairs.addWith([&](char* p) {
-        p = std::copy_n(pool.at(a >> 8), a & 255, p);
-        return std::copy_n(pool.at(b >> 8), b & 255, p);
-    });
-    m_pairIndex[h] = {key, chosen};
-    return chosen;
-}
-
-void GlyphShapes::forgetPairs() const {
-    if (!m_paired) return;
-    m_pairs.start(m_pairs.stride());
-    m_pairIndex.clear();
-}
-
-shapes::KeptOpens& GlyphShapes::opens() const {
-    // Slots: for pixels, a blank cell after a blank one, after an inked one, an inked cell in
-    // the colour of the one before, then one after each colour's opening; for the other
-    // shapes, what comes before the cell: nothing, the closing, then each colour's opening.
-    if (!m_pool) {
-        const bool whole = m_style.shape == CellShape::Pixels;
-        m_pool.emplace(
-            m_style, m_slot,
-            whole ? std::vector<std::string>{m_style.blank, m_close + m_style.blank, m_style.ink}
-                  : std::vector<std::string>{"", m_close},
-            whole ? std::string_view(m_style.ink) : std::string_view());
-    }
-    return *m_pool;
-}
-
-void GlyphShapes::makeChoices(std::size_t count, std::uint32_t* choices) const {
-    const bool whole = m_style.shape == CellShape::Pixels;
-    shapes::KeptOpens& opens = this->opens();
-    const shapes::TextTable& pool = opens.table();
-    const bool byLine = m_byLine;
-    const auto slot = [&](std::uint32_t i) { return choice(i, pool.length(i)); };
-    const std::uint32_t blank = slot(0), close = slot(1), same = whole ? slot(2) : slot(0);
-    GradientWalk walk(m_style.colouring.stops, std::max<std::size_t>(count, 1));
-    Rgb last{};
-    std::uint32_t at = 0, open = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rgb rgb = walk.next();
-        // Over lines, a line's cells are all of its colour; over columns, an inked cell after
-        // one of the same opening (the same colour to a terminal) needs none of its own.
-        bool again = byLine;
-        if (i == 0 || rgb != last) {
-            const std::uint32_t was = at;
-            at = opens.slotOf(rgb);
-            open = slot(at);
-            last = rgb;
-            again = again || (i > 0 && at == was);
-        } else {
-            again = true;
-        }
-        // As two words made in registers (four stores of 4 bytes are merged through the stack,
-        // whose read waits for them).
-        const std::uint64_t first = blank | std::uint64_t{open} << 32,
-                            second = close | std::uint64_t{again ? same : open} << 32;
-        std::memcpy(choices, &first, 8);
-        std::memcpy(choices + 2, &second, 8);
-        choices += 4;
-    }
 }
 
 void GlyphShapes::assignLineGroups(int columns, const std::vector<std::string>& cellTexts,
@@ -451,10 +332,7 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         // One colour is the same on every line.
         m_byLine = c.stops.size() == 1 || c.axis == GradientAxis::Lines;
         m_slot = slotFor(shapes::openStride(style, 0));
-        if (m_byLine) {
-            m_choices.resize(4 * static_cast<std::size_t>(lines()));
-            makeChoices(static_cast<std::size_t>(lines()), m_choices.data());
-        }
+        m_gradient.emplace(style, m_slot, false, false);
         m_line = m_slot == 32   ? &GlyphShapes::brailleColouredLine<32>
                  : m_slot == 48 ? &GlyphShapes::brailleColouredLine<48>
                                 : &GlyphShapes::brailleColouredLine<64>;
@@ -474,10 +352,8 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                 sgrForeground(Rgb{255, 255, 255}, c.depth).size() + (whole ? style.ink.size() : 0),
                 m_close.size() + style.blank.size()) <= 16)
             m_slot = 16;
-        if (whole && m_slot == 16) {
-            m_paired = true;
-            m_pairs.start(2 * m_slot);
-        }
+        m_paired = whole && m_slot == 16;
+        m_gradient.emplace(style, m_slot, whole, m_paired);
         // A unit's blank cells after a blank cell, and after an inked one.
         const std::string blank = whole ? style.blank : cellTexts[0];
         std::string unitBlanks;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "convert/picture.h"
+#include "gradientchoices.h"
 #include "shapes.h"
 
 namespace convert::glyphshapes {
@@ -75,24 +75,6 @@ private:
     template <int H, int W>
     LineWriter cellsWriter() const;
 
-    // The gradient's choices for a picture of `cells` cells a line, made unless they are kept.
-    const std::uint32_t* columnsFor(std::size_t cells) const;
-    // The choices of `count` columns, or lines, at `choices` (4 · count words).
-    void makeChoices(std::size_t count, std::uint32_t* choices) const;
-    // Pixels: the choices of each two columns of `cells` at `choices` turned into the 8 of the
-    // two cells' text together, by whether the cell before (bit 2), the second (bit 1) and the
-    // first (bit 0) are inked, in the same words.
-    void pairColumns(std::uint32_t* choices, std::size_t cells) const;
-    // The choice of the text of choice a and then choice b, added to m_pairs unless it is.
-    std::uint32_t pairOf(std::uint32_t a, std::uint32_t b) const;
-    void forgetPairs() const;
-    // The openings' table, made at its first use.
-    shapes::KeptOpens& opens() const;
-    // A choice: the slot of m_pool's table that holds its text, and its length.
-    static std::uint32_t choice(std::size_t slot, std::size_t length) {
-        return static_cast<std::uint32_t>(slot << 8 | length);
-    }
-
     PictureStyle m_style;
     shapes::Geometry m_geometry;
     LineWriter m_line = nullptr;
@@ -113,35 +95,18 @@ private:
     shapes::TextTable m_cells;
     bool m_byLine = false;
     std::size_t m_slot = 32;
+    // Pixels whose cells' texts fit 16 bytes (in 256 colours): two cells a look-up, from the
+    // texts of both together (still one store a cell; longer cells would take as many stores
+    // as cell by cell, from a larger table).
+    bool m_paired = false;
     // A unit's blank cells in a gradient, after a blank cell and after an inked one, where
     // both fit a chunk of 64 bytes.
     bool m_blankUnitsFit = false;
     char m_blankUnits[2][64] = {};
     std::size_t m_blankUnitLength[2] = {};
-    // Over lines, made with the writer: over columns, made for each width of picture when it
-    // is first written (a writer is used by one thread) and kept, one width after another in
-    // m_choices, while they take kKeptChoices words at most (the widths of a file's lines come
-    // back: a line of n bytes is one of 6n cells), from the texts of the colours kept from one
-    // picture to the next.
-    static constexpr std::size_t kKeptChoices = std::size_t{1} << 18;
-    mutable std::vector<std::uint32_t> m_choices;
-    mutable std::unordered_map<std::size_t, std::size_t> m_choicesAt;
-    mutable std::optional<shapes::KeptOpens> m_pool;
-    mutable std::size_t m_columnsFor = ~std::size_t{0};
-    mutable const std::uint32_t* m_columns = nullptr;
-    // Pixels whose cells' texts fit 16 bytes (in 256 colours): the texts of two cells together
-    // (at twice the slot: still one store a cell, but half the look-ups), each two columns'
-    // choices made of them, and an open-addressed index of them by their two choices (a key of
-    // 0 is free); forgotten with the openings, or past kMostPairs. Longer cells would take
-    // more stores, as many as cell by cell, from a larger table.
-    bool m_paired = false;
-    static constexpr std::size_t kMostPairs = std::size_t{1} << 15;
-    struct Pair {
-        std::uint64_t key;
-        std::uint32_t chosen;
-    };
-    mutable shapes::TextTable m_pairs;
-    mutable std::vector<Pair> m_pairIndex;
+    // The choices of each column or line and their texts, made for each width of picture
+    // when it is first written (a writer is used by one thread) and kept.
+    mutable std::optional<shapes::GradientChoices> m_gradient;
 };
 
 }  // namespace convert::glyphshapes

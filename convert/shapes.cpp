@@ -29,10 +29,6 @@ std::string openOf(const PictureStyle& style, Rgb colour) {
     return sgrForeground(colour, style.colouring.depth);
 }
 
-std::string closeOf(const PictureStyle& style) {
-    return style.cellCss ? std::string("</span>") : std::string(kSgrDefaultForeground);
-}
-
 std::size_t columnsOf(const PictureStyle& style, std::size_t cells) {
     return style.shape == CellShape::Pixels
                ? cells * static_cast<std::size_t>(std::max(style.cellColumns, 0))
@@ -40,6 +36,10 @@ std::size_t columnsOf(const PictureStyle& style, std::size_t cells) {
 }
 
 }  // namespace
+
+std::string closeOf(const PictureStyle& style) {
+    return style.cellCss ? std::string("</span>") : std::string(kSgrDefaultForeground);
+}
 
 std::string characterOf(CellShape shape, unsigned pattern) {
     switch (shape) {

@@ -36,6 +36,9 @@ inline bool shaped(const PictureStyle& style) {
 /// `pattern`: row by row from the top, each row's pixels from the left, from bit 0.
 std::string characterOf(CellShape shape, unsigned pattern);
 
+/// What closes a colour in `style`'s cells: the terminal's default foreground, or a span's end.
+std::string closeOf(const PictureStyle& style);
+
 /// Texts of equal stride, each padded, so that one is copied as a whole chunk.
 class TextTable {
 public:
