@@ -332,7 +332,7 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
         // One colour is the same on every line.
         m_byLine = c.stops.size() == 1 || c.axis == GradientAxis::Lines;
         m_slot = slotFor(shapes::openStride(style, 0));
-        m_gradient.emplace(style, m_slot, false, false);
+        m_gradient.emplace(style, m_slot, std::nullopt, false);
         m_line = m_slot == 32   ? &GlyphShapes::brailleColouredLine<32>
                  : m_slot == 48 ? &GlyphShapes::brailleColouredLine<48>
                                 : &GlyphShapes::brailleColouredLine<64>;
@@ -353,7 +353,11 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                 m_close.size() + style.blank.size()) <= 16)
             m_slot = 16;
         m_paired = whole && m_slot == 16;
-        m_gradient.emplace(style, m_slot, whole, m_paired);
+        m_gradient.emplace(
+            style, m_slot,
+            whole ? std::optional(shapes::GradientChoices::Cells{style.blank, style.ink})
+                  : std::nullopt,
+            m_paired);
         // A unit's blank cells after a blank cell, and after an inked one.
         const std::string blank = whole ? style.blank : cellTexts[0];
         std::string unitBlanks;

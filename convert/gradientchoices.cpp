@@ -8,15 +8,17 @@
 
 namespace convert::shapes {
 
-GradientChoices::GradientChoices(const PictureStyle& style, std::size_t slot, bool whole,
-                                 bool paired)
-    : m_style(style), m_whole(whole), m_merge(!style.cellCss), m_paired(paired) {
+GradientChoices::GradientChoices(const PictureStyle& style, std::size_t slot,
+                                 std::optional<Cells> whole, bool paired)
+    : m_style(style), m_whole(whole.has_value()), m_merge(!style.cellCss), m_paired(paired) {
     m_style.tables.reset();
     const std::string close = closeOf(style);
     m_pool.emplace(m_style, slot,
-                   whole ? std::vector<std::string>{style.blank, close + style.blank, style.ink}
+                   whole ? std::vector<std::string>{whole->blank,
+                                                    m_merge ? close + whole->blank : whole->blank,
+                                                    whole->inked}
                          : std::vector<std::string>{"", close},
-                   whole ? std::string_view(style.ink) : std::string_view());
+                   whole ? std::string_view(whole->inked) : std::string_view());
     if (paired) m_pairs.start(2 * slot);
 }
 

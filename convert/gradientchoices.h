@@ -22,17 +22,24 @@ namespace convert::shapes {
 /// terminal nothing before a blank cell after a blank one, what closes a colour after an inked
 /// one, the colour's opening before an inked cell unless the cell before is inked in a colour
 /// of the same opening; in markup nothing before a blank cell and the opening before every
-/// inked one (its writer closes each). With `whole` (pixels on a terminal) each text ends with
-/// the cell: a blank after a blank cell, after an inked one, an inked cell in the colour of the
-/// one before, then one after each colour's opening. With `paired` (pixels on a terminal whose
+/// inked one (its writer closes each). With `whole` (pixels) each text ends with the cell: a
+/// blank after a blank cell, after an inked one, an inked cell in the colour of the one before,
+/// then one after each colour's opening (in markup, with its closing). With `paired` (pixels
+/// on a terminal whose
 /// texts fit 16 bytes) the choices of each two columns are the 8 texts of both cells together
 /// (pairs()), by whether the cell before (bit 2), the second (bit 1) and the first (bit 0) are
 /// inked, in the same words. A writer is used by one thread.
 class GradientChoices {
 public:
+    /// The cells that whole texts end with: a blank one, and what follows an opening.
+    struct Cells {
+        std::string blank, inked;
+    };
+
     /// For a gradient (or a colour) of `style`, texts in slots of `slot` bytes (a multiple of
     /// 16 that their longest fits).
-    GradientChoices(const PictureStyle& style, std::size_t slot, bool whole, bool paired);
+    GradientChoices(const PictureStyle& style, std::size_t slot, std::optional<Cells> whole,
+                    bool paired);
 
     /// The choices of a picture `cells` cells wide (4 words a cell), made unless kept; they
     /// stay until the next call.

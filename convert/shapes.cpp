@@ -4,6 +4,7 @@
 #include "shapes.h"
 
 #include "convert/html.h"
+#include "gradientchoices.h"
 
 namespace convert::shapes {
 namespace {
@@ -230,45 +231,26 @@ ShapeTables::ShapeTables(const PictureStyle& style)
     inkGroups.assign(oneColour && merge
                          ? groupTexts(g, groupColumns, cellTexts, rawTexts, true, open, close)
                          : std::vector<std::string>());
+    if (c.stops.size() > 1) {
+        std::vector<std::string> texts = rawTexts;
+        texts[0] = cellTexts[0];
+        gradientCells.assign(texts);
+        // Pixels: each text with its cell (in markup, an inked one closed).
+        std::optional<GradientChoices::Cells> whole;
+        if (style.shape == CellShape::Pixels)
+            whole = GradientChoices::Cells{cellTexts[0], merge ? rawTexts[1] : rawTexts[1] + close};
+        const std::size_t longest =
+            whole ? std::max({openStride(style, whole->inked.size()),
+                              close.size() + whole->blank.size(), std::size_t{32}})
+                  : std::max(openStride(style, 0), std::size_t{32});
+        gradient = std::make_unique<GradientChoices>(style, (longest + 15) / 16 * 16, whole, false);
+    }
 }
+
+ShapeTables::~ShapeTables() = default;
 
 std::size_t openStride(const PictureStyle& style, std::size_t after) {
     return (Opens(style).longest() + after + 4 + 15) / 16 * 16;
-}
-
-void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
-                 std::vector<int>& colourOf, std::string_view after) {
-    colourOf.resize(count);
-    int* const colours = colourOf.data();
-    opens.reserve(count);
-    const Opens making(style);
-    GradientWalk walk(style.colouring.stops, count);
-    // What follows each opening, as one chunk where it is short.
-    char afterChunk[32] = {};
-    const bool shortAfter = after.size() <= sizeof afterChunk;
-    if (shortAfter && !after.empty()) std::memcpy(afterChunk, after.data(), after.size());
-    Rgb lastRgb{};
-    int lastKey = -1, last = static_cast<int>(opens.size()) - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rgb rgb = walk.next();
-        // Neighbours of one colour (the 256 colours' steps are coarse) share it, so that a
-        // run of them is one colour to a terminal.
-        if (i == 0 || rgb != lastRgb) {
-            const int key = making.keyOf(rgb);
-            if (key != lastKey) {
-                opens.addWith([&](char* p) {
-                    p = making.write(p, rgb, key);
-                    if (!shortAfter) return std::copy(after.begin(), after.end(), p);
-                    std::memcpy(p, afterChunk, sizeof afterChunk);
-                    return p + after.size();
-                });
-                ++last;
-            }
-            lastRgb = rgb;
-            lastKey = key;
-        }
-        colours[i] = last;
-    }
 }
 
 KeptOpens::KeptOpens(const PictureStyle& style, std::size_t stride, std::vector<std::string> fixed,
@@ -317,18 +299,19 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
 
     const Colouring& c = style.colouring;
     if (!c.on() || (m_tables->oneColour && !m_tables->merge)) return;
-    // One colour on a terminal: whole groups with the colour's runs, the rest cell by cell.
-    m_coloured = true;
-    m_inkGroups = m_tables->oneColour;
-    m_groupsOnly = m_inkGroups;
-    if (m_inkGroups) {
+    if (m_tables->oneColour) {
+        // One colour on a terminal: whole groups with the colour's runs, the rest cell by cell.
+        m_coloured = true;
+        m_inkGroups = true;
         m_opens.assign({openOf(style, c.stops.front())});
         return;
     }
-    const bool byLine = c.axis == GradientAxis::Lines;
-    m_opens.start(openStride(style, 0));
-    columnOpens(style, std::max<std::size_t>(byLine ? lines : widest, 1), m_opens,
-                byLine ? m_colourOfLine : m_colourOfColumn);
+    // A gradient: cell by cell, from the choices kept with the style's tables.
+    GradientChoices& choices = *m_tables->gradient;
+    m_byLine = c.axis == GradientAxis::Lines;
+    m_choices = m_byLine ? choices.lines(std::max<std::size_t>(lines, 1))
+                         : choices.columns(std::max<std::size_t>(widest, 1));
+    m_slots = choices.table().view();
 }
 
 std::size_t ShapedCells::cellBound(const PictureStyle& style) {

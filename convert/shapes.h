@@ -130,20 +130,15 @@ std::vector<std::string> groupTexts(Geometry g, int columns,
                                     const std::vector<std::string>& rawTexts, bool runs,
                                     std::string_view open, std::string_view close);
 
-/// The colours of a gradient over `count` columns (or lines) of a picture in `style`: what
-/// opens each, followed by `after`, added to `opens` (started for a stride of at least
-/// openStride(style, |after|)), once for a run of neighbours that one text opens; and the
-/// index in `opens` of each column's.
+/// The stride of a table of the openings of `style`'s colours, each followed by `after` bytes.
 std::size_t openStride(const PictureStyle& style, std::size_t after);
-void columnOpens(const PictureStyle& style, std::size_t count, TextTable& opens,
-                 std::vector<int>& colourOf, std::string_view after = {});
 
 /// The openings of a gradient's colours, each followed by `after`, in a table after its first
-/// `fixed` texts, kept by colour from one picture to the next: columnOpens makes every column's
-/// for every width of picture, though a gradient has few colours (between two stops at most
-/// one for each step of a channel, 766), so a writer of the many widths of a file's lines
-/// makes each colour's text once here. Colours that one text opens (the 256 colours' coarse
-/// steps) share a slot, so that neighbours of one slot are one colour to a terminal.
+/// `fixed` texts, kept by colour from one picture to the next: a gradient has few colours
+/// (between two stops at most one for each step of a channel, 766), so a writer of the many
+/// widths of a file's lines makes each colour's text once here. Colours that one text opens (the
+/// 256 colours' coarse steps) share a slot, so that neighbours of one slot are one colour to a
+/// terminal.
 class KeptOpens {
 public:
     KeptOpens(const PictureStyle& style, std::size_t stride, std::vector<std::string> fixed,
@@ -198,9 +193,12 @@ private:
 /// the ink in one colour on a terminal, each group's text with the colour set at the start of
 /// every run of inked cells and set back at its end, by its 8 bits and whether the cell before
 /// it was inked (bit 8).
+class GradientChoices;
+
 class ShapeTables {
 public:
     explicit ShapeTables(const PictureStyle& style);
+    ~ShapeTables();
 
     CellShape shape;
     /// ShapedCells::cellBound of the style.
@@ -214,6 +212,11 @@ public:
     bool merge = false;
     /// One colour, in the cells and groups already (markup), or in inkGroups (a terminal).
     bool oneColour = false;
+    /// A gradient: each cell's text by its pattern after what comes before it (an inked one
+    /// without markup of its own), and the choices of that for each column or line, kept
+    /// from one picture to the next (the tables' pictures are written by one thread).
+    TextTable gradientCells;
+    std::unique_ptr<GradientChoices> gradient;
 };
 
 /// The cells of a picture in a shaped style, for a picture whose widest line has `widest`
@@ -237,15 +240,27 @@ public:
                std::int64_t count, std::size_t line) const {
         if (count <= 0) return p;
         p = std::copy(m_pad.begin(), m_pad.end(), p);
+        if (m_choices) {
+            switch (m_tables->shape) {
+                case CellShape::Pixels:
+                    return byCopy<1, 1>(p, raster, y, rows, from, count, line);
+                case CellShape::Half:
+                    return byCopy<2, 1>(p, raster, y, rows, from, count, line);
+                case CellShape::Quadrant:
+                    return byCopy<2, 2>(p, raster, y, rows, from, count, line);
+                case CellShape::Braille:
+                    return byCopy<4, 2>(p, raster, y, rows, from, count, line);
+            }
+        }
         switch (m_tables->shape) {
             case CellShape::Pixels:
-                return byStride<1, 1, 8>(p, raster, y, rows, from, count, line);
+                return byStride<1, 1, 8>(p, raster, y, rows, from, count);
             case CellShape::Half:
-                return byStride<2, 1, 4>(p, raster, y, rows, from, count, line);
+                return byStride<2, 1, 4>(p, raster, y, rows, from, count);
             case CellShape::Quadrant:
-                return byStride<2, 2, 4>(p, raster, y, rows, from, count, line);
+                return byStride<2, 2, 4>(p, raster, y, rows, from, count);
             case CellShape::Braille:
-                return byStride<4, 2, 2>(p, raster, y, rows, from, count, line);
+                return byStride<4, 2, 2>(p, raster, y, rows, from, count);
         }
         return p;
     }
@@ -272,27 +287,92 @@ private:
         return ink;
     }
 
+    template <int H, int W, class Raster>
+    char* byCopy(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                 std::int64_t count, std::size_t line) const {
+        const auto of = [&]<bool Markup>() {
+            switch (m_slots.stride) {
+                case 32:
+                    return gradientCells<H, W, 32, Markup>(p, raster, y, rows, from, count, line);
+                case 48:
+                case 64:
+                    return gradientCells<H, W, 64, Markup>(p, raster, y, rows, from, count, line);
+            }
+            return gradientCells<H, W, 0, Markup>(p, raster, y, rows, from, count, line);
+        };
+        return m_tables->merge ? of.template operator()<false>() : of.template operator()<true>();
+    }
+
+    // A gradient's cells, H rows and W columns each: what comes before each cell by its
+    // column's (or line's) choices, as a chunk of Copy bytes (0: of its length), then the cell
+    // and in markup the closing after an inked one (pixels: with the text).
+    template <int H, int W, std::size_t Copy, bool Markup, class Raster>
+    char* gradientCells(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                        std::int64_t count, std::size_t line) const {
+        constexpr std::uint64_t kCellMask = (1u << W) - 1;
+        constexpr bool kWhole = H == 1;
+        const char* const slotBytes = m_slots.bytes;
+        const std::size_t slotStride = m_slots.stride;
+        const TextTable::View cells = m_tables->gradientCells.view();
+        const std::size_t step = m_byLine ? 0 : 4;
+        const std::uint32_t* choices = m_choices + (m_byLine ? 4 * line : 0);
+        char close[16] = {};
+        const std::size_t closeLength = std::min(m_tables->close.size(), sizeof close);
+        std::memcpy(close, m_tables->close.data(), closeLength);
+        unsigned before = 0;
+        for (std::int64_t k = 0; k < count; k += 64) {
+            const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
+            std::uint64_t words[H];
+            for (int r = 0; r < H; ++r)
+                words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
+            const int cellCount = (n + W - 1) / W;
+            for (int j = 0; j < cellCount; ++j) {
+                unsigned pattern = 0;
+                for (int r = 0; r < H; ++r)
+                    pattern |= static_cast<unsigned>((words[r] >> (j * W)) & kCellMask) << (W * r);
+                const unsigned ink = pattern != 0;
+                const std::uint32_t chosen = choices[before << 1 | ink];
+                choices += step;
+                const char* const text = slotBytes + (chosen >> 8) * slotStride;
+                std::memcpy(p, text, Copy != 0 ? Copy : (chosen & 255));
+                p += chosen & 255;
+                if constexpr (!kWhole) p = cells.put<0>(p, pattern);
+                if constexpr (Markup && !kWhole) {
+                    std::memcpy(p, close, sizeof close);
+                    p += ink ? closeLength : 0;
+                } else if constexpr (!Markup) {
+                    before = ink;
+                }
+            }
+        }
+        if (before) {
+            std::memcpy(p, close, sizeof close);
+            p += closeLength;
+        }
+        return p;
+    }
+
     template <int H, int W, int C, class Raster>
     char* byStride(char* p, const Raster& raster, int y, int rows, std::int64_t from,
-                   std::int64_t count, std::size_t line) const {
+                   std::int64_t count) const {
         const TextTable& groups = m_inkGroups ? m_tables->inkGroups : m_tables->groups;
         switch (groups.stride()) {
             case 16:
-                return cellsOf<H, W, C, 16>(p, raster, y, rows, from, count, line);
+                return cellsOf<H, W, C, 16>(p, raster, y, rows, from, count);
             case 32:
-                return cellsOf<H, W, C, 32>(p, raster, y, rows, from, count, line);
+                return cellsOf<H, W, C, 32>(p, raster, y, rows, from, count);
             case 48:
-                return cellsOf<H, W, C, 48>(p, raster, y, rows, from, count, line);
+                return cellsOf<H, W, C, 48>(p, raster, y, rows, from, count);
             case 64:
-                return cellsOf<H, W, C, 64>(p, raster, y, rows, from, count, line);
+                return cellsOf<H, W, C, 64>(p, raster, y, rows, from, count);
         }
-        return cellsOf<H, W, C, 0>(p, raster, y, rows, from, count, line);
+        return cellsOf<H, W, C, 0>(p, raster, y, rows, from, count);
     }
 
     // H rows and W columns a cell, C columns a group of cells (C·H = 8 bits a look-up).
     template <int H, int W, int C, std::size_t Stride, class Raster>
     char* cellsOf(char* p, const Raster& raster, int y, int rows, std::int64_t from,
-                  std::int64_t count, std::size_t line) const {
+                  std::int64_t count) const {
         static_assert(C * H == 8 && C % W == 0);
         constexpr int kGroupCells = C / W;
         constexpr std::uint64_t kGroupMask = (1u << C) - 1, kCellMask = (1u << W) - 1;
@@ -303,9 +383,7 @@ private:
                     t.raw.view(),
                     m_opens.view(),
                     t.close,
-                    t.merge,
-                    m_colourOfColumn.empty() ? nullptr : m_colourOfColumn.data(),
-                    m_colourOfLine.empty() ? 0 : m_colourOfLine[line]};
+                    t.merge};
         std::memcpy(texts.closeChunk, t.close.data(), std::min(t.close.size(), std::size_t{16}));
         // The groups' table in scalars, which stay in registers across the stores of text.
         const char* const groupBytes = texts.groups.bytes;
@@ -320,7 +398,6 @@ private:
         };
         // In groups, whether the last cell written was inked (its colour then set): bit 8.
         unsigned inked = 0;
-        std::size_t cell = 0;
         int open = -1;
         for (std::int64_t k = 0; k < count; k += 64) {
             const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
@@ -386,11 +463,9 @@ private:
                 unsigned pattern = 0;
                 for (int r = 0; r < H; ++r)
                     pattern |= static_cast<unsigned>((words[r] >> x) & kCellMask) << (W * r);
-                p = coloured
-                        ? colouredCell(p, texts, pattern, cell + static_cast<std::size_t>(j), open)
-                        : texts.cells.put<0>(p, pattern);
+                p = coloured ? colouredCell(p, texts, pattern, open)
+                             : texts.cells.put<0>(p, pattern);
             }
-            cell += static_cast<std::size_t>(cellCount);
         }
         if (open >= 0 && t.merge) p = texts.putClose(p);
         return p;
@@ -409,9 +484,6 @@ private:
         TextTable::View groups, cells, raw, opens;
         std::string_view close;
         bool merge;
-        // The colour of each column, or (null) the line's colour.
-        const int* colourOfColumn;
-        int lineColour;
         // What closes a colour, as one chunk.
         char closeChunk[16] = {};
         char* putClose(char* p) const {
@@ -420,39 +492,35 @@ private:
         }
     };
 
-    // A coloured cell: a blank one as it is, an inked one in the colour of its column or line.
-    // A terminal's colour is set once for a run of cells of one colour and set back after it.
+    // A cell in the one colour on a terminal: a blank one as it is, an inked one in the colour,
+    // set once for a run of inked cells and set back after it.
     __attribute__((always_inline)) static char* colouredCell(char* p, const Texts& texts,
-                                                             unsigned pattern, std::size_t cell,
-                                                             int& open) {
+                                                             unsigned pattern, int& open) {
         if (pattern == 0) {
             if (open >= 0) p = texts.putClose(p);
             open = -1;
             return texts.cells.put<0>(p, 0);
         }
-        const int colour = texts.colourOfColumn ? texts.colourOfColumn[cell] : texts.lineColour;
-        if (!texts.merge) {
-            p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
-            p = texts.raw.put<0>(p, pattern);
-            return texts.putClose(p);
-        }
-        if (colour != open) {
-            p = texts.opens.put<0>(p, static_cast<std::size_t>(colour));
-            open = colour;
+        if (open < 0) {
+            p = texts.opens.put<0>(p, 0);
+            open = 0;
         }
         return texts.raw.put<0>(p, pattern);
     }
 
     std::shared_ptr<const ShapeTables> m_tables;
     std::string m_pad;
-    // Whole groups are looked up: without colours or in one colour.
+    // Whole groups are looked up: without colours or in one colour (a gradient is written by
+    // gradientCells).
     bool m_groupsOnly = true;
     bool m_inkGroups = false;
     // A colour for each column or line: what opens each colour, and which colour each has.
     bool m_coloured = false;
     TextTable m_opens;
-    std::vector<int> m_colourOfColumn;
-    std::vector<int> m_colourOfLine;
+    // A gradient: the choices of the picture's columns (or lines) and the texts they choose.
+    const std::uint32_t* m_choices = nullptr;
+    bool m_byLine = false;
+    TextTable::View m_slots{};
 };
 
 /// The planned picture in a shaped style from either raster, the part in `crop` alone when
