@@ -237,8 +237,15 @@ ShapeTables::ShapeTables(const PictureStyle& style)
         gradientCells.assign(texts);
         // Pixels: each text with its cell (in markup, an inked one closed).
         std::optional<GradientChoices::Cells> whole;
-        if (style.shape == CellShape::Pixels)
+        if (style.shape == CellShape::Pixels) {
             whole = GradientChoices::Cells{cellTexts[0], merge ? rawTexts[1] : rawTexts[1] + close};
+            std::string eight;
+            for (int k = 0; k < 8; ++k) eight += cellTexts[0];
+            const std::string closed = merge ? close + eight : eight;
+            gradientBlanks.start((closed.size() + 63) / 64 * 64);
+            gradientBlanks.add(eight);
+            gradientBlanks.add(closed);
+        }
         const std::size_t longest =
             whole ? std::max({openStride(style, whole->inked.size()),
                               close.size() + whole->blank.size(), std::size_t{32}})

@@ -216,6 +216,8 @@ public:
     /// without markup of its own), and the choices of that for each column or line, kept
     /// from one picture to the next (the tables' pictures are written by one thread).
     TextTable gradientCells;
+    /// Pixels in a gradient: eight blank cells, after a blank cell and after an inked one.
+    TextTable gradientBlanks;
     std::unique_ptr<GradientChoices> gradient;
 };
 
@@ -313,7 +315,8 @@ private:
         constexpr bool kWhole = H == 1;
         const char* const slotBytes = m_slots.bytes;
         const std::size_t slotStride = m_slots.stride;
-        const TextTable::View cells = m_tables->gradientCells.view();
+        const TextTable::View cells = m_tables->gradientCells.view(),
+                              blanks = m_tables->gradientBlanks.view();
         const std::size_t step = m_byLine ? 0 : 4;
         const std::uint32_t* choices = m_choices + (m_byLine ? 4 * line : 0);
         char close[16] = {};
@@ -327,6 +330,21 @@ private:
                 words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
             const int cellCount = (n + W - 1) / W;
             for (int j = 0; j < cellCount; ++j) {
+                if constexpr (H == 1) {
+                    // Eight blank cells are the same whatever their columns' colours: one
+                    // text, after a blank cell or an inked one, in chunks of 64 bytes.
+                    if (j + 8 <= cellCount && ((words[0] >> j) & 0xFF) == 0) {
+                        const char* const run = blanks.bytes + before * blanks.stride;
+                        const std::size_t length = blanks.lengths[before];
+                        for (std::size_t at = 0; at < length; at += 64)
+                            std::memcpy(p + at, run + at, 64);
+                        p += length;
+                        choices += 8 * step;
+                        before = 0;
+                        j += 7;
+                        continue;
+                    }
+                }
                 unsigned pattern = 0;
                 for (int r = 0; r < H; ++r)
                     pattern |= static_cast<unsigned>((words[r] >> (j * W)) & kCellMask) << (W * r);
@@ -365,6 +383,8 @@ private:
                 return cellsOf<H, W, C, 48>(p, raster, y, rows, from, count);
             case 64:
                 return cellsOf<H, W, C, 64>(p, raster, y, rows, from, count);
+            case 128:
+                return cellsOf<H, W, C, 128>(p, raster, y, rows, from, count);
         }
         return cellsOf<H, W, C, 0>(p, raster, y, rows, from, count);
     }
@@ -390,7 +410,13 @@ private:
         const std::uint32_t* const groupLengths = texts.groups.lengths;
         const std::size_t groupStride = Stride != 0 ? Stride : texts.groups.stride;
         const auto putGroup = [&](char* q, unsigned index) {
-            if constexpr (Stride != 0)
+            if constexpr (Stride > 64) {
+                // A chunk of 64 bytes, and a second for the longer texts (runs of ink in
+                // more than one colour's opening).
+                const char* const text = groupBytes + index * Stride;
+                std::memcpy(q, text, 64);
+                if (groupLengths[index] > 64) std::memcpy(q + 64, text + 64, 64);
+            } else if constexpr (Stride != 0)
                 std::memcpy(q, groupBytes + index * Stride, Stride);
             else
                 std::memcpy(q, groupBytes + index * groupStride, groupLengths[index]);
