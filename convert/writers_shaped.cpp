@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "shapes.h"
 
@@ -60,6 +61,39 @@ void appendLine(std::string& out, std::size_t lineSize, const ShapedCells& cells
     });
 }
 
+// A line of a shaped picture: pixel rows y … y + rows − 1 over columns from … from + count − 1,
+// the picture's line `line`.
+struct ShapedLine {
+    int y, rows;
+    std::int64_t from, count;
+    std::size_t line;
+};
+
+// Appends `lines`, each of `lineSize` bytes at most, as one growth of `out` while the drain
+// lets them: after the first line that brings `out` to the drain's size, it takes what is
+// written, as after each line appended alone.
+template <class Raster>
+void appendLines(std::string& out, std::size_t lineSize, const ShapedCells& cells,
+                 const PictureStyle& style, const Raster& raster,
+                 const std::vector<ShapedLine>& lines, const Drain* drain) {
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const std::size_t start = out.size();
+        appendPicture(out, times(lines.size() - i, lineSize), [&](char* p) {
+            const char* const first = p;
+            while (i < lines.size()) {
+                const ShapedLine& l = lines[i++];
+                p = std::copy(style.lineStart.begin(), style.lineStart.end(), p);
+                p = cells.line(p, raster, l.y, l.rows, l.from, l.count, l.line);
+                p = std::copy(style.lineBreak.begin(), style.lineBreak.end(), p);
+                if (drain && start + static_cast<std::size_t>(p - first) >= drain->size) break;
+            }
+            return p;
+        });
+        if (drain && out.size() >= drain->size) drain->take(out);
+    }
+}
+
 // The bytes of a line of `widest` cells at most.
 std::size_t lineSizeOf(const PictureStyle& style, std::size_t widest) {
     return add(times(widest, ShapedCells::cellBound(style)), ShapedCells::lineBound(style));
@@ -87,11 +121,20 @@ void writeShapedFrom(const PicturePlan& plan, const Raster& raster, const Pictur
     const ShapedCells cells(style, widest, lines);
     const std::size_t lineSize = lineSizeOf(style, widest);
     out += style.pictureStart;
+    // Lines a batch at a time (a vertical picture's are a dozen cells each), some 64 KiB.
+    constexpr std::size_t kBatchBytes = std::size_t{1} << 16, kMostBatched = 256;
+    std::vector<ShapedLine> batch;
+    batch.reserve(
+        std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(lineSize, 1), 1, kMostBatched));
     std::size_t line = 0;
     forEachShapedLine(plan, g, shown, [&](int y, int rows, std::int64_t from, std::int64_t count) {
-        appendLine(out, lineSize, cells, style, raster, y, rows, from, count, line++);
-        if (drain && out.size() >= drain->size) drain->take(out);
+        batch.push_back({y, rows, from, count, line++});
+        if (batch.size() == batch.capacity()) {
+            appendLines(out, lineSize, cells, style, raster, batch, drain);
+            batch.clear();
+        }
     });
+    appendLines(out, lineSize, cells, style, raster, batch, drain);
     out += style.pictureEnd;
 }
 
