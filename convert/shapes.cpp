@@ -228,9 +228,11 @@ ShapeTables::ShapeTables(const PictureStyle& style)
     // A group is 8 / rows columns of cells, its index those columns' bits row by row.
     const int groupColumns = 8 / g.rows;
     groups.assign(groupTexts(g, groupColumns, cellTexts, rawTexts, false, open, close));
+    // Longer than a chunk, at a stride of two (copied so).
     inkGroups.assign(oneColour && merge
                          ? groupTexts(g, groupColumns, cellTexts, rawTexts, true, open, close)
-                         : std::vector<std::string>());
+                         : std::vector<std::string>(),
+                     128);
     if (c.stops.size() > 1) {
         std::vector<std::string> texts = rawTexts;
         texts[0] = cellTexts[0];
