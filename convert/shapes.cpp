@@ -228,11 +228,17 @@ ShapeTables::ShapeTables(const PictureStyle& style)
     // A group is 8 / rows columns of cells, its index those columns' bits row by row.
     const int groupColumns = 8 / g.rows;
     groups.assign(groupTexts(g, groupColumns, cellTexts, rawTexts, false, open, close));
+    if (oneColour) opening.assign({open});
     // Longer than a chunk, at a stride of two (copied so).
     inkGroups.assign(oneColour && merge
                          ? groupTexts(g, groupColumns, cellTexts, rawTexts, true, open, close)
                          : std::vector<std::string>(),
                      128);
+    const bool runs = oneColour && merge;
+    tails.resize(static_cast<std::size_t>(groupColumns / g.columns) + 1);
+    for (std::size_t left = 1; left < tails.size(); ++left)
+        tails[left].assign(groupTexts(g, static_cast<int>(left) * g.columns, cellTexts, rawTexts,
+                                      runs, open, close));
     if (c.stops.size() > 1) {
         std::vector<std::string> texts = rawTexts;
         texts[0] = cellTexts[0];
@@ -312,7 +318,6 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
         // One colour on a terminal: whole groups with the colour's runs, the rest cell by cell.
         m_coloured = true;
         m_inkGroups = true;
-        m_opens.assign({openOf(style, c.stops.front())});
         return;
     }
     // A gradient: cell by cell, from the choices kept with the style's tables.

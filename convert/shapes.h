@@ -207,6 +207,11 @@ public:
     TextTable groups;
     TextTable raw;
     TextTable inkGroups;
+    /// Groups of a line's last cells, 1 up to a group's (the last of which may lack columns),
+    /// each as groups or inkGroups (a terminal's one colour) are.
+    std::vector<TextTable> tails;
+    /// One colour: its opening.
+    TextTable opening;
     std::string close;
     /// Colours on a terminal are set once for a run of cells of one colour.
     bool merge = false;
@@ -401,7 +406,7 @@ private:
         Texts texts{(inkGroups ? t.inkGroups : t.groups).view(),
                     t.cells.view(),
                     t.raw.view(),
-                    m_opens.view(),
+                    t.opening.view(),
                     t.close,
                     t.merge};
         std::memcpy(texts.closeChunk, t.close.data(), std::min(t.close.size(), std::size_t{16}));
@@ -482,6 +487,25 @@ private:
                     p = putGroup(p, index | inked);
                     if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
                 }
+                if (j < cellCount) {
+                    // The cells left (a line's last; fewer than a group, or a group that
+                    // lacks columns): one look-up in the table of groups of as many.
+                    const int left = cellCount - j, columns = left * W;
+                    const unsigned mask = (1u << columns) - 1;
+                    unsigned index = 0;
+                    for (int r = 0; r < H; ++r)
+                        index |= static_cast<unsigned>((words[r] >> (j * W)) & mask)
+                                 << (columns * r);
+                    const TextTable::View tail = t.tails[static_cast<std::size_t>(left)].view();
+                    p = tail.put<0>(p, index | (inked ? 1u << (H * columns) : 0));
+                    if (inkGroups) {
+                        unsigned last = 0;
+                        for (int r = 0; r < H; ++r)
+                            last |= (index >> (columns * r + columns - W)) & kCellMask;
+                        inked = last ? 1u << 8 : 0;
+                    }
+                    j = cellCount;
+                }
                 open = inked ? 0 : -1;
             }
             for (; j < cellCount; ++j) {
@@ -542,7 +566,6 @@ private:
     bool m_inkGroups = false;
     // A colour for each column or line: what opens each colour, and which colour each has.
     bool m_coloured = false;
-    TextTable m_opens;
     // A gradient: the choices of the picture's columns (or lines) and the texts they choose.
     const std::uint32_t* m_choices = nullptr;
     bool m_byLine = false;
