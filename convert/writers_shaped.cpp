@@ -48,27 +48,6 @@ void forEachShapedLine(const PicturePlan& plan, Geometry g, const Crop& crop, Vi
     }
 }
 
-// Appends line `line` of a shaped picture: rows y … y + rows − 1 over columns from … from +
-// count − 1, within `lineSize` bytes.
-template <class Raster>
-void appendLine(std::string& out, std::size_t lineSize, const ShapedCells& cells,
-                const PictureStyle& style, const Raster& raster, int y, int rows, std::int64_t from,
-                std::int64_t count, std::size_t line) {
-    appendPicture(out, lineSize, [&](char* p) {
-        p = std::copy(style.lineStart.begin(), style.lineStart.end(), p);
-        p = cells.line(p, raster, y, rows, from, count, line);
-        return std::copy(style.lineBreak.begin(), style.lineBreak.end(), p);
-    });
-}
-
-// A line of a shaped picture: pixel rows y … y + rows − 1 over columns from … from + count − 1,
-// the picture's line `line`.
-struct ShapedLine {
-    int y, rows;
-    std::int64_t from, count;
-    std::size_t line;
-};
-
 // Appends `lines`, each of `lineSize` bytes at most, as one growth of `out` while the drain
 // lets them: after the first line that brings `out` to the drain's size, it takes what is
 // written, as after each line appended alone.
@@ -76,19 +55,15 @@ template <class Raster>
 void appendLines(std::string& out, std::size_t lineSize, const ShapedCells& cells,
                  const PictureStyle& style, const Raster& raster,
                  const std::vector<ShapedLine>& lines, const Drain* drain) {
-    std::size_t i = 0;
-    while (i < lines.size()) {
+    const ShapedLine* next = lines.data();
+    const ShapedLine* const last = next + lines.size();
+    while (next != last) {
         const std::size_t start = out.size();
-        appendPicture(out, times(lines.size() - i, lineSize), [&](char* p) {
-            const char* const first = p;
-            while (i < lines.size()) {
-                const ShapedLine& l = lines[i++];
-                p = std::copy(style.lineStart.begin(), style.lineStart.end(), p);
-                p = cells.line(p, raster, l.y, l.rows, l.from, l.count, l.line);
-                p = std::copy(style.lineBreak.begin(), style.lineBreak.end(), p);
-                if (drain && start + static_cast<std::size_t>(p - first) >= drain->size) break;
-            }
-            return p;
+        appendPicture(out, times(static_cast<std::size_t>(last - next), lineSize), [&](char* p) {
+            // Where the drain's size is reached.
+            const char* const stop =
+                drain ? p + (drain->size > start ? drain->size - start : 0) : nullptr;
+            return cells.lines(p, raster, next, last, style.lineStart, style.lineBreak, stop);
         });
         if (drain && out.size() >= drain->size) drain->take(out);
     }
@@ -164,10 +139,11 @@ void writeShapedRows(const Raster& raster, int top, int rows, std::int64_t first
     const RowsPlace& at = place ? *place : own;
     const ShapedCells cells(style, at.widest, at.lines);
     const std::size_t lineSize = lineSizeOf(style, at.widest);
+    std::vector<ShapedLine> lines;
     std::size_t line = at.firstLine;
     for (int y = top; y < top + rows; y += g.rows)
-        appendLine(out, lineSize, cells, style, raster, y, std::min(g.rows, top + rows - y), first,
-                   columns, line++);
+        lines.push_back({y, std::min(g.rows, top + rows - y), first, columns, line++});
+    appendLines(out, lineSize, cells, style, raster, lines, nullptr);
 }
 
 template void writeShapedRows(const raster::Raster&, int, int, std::int64_t, std::int64_t,
