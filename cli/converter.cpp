@@ -77,8 +77,8 @@ Converter::Converter(const Options& options, std::unique_ptr<LineDrawer> drawer,
       m_glyphs(m_style) {
     if (!options.codePage936()) m_charsReplaced = m_charsInvalid = 0;
     // --exact draws on the window's panel, --panel-width on one of its width.
-    m_fromGlyphs = m_glyphs.usable() && !options.vertical && !options.trim && !options.panelWidth &&
-                   !options.exact;
+    m_fromGlyphs = m_glyphs.usable() && !options.trim && !options.panelWidth && !options.exact &&
+                   (!options.vertical || m_glyphs.writesBlocks());
     // Pieces of a cut line are many and small: they share the line's drawing, of the rows
     // that are scanned. (A panel width is a panel for each piece.)
     m_sharedRaster = columns > 0 && !options.vertical && !options.panelWidth;
@@ -238,7 +238,9 @@ void Converter::appendPicture(const text::Text& text, std::string& out, LineRepo
         report.fontFailure = std::move(failure);
         if (report.fontFailure) return false;
         const convert::Drain* drain = m_drain.take ? &m_drain : nullptr;
-        if (fromGlyphs)
+        if (fromGlyphs && m_options.vertical)
+            m_glyphs.writeVertical(plan, target, drain);
+        else if (fromGlyphs)
             m_glyphs.write(lineOffset.value_or(0), text.length(), target, drain);
         else
             convert::writePicture(plan, *canvas, m_style, target, convert::Writers::Fastest, drain);

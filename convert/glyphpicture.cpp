@@ -297,6 +297,41 @@ void GlyphPictures::writeShaped(std::size_t from, std::size_t length, std::strin
     out += m_pictureEnd;
 }
 
+bool GlyphPictures::writesBlocks() const { return m_shapes && m_shapes->writesBlocks(); }
+
+void GlyphPictures::writeVertical(const PicturePlan& plan, std::string& out,
+                                  const Drain* drain) const {
+    // Block k is the glyph of its columns, a unit for every 6 of them, as drawn side by side.
+    std::size_t widest = 0;
+    for (std::size_t k = 0; k < plan.widths.size(); ++k)
+        widest = std::max(widest, static_cast<std::size_t>(plan.columnsOf(k)) / kPixelsPerByte);
+    out += m_pictureStart;
+    std::size_t unit = plan.firstColumn / kPixelsPerByte;
+    for (std::size_t k = 0; k < plan.widths.size(); ++k) {
+        const std::size_t length = static_cast<std::size_t>(plan.columnsOf(k)) / kPixelsPerByte;
+        const bool gap = plan.widths[k] == 2;
+        const std::uint8_t* const units = m_units.data() + kGlyphRows * unit;
+        const int lines = m_shapes->lines();
+        appendPicture(out,
+                      timesSizes(static_cast<std::size_t>(lines) + 1, m_shapes->lineSize(widest)),
+                      [&](char* p) {
+                          for (int line = 0; line < lines; ++line) {
+                              p = std::copy(m_lineStart.begin(), m_lineStart.end(), p);
+                              if (length > 0) p = m_shapes->line(p, units, length, line, widest);
+                              p = std::copy(m_lineBreak.begin(), m_lineBreak.end(), p);
+                          }
+                          if (gap) {
+                              p = std::copy(m_lineStart.begin(), m_lineStart.end(), p);
+                              p = std::copy(m_lineBreak.begin(), m_lineBreak.end(), p);
+                          }
+                          return p;
+                      });
+        if (drain && out.size() >= drain->size) drain->take(out);
+        unit += length;
+    }
+    out += m_pictureEnd;
+}
+
 void GlyphPictures::write(std::size_t from, std::size_t length, std::string& out,
                           const Drain* drain) const {
     if (m_shapes) {

@@ -55,6 +55,11 @@ bool GlyphShapes::takes(const PictureStyle& style) {
            style.blank.size() <= GlyphPictures::kLongestCell;
 }
 
+bool GlyphShapes::writesBlocks() const {
+    const Colouring& c = m_style.colouring;
+    return !(c.on() && c.stops.size() > 1 && c.axis == GradientAxis::Lines);
+}
+
 std::size_t GlyphShapes::pictureSize(std::size_t length) const {
     PicturePlan plan;
     plan.textLength = length;
@@ -67,8 +72,8 @@ std::size_t GlyphShapes::lineSize(std::size_t length) const {
 }
 
 template <int H, int W, int Columns, bool Runs, std::size_t Stride>
-char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t length,
-                              int line) const {
+char* GlyphShapes::groupsLine(char* p, const std::uint8_t* unit, std::size_t length, int line,
+                              std::size_t) const {
     constexpr int kGroups = 6 / Columns, kBits = H * Columns;
     // The bits of a group's last cell.
     constexpr unsigned kLast = [] {
@@ -133,7 +138,8 @@ __attribute__((always_inline)) inline Bytes brailleCells(const std::uint8_t* row
 
 }  // namespace
 
-char* GlyphShapes::brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int) const {
+char* GlyphShapes::brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int,
+                               std::size_t) const {
     // Each cell is three bytes.
     const std::uint8_t* const rows = m_brailleRows.data();
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
@@ -146,9 +152,9 @@ char* GlyphShapes::brailleLine(char* p, const std::uint8_t* unit, std::size_t le
 
 template <std::size_t Slot>
 char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::size_t length,
-                                       int line) const {
+                                       int line, std::size_t widest) const {
     std::size_t step;
-    const std::uint32_t* choices = choicesFor(3 * length, line, step);
+    const std::uint32_t* choices = choicesFor(3 * widest, line, step);
     const char* const pool = m_gradient->table().view().bytes;
     const std::uint8_t* const rows = m_brailleRows.data();
     unsigned inked = 0;
@@ -202,11 +208,11 @@ void GlyphShapes::makeBrailleRows() {
 }
 
 template <int H, int W, bool Whole, std::size_t Slot>
-char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t length,
-                             int line) const {
+char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t length, int line,
+                             std::size_t widest) const {
     constexpr int kCells = 6 / W;
     std::size_t step;
-    const std::uint32_t* choices = choicesFor(kCells * length, line, step);
+    const std::uint32_t* choices = choicesFor(kCells * widest, line, step);
     const char* const pool = m_gradient->table().view().bytes;
     const shapes::TextTable::View cells = m_cells.view();
     const char* const cellBytes = cells.bytes;

@@ -44,23 +44,36 @@ public:
     std::size_t lineSize(std::size_t length) const;
 
     /// Writes the cells of line `line` of the picture of `length` units from `units` (unit u's
-    /// rows at 12·u + r, each as 6 bits) at p, and returns their end. Up to kSlack bytes past
-    /// the end may be written.
+    /// rows at 12·u + r, each as 6 bits) at p, and returns their end; in a picture whose widest
+    /// line is of `widest` units (a block of a vertical picture; at least `length`), coloured
+    /// over those. Up to kSlack bytes past the end may be written.
+    char* line(char* p, const std::uint8_t* units, std::size_t length, int line,
+               std::size_t widest) const {
+        return (this->*m_line)(p, units + m_geometry.rows * line, length, line, widest);
+    }
     char* line(char* p, const std::uint8_t* units, std::size_t length, int line) const {
-        return (this->*m_line)(p, units + m_geometry.rows * line, length, line);
+        return this->line(p, units, length, line, length);
     }
 
+    /// Whether the blocks of a vertical picture in the style can be written so: all but a
+    /// gradient over lines (whose lines are the whole picture's).
+    bool writesBlocks() const;
+
 private:
-    using LineWriter = char* (GlyphShapes::*)(char*, const std::uint8_t*, std::size_t, int) const;
+    using LineWriter = char* (GlyphShapes::*)(char*, const std::uint8_t*, std::size_t, int,
+                                              std::size_t) const;
 
     template <int H, int W, int Columns, bool Runs, std::size_t Stride>
-    char* groupsLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
+    char* groupsLine(char* p, const std::uint8_t* unit, std::size_t length, int line,
+                     std::size_t) const;
     template <int H, int W, bool Whole, std::size_t Slot>
-    char* cellsLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
-    char* brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int line) const;
+    char* cellsLine(char* p, const std::uint8_t* unit, std::size_t length, int line,
+                    std::size_t widest) const;
+    char* brailleLine(char* p, const std::uint8_t* unit, std::size_t length, int line,
+                      std::size_t) const;
     template <std::size_t Slot>
-    char* brailleColouredLine(char* p, const std::uint8_t* unit, std::size_t length,
-                              int line) const;
+    char* brailleColouredLine(char* p, const std::uint8_t* unit, std::size_t length, int line,
+                              std::size_t widest) const;
     void makeBrailleRows();
     // What closes the colour of a line's last cells, at p; returns its end.
     char* closed(char* p) const {

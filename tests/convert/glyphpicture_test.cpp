@@ -18,9 +18,9 @@ const font::PanelFont& font() { return font::PanelFont::standard(); }
 
 // The picture as the raster path makes it: drawn on a raster as wide as it scans, then written.
 std::string drawnAndWritten(const Text& text, const convert::PictureStyle& style,
-                            const convert::Drain* drain = nullptr) {
-    const convert::PicturePlan plan =
-        convert::planPicture(text, convert::Layout::Horizontal, style);
+                            const convert::Drain* drain = nullptr,
+                            convert::Layout layout = convert::Layout::Horizontal) {
+    const convert::PicturePlan plan = convert::planPicture(text, layout, style);
     raster::BitRaster canvas;
     EXPECT_FALSE(convert::drawForPicture(text, plan, style, font(), std::nullopt, canvas));
     std::string out = "before";
@@ -192,6 +192,50 @@ TEST(GlyphPicturesTest, AGradientsColoursKeptFromOnePictureToTheNext) {
                     ASSERT_EQ(out, drawnAndWritten(text, style));
                 }
             }
+}
+
+// A vertical picture's blocks are its glyphs: each style that writes them against the raster
+// path, whole and through a drain of a block's size, for narrow and wide characters, bytes that
+// form none, and blocks of more colours than the widest.
+TEST(GlyphPicturesTest, WritesVerticalPicturesAsTheRasterPathDoes) {
+    const std::vector<Text> texts = {
+        Text(),
+        Text("a"),
+        text::toCp936("Hello, 世界! 0xDEADBEEF"),
+        text::toCp936("中文 a\x81"),
+        Text("\x81"
+             "a\xff"
+             "b\xa2\xa1x"),
+        text::toCp936(std::string(40, 'W') + "中"),
+    };
+    int written = 0;
+    for (const convert::PictureStyle& style : shapedStyles()) {
+        convert::GlyphPictures pictures(style);
+        const bool overLines = style.colouring.stops.size() > 1 &&
+                               style.colouring.axis == convert::GradientAxis::Lines;
+        ASSERT_EQ(pictures.writesBlocks(), !overLines) << nameOf(style);
+        if (overLines) continue;
+        for (const Text& text : texts) {
+            SCOPED_TRACE(nameOf(style) + ": \"" + text.bytes() + "\"");
+            EXPECT_FALSE(pictures.take(text, font()));
+            const convert::PicturePlan plan =
+                convert::planPicture(text, convert::Layout::Vertical, style);
+            std::string out = "before";
+            pictures.writeVertical(plan, out, nullptr);
+            EXPECT_EQ(out, drawnAndWritten(text, style, nullptr, convert::Layout::Vertical));
+            std::string drained;
+            const convert::Drain drain{64, [&](std::string& part) {
+                                           drained += part;
+                                           part.clear();
+                                       }};
+            out = "before";
+            pictures.writeVertical(plan, out, &drain);
+            EXPECT_EQ(drained + out,
+                      drawnAndWritten(text, style, nullptr, convert::Layout::Vertical));
+            ++written;
+        }
+    }
+    EXPECT_GT(written, 100);
 }
 
 TEST(GlyphPicturesTest, ARunIsThePictureOfThatRunAlone) {

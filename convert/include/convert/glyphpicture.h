@@ -61,6 +61,15 @@ public:
     /// its size.
     void write(std::size_t from, std::size_t length, std::string& out, const Drain* drain) const;
 
+    /// Whether vertical pictures in the style can be written so (by writeVertical): a shape of
+    /// characters or colours, but a gradient over lines.
+    bool writesBlocks() const;
+
+    /// Appends the vertical picture `plan` of the whole text last taken, as writePicture does
+    /// from it (untrimmed): each character's block the lines of its glyph, coloured over the
+    /// widest block, and an empty line after a wide one; through `drain` a block at a time.
+    void writeVertical(const PicturePlan& plan, std::string& out, const Drain* drain) const;
+
     /// Bytes of the picture of a run of `length` bytes.
     std::size_t pictureSize(std::size_t length) const;
 
