@@ -571,7 +571,7 @@ private:
                         if (inkGroups) {
                             unsigned lastInk = 0;
                             for (int r = 0; r < H; ++r)
-                                lastInk |= (index >> (columns * r + columns - W)) & kCellMask;
+                                lastInk |= (index >> (columns * r + columns - W)) & ((1u << W) - 1);
                             inked = lastInk ? 1u << 8 : 0;
                         }
                         j = cellCount;
