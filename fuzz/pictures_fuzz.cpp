@@ -197,6 +197,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(parts + rest == expected, "the glyphs' picture in parts differs from it whole");
     };
     checkGlyphs(style, horizontal);
+    // The vertical picture from the glyphs, block by block, in the styles that write so.
+    const auto checkBlocks = [&](const convert::PictureStyle& in, const convert::PicturePlan& p,
+                                 const std::string& expected) {
+        convert::GlyphPictures taken(in);
+        if (!taken.usable() || !taken.writesBlocks() || !wholeRaster) return;
+        static_cast<void>(taken.take(text, font::PanelFont::standard()));
+        std::string out(convert::kPictureSeparator);
+        taken.writeVertical(p, out, nullptr);
+        check(out == expected, "the vertical picture from the glyphs differs from the raster's");
+        std::string parts, rest(convert::kPictureSeparator);
+        const convert::Drain drain{partSize, [&](std::string& s) {
+                                       parts += s;
+                                       s.clear();
+                                   }};
+        taken.writeVertical(p, rest, &drain);
+        check(parts + rest == expected, "the glyphs' vertical picture in parts differs");
+    };
 
     // Cut to a width: TextCutter's pieces, found by its marks, are those of the walk over the
     // characters; and their pictures written at once in text's style are each one's alone.
@@ -278,6 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(taken + rest == fromBits, "a shaped picture written in parts differs");
                 if (p.layout == convert::Layout::Horizontal && !p.trim)
                     checkGlyphs(in, std::string(convert::kPictureSeparator) + fromBits);
+                if (p.layout == convert::Layout::Vertical && !p.trim)
+                    checkBlocks(in, p, std::string(convert::kPictureSeparator) + fromBits);
                 return fromBits;
             };
             const std::string plain = writtenIn(shaped);
