@@ -27,6 +27,9 @@ GlyphPictures::GlyphPictures(const PictureStyle& style)
     // are written by groups of cells.
     if (glyphshapes::GlyphShapes::takes(style)) {
         m_shapes = std::make_shared<const glyphshapes::GlyphShapes>(style);
+        m_blockShapes = m_shapes->writesBlocks()
+                            ? m_shapes
+                            : std::make_shared<const glyphshapes::GlyphShapes>(style, true);
         m_usable = true;
         return;
     }
@@ -297,32 +300,42 @@ void GlyphPictures::writeShaped(std::size_t from, std::size_t length, std::strin
     out += m_pictureEnd;
 }
 
-bool GlyphPictures::writesBlocks() const { return m_shapes && m_shapes->writesBlocks(); }
-
 void GlyphPictures::writeVertical(const PicturePlan& plan, std::string& out,
                                   const Drain* drain) const {
     // Block k is the glyph of its columns, a unit for every 6 of them, as drawn side by side.
     std::size_t widest = 0;
     for (std::size_t k = 0; k < plan.widths.size(); ++k)
         widest = std::max(widest, static_cast<std::size_t>(plan.columnsOf(k)) / kPixelsPerByte);
+    // A gradient over lines spans them all, an empty one after a wide block among them.
+    const glyphshapes::GlyphShapes& shapes = *m_blockShapes;
+    const int lines = shapes.lines();
+    const bool overLines = &shapes != m_shapes.get();
+    if (overLines) {
+        std::size_t count = 0;
+        for (const std::int32_t width : plan.widths)
+            count += static_cast<std::size_t>(lines) + (width == 2 ? 1 : 0);
+        shapes.setPictureLines(count);
+    }
     out += m_pictureStart;
     std::size_t unit = plan.firstColumn / kPixelsPerByte;
+    int line = 0;
     for (std::size_t k = 0; k < plan.widths.size(); ++k) {
         const std::size_t length = static_cast<std::size_t>(plan.columnsOf(k)) / kPixelsPerByte;
         const bool gap = plan.widths[k] == 2;
         const std::uint8_t* const units = m_units.data() + kGlyphRows * unit;
-        const int lines = m_shapes->lines();
-        appendPicture(out,
-                      timesSizes(static_cast<std::size_t>(lines) + 1, m_shapes->lineSize(widest)),
+        appendPicture(out, timesSizes(static_cast<std::size_t>(lines) + 1, shapes.lineSize(widest)),
                       [&](char* p) {
-                          for (int line = 0; line < lines; ++line) {
+                          for (int row = 0; row < lines; ++row, ++line) {
                               p = std::copy(m_lineStart.begin(), m_lineStart.end(), p);
-                              if (length > 0) p = m_shapes->line(p, units, length, line, widest);
+                              if (length > 0)
+                                  p = shapes.blockLine(p, units, length, row, widest,
+                                                       overLines ? line : row);
                               p = std::copy(m_lineBreak.begin(), m_lineBreak.end(), p);
                           }
                           if (gap) {
                               p = std::copy(m_lineStart.begin(), m_lineStart.end(), p);
                               p = std::copy(m_lineBreak.begin(), m_lineBreak.end(), p);
+                              ++line;
                           }
                           return p;
                       });

@@ -182,7 +182,7 @@ char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::s
 const std::uint32_t* GlyphShapes::choicesFor(std::size_t cells, int line, std::size_t& step) const {
     if (m_byLine) {
         step = 0;
-        return m_gradient->lines(static_cast<std::size_t>(lines())) +
+        return m_gradient->lines(std::max(m_pictureLines, static_cast<std::size_t>(lines()))) +
                4 * static_cast<std::size_t>(line);
     }
     step = 4;
@@ -317,7 +317,7 @@ GlyphShapes::LineWriter GlyphShapes::cellsWriter() const {
     return &GlyphShapes::cellsLine<H, W, kWhole, 64>;
 }
 
-GlyphShapes::GlyphShapes(const PictureStyle& style)
+GlyphShapes::GlyphShapes(const PictureStyle& style, bool blocks)
     : m_style(style),
       m_geometry(shapes::geometryOf(style.shape)),
       m_close(style.colouring.on() ? std::string(kSgrDefaultForeground) : std::string()) {
@@ -344,9 +344,9 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                                 : &GlyphShapes::brailleColouredLine<64>;
         return;
     }
-    if (c.stops.size() > 1 && c.axis == GradientAxis::Columns) {
-        // A gradient over columns: cell by cell, each column's colour before its cell (for
-        // pixels, with the cell).
+    if (c.stops.size() > 1 && (c.axis == GradientAxis::Columns || blocks)) {
+        // A gradient over columns (for blocks, over lines too): cell by cell, each column's
+        // (line's) colour before its cell (for pixels, with the cell).
         m_cells.assign(cellTexts);
         const bool whole = style.shape == CellShape::Pixels;
         m_slot = slotFor(std::max(shapes::openStride(style, whole ? style.ink.size() : 0),
@@ -358,7 +358,8 @@ GlyphShapes::GlyphShapes(const PictureStyle& style)
                 sgrForeground(Rgb{255, 255, 255}, c.depth).size() + (whole ? style.ink.size() : 0),
                 m_close.size() + style.blank.size()) <= 16)
             m_slot = 16;
-        m_paired = whole && m_slot == 16;
+        m_byLine = c.axis == GradientAxis::Lines;
+        m_paired = whole && m_slot == 16 && !m_byLine;
         m_gradient.emplace(
             style, m_slot,
             whole ? std::optional(shapes::GradientChoices::Cells{style.blank, style.ink})

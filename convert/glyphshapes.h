@@ -33,7 +33,9 @@ public:
     /// 21 bytes and a blank of at most 21.
     static bool takes(const PictureStyle& style);
 
-    explicit GlyphShapes(const PictureStyle& style);
+    /// With `blocks`, for the blocks of vertical pictures: a gradient over lines then cell by
+    /// cell, over the lines of the whole picture (setPictureLines, blockLine).
+    explicit GlyphShapes(const PictureStyle& style, bool blocks = false);
 
     /// Lines of a picture: the 12 pixel rows, as many a line as a cell has.
     int lines() const { return kGlyphRows / m_geometry.rows; }
@@ -54,6 +56,13 @@ public:
     char* line(char* p, const std::uint8_t* units, std::size_t length, int line) const {
         return this->line(p, units, length, line, length);
     }
+    /// The same for line `row` of a block, line `line` of a vertical picture of the lines that
+    /// setPictureLines gave (a writer made for blocks, in a gradient over lines).
+    char* blockLine(char* p, const std::uint8_t* units, std::size_t length, int row,
+                    std::size_t widest, int line) const {
+        return (this->*m_line)(p, units + m_geometry.rows * row, length, line, widest);
+    }
+    void setPictureLines(std::size_t lines) const { m_pictureLines = lines; }
 
     /// Whether the blocks of a vertical picture in the style can be written so: all but a
     /// gradient over lines (whose lines are the whole picture's).
@@ -120,6 +129,8 @@ private:
     // The choices of each column or line and their texts, made for each width of picture
     // when it is first written (a writer is used by one thread) and kept.
     mutable std::optional<shapes::GradientChoices> m_gradient;
+    // The lines that a gradient over lines spans: the picture's.
+    mutable std::size_t m_pictureLines = 0;
 };
 
 }  // namespace convert::glyphshapes

@@ -420,6 +420,14 @@ private:
                         pattern |= static_cast<unsigned>((words[r] >> (j * W)) & kCellMask)
                                    << (W * r);
                     const unsigned ink = pattern != 0;
+                    if constexpr (Markup && !kWhole) {
+                        // A blank cell in markup is the cell alone.
+                        if (!ink) {
+                            p = cells.put<0>(p, 0);
+                            choices += step;
+                            continue;
+                        }
+                    }
                     const std::uint32_t chosen = choices[before << 1 | ink];
                     choices += step;
                     const char* const text = slotBytes + (chosen >> 8) * slotStride;
@@ -428,7 +436,7 @@ private:
                     if constexpr (!kWhole) p = cells.put<0>(p, pattern);
                     if constexpr (Markup && !kWhole) {
                         std::memcpy(p, close, sizeof close);
-                        p += ink ? closeLength : 0;
+                        p += closeLength;
                     } else if constexpr (!Markup) {
                         before = ink;
                     }
@@ -557,9 +565,11 @@ private:
                         p = putGroup(p, index | inked);
                         if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
                     }
-                    if (j < cellCount) {
+                    if (j < cellCount &&
+                        t.tails[static_cast<std::size_t>(cellCount - j)].stride() <= 128) {
                         // The cells left (a line's last; fewer than a group, or a group that
-                        // lacks columns): one look-up in the table of groups of as many.
+                        // lacks columns): one look-up in the table of groups of as many, where
+                        // it is copied in chunks (markup's long cells are copied one by one).
                         const int left = cellCount - j, columns = left * W;
                         const unsigned mask = (1u << columns) - 1;
                         unsigned index = 0;

@@ -3,8 +3,10 @@
 // its own like the other writers.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "shapes.h"
@@ -53,8 +55,8 @@ void forEachShapedLine(const PicturePlan& plan, Geometry g, const Crop& crop, Vi
 // written, as after each line appended alone.
 template <class Raster>
 void appendLines(std::string& out, std::size_t lineSize, const ShapedCells& cells,
-                 const PictureStyle& style, const Raster& raster,
-                 const std::vector<ShapedLine>& lines, const Drain* drain) {
+                 const PictureStyle& style, const Raster& raster, std::span<const ShapedLine> lines,
+                 const Drain* drain) {
     const ShapedLine* next = lines.data();
     const ShapedLine* const last = next + lines.size();
     while (next != last) {
@@ -97,19 +99,19 @@ void writeShapedFrom(const PicturePlan& plan, const Raster& raster, const Pictur
     const std::size_t lineSize = lineSizeOf(style, widest);
     out += style.pictureStart;
     // Lines a batch at a time (a vertical picture's are a dozen cells each), some 64 KiB.
-    constexpr std::size_t kBatchBytes = std::size_t{1} << 16, kMostBatched = 256;
-    std::vector<ShapedLine> batch;
-    batch.reserve(
-        std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(lineSize, 1), 1, kMostBatched));
-    std::size_t line = 0;
+    constexpr std::size_t kBatchBytes = std::size_t{1} << 16, kMostBatched = 128;
+    std::array<ShapedLine, kMostBatched> batch;
+    const std::size_t batched =
+        std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(lineSize, 1), 1, kMostBatched);
+    std::size_t line = 0, held = 0;
     forEachShapedLine(plan, g, shown, [&](int y, int rows, std::int64_t from, std::int64_t count) {
-        batch.push_back({y, rows, from, count, line++});
-        if (batch.size() == batch.capacity()) {
-            appendLines(out, lineSize, cells, style, raster, batch, drain);
-            batch.clear();
+        batch[held++] = {y, rows, from, count, line++};
+        if (held == batched) {
+            appendLines(out, lineSize, cells, style, raster, {batch.data(), held}, drain);
+            held = 0;
         }
     });
-    appendLines(out, lineSize, cells, style, raster, batch, drain);
+    appendLines(out, lineSize, cells, style, raster, {batch.data(), held}, drain);
     out += style.pictureEnd;
 }
 

@@ -194,9 +194,10 @@ TEST(GlyphPicturesTest, AGradientsColoursKeptFromOnePictureToTheNext) {
             }
 }
 
-// A vertical picture's blocks are its glyphs: each style that writes them against the raster
+// A vertical picture's blocks are its glyphs: each shaped or coloured style against the raster
 // path, whole and through a drain of a block's size, for narrow and wide characters, bytes that
-// form none, and blocks of more colours than the widest.
+// form none, blocks narrower than the widest (whose colours span it) and gradients over all the
+// picture's lines (the empty ones after wide blocks among them).
 TEST(GlyphPicturesTest, WritesVerticalPicturesAsTheRasterPathDoes) {
     const std::vector<Text> texts = {
         Text(),
@@ -211,10 +212,7 @@ TEST(GlyphPicturesTest, WritesVerticalPicturesAsTheRasterPathDoes) {
     int written = 0;
     for (const convert::PictureStyle& style : shapedStyles()) {
         convert::GlyphPictures pictures(style);
-        const bool overLines = style.colouring.stops.size() > 1 &&
-                               style.colouring.axis == convert::GradientAxis::Lines;
-        ASSERT_EQ(pictures.writesBlocks(), !overLines) << nameOf(style);
-        if (overLines) continue;
+        ASSERT_TRUE(pictures.writesBlocks()) << nameOf(style);
         for (const Text& text : texts) {
             SCOPED_TRACE(nameOf(style) + ": \"" + text.bytes() + "\"");
             EXPECT_FALSE(pictures.take(text, font()));

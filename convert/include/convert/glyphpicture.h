@@ -62,8 +62,8 @@ public:
     void write(std::size_t from, std::size_t length, std::string& out, const Drain* drain) const;
 
     /// Whether vertical pictures in the style can be written so (by writeVertical): a shape of
-    /// characters or colours, but a gradient over lines.
-    bool writesBlocks() const;
+    /// characters or colours.
+    bool writesBlocks() const { return m_shapes != nullptr; }
 
     /// Appends the vertical picture `plan` of the whole text last taken, as writePicture does
     /// from it (untrimmed): each character's block the lines of its glyph, coloured over the
@@ -113,8 +113,10 @@ public:
     }
 
 private:
-    // A shape of characters or colours: its lines' cells.
+    // A shape of characters or colours: its lines' cells; for a vertical picture's blocks,
+    // where a gradient over lines spans the whole picture, its own.
     std::shared_ptr<const glyphshapes::GlyphShapes> m_shapes;
+    std::shared_ptr<const glyphshapes::GlyphShapes> m_blockShapes;
     // Lines top … top + lines − 1 of a run's picture in that style, and write() in it.
     char* writeShapedLines(char* p, std::size_t from, std::size_t length, int top, int lines) const;
     void writeShaped(std::size_t from, std::size_t length, std::string& out,
