@@ -94,7 +94,7 @@ public:
         const std::uint32_t* lengths;
         std::size_t stride;
         // Copies text i to p, as a chunk of Stride bytes (the table's stride) when Stride is
-        // not 0, else of its length, as chunks of up to 64 bytes where the stride allows.
+        // not 0, else of its length, as a chunk of 32 bytes where the stride allows.
         template <std::size_t Stride>
         __attribute__((always_inline)) char* put(char* p, std::size_t i) const {
             const char* text = bytes + i * (Stride != 0 ? Stride : stride);
@@ -106,12 +106,7 @@ public:
                 std::memcpy(p, text, 32);
             else if (stride <= 64)
                 std::memcpy(p, text, 64);
-            else if (stride <= 128) {
-                // A second chunk for the longer texts (the table has a chunk's room after its
-                // last).
-                std::memcpy(p, text, 64);
-                if (lengths[i] > 64) std::memcpy(p + 64, text + 64, 64);
-            } else
+            else
                 std::memcpy(p, text, lengths[i]);
             return p + lengths[i];
         }
@@ -231,14 +226,6 @@ public:
     std::unique_ptr<GradientChoices> gradient;
 };
 
-/// A line of a shaped picture: pixel rows y … y + rows − 1 over columns from … from + count − 1
-/// of the raster, the picture's line `line`.
-struct ShapedLine {
-    int y, rows;
-    std::int64_t from, count;
-    std::size_t line;
-};
-
 /// The cells of a picture in a shaped style, for a picture whose widest line has `widest`
 /// cells and which has `lines` lines; with the style's tables made before, or made here.
 class ShapedCells {
@@ -258,81 +245,34 @@ public:
     template <class Raster>
     char* line(char* p, const Raster& raster, int y, int rows, std::int64_t from,
                std::int64_t count, std::size_t line) const {
-        const ShapedLine one{y, rows, from, count, line};
-        const ShapedLine* first = &one;
-        return lines(p, raster, first, first + 1, {}, {}, nullptr);
-    }
-
-    /// Writes lines *first … last − 1 as line() does, each after `start` and before `end`, and
-    /// stops after the first that ends at or past `stop` (null: none); *first is then the line
-    /// after the last written.
-    template <class Raster>
-    char* lines(char* p, const Raster& raster, const ShapedLine*& first, const ShapedLine* last,
-                std::string_view start, std::string_view end, const char* stop) const {
-        const Ends ends(start, end, m_pad, stop);
+        if (count <= 0) return p;
+        p = std::copy(m_pad.begin(), m_pad.end(), p);
         if (m_choices) {
             switch (m_tables->shape) {
                 case CellShape::Pixels:
-                    return byCopy<1, 1>(p, raster, first, last, ends);
+                    return byCopy<1, 1>(p, raster, y, rows, from, count, line);
                 case CellShape::Half:
-                    return byCopy<2, 1>(p, raster, first, last, ends);
+                    return byCopy<2, 1>(p, raster, y, rows, from, count, line);
                 case CellShape::Quadrant:
-                    return byCopy<2, 2>(p, raster, first, last, ends);
+                    return byCopy<2, 2>(p, raster, y, rows, from, count, line);
                 case CellShape::Braille:
-                    return byCopy<4, 2>(p, raster, first, last, ends);
+                    return byCopy<4, 2>(p, raster, y, rows, from, count, line);
             }
         }
         switch (m_tables->shape) {
             case CellShape::Pixels:
-                return byStride<1, 1, 8>(p, raster, first, last, ends);
+                return byStride<1, 1, 8>(p, raster, y, rows, from, count);
             case CellShape::Half:
-                return byStride<2, 1, 4>(p, raster, first, last, ends);
+                return byStride<2, 1, 4>(p, raster, y, rows, from, count);
             case CellShape::Quadrant:
-                return byStride<2, 2, 4>(p, raster, first, last, ends);
+                return byStride<2, 2, 4>(p, raster, y, rows, from, count);
             case CellShape::Braille:
-                return byStride<4, 2, 2>(p, raster, first, last, ends);
+                return byStride<4, 2, 2>(p, raster, y, rows, from, count);
         }
         return p;
     }
 
 private:
-    // What each line has around its cells: its start, the spaces that move the picture (when
-    // it has cells) and its end, each as a chunk of 16 bytes where short; where to stop.
-    struct Ends {
-        Ends(std::string_view startText, std::string_view endText, const std::string& padText,
-             const char* stopAt)
-            : start(startText), end(endText), pad(padText), stop(stopAt) {
-            std::memcpy(startChunk, start.data(), std::min(start.size(), sizeof startChunk));
-            std::memcpy(endChunk, end.data(), std::min(end.size(), sizeof endChunk));
-        }
-        static char* put(char* p, std::string_view text, const char (&chunk)[16]) {
-            if (text.size() > sizeof chunk) return std::copy(text.begin(), text.end(), p);
-            std::memcpy(p, chunk, sizeof chunk);
-            return p + text.size();
-        }
-        std::string_view start, end, pad;
-        char startChunk[16] = {}, endChunk[16] = {};
-        const char* stop;
-    };
-
-    // Each line of *first … last − 1 between its ends, its cells written by cellsOf(p, line).
-    template <class CellsOf>
-    __attribute__((always_inline)) static char* eachLine(char* p, const ShapedLine*& first,
-                                                         const ShapedLine* last, const Ends& ends,
-                                                         CellsOf&& cellsOf) {
-        while (first != last) {
-            const ShapedLine& l = *first++;
-            p = Ends::put(p, ends.start, ends.startChunk);
-            if (l.count > 0) {
-                p = std::copy(ends.pad.begin(), ends.pad.end(), p);
-                p = cellsOf(p, l);
-            }
-            p = Ends::put(p, ends.end, ends.endChunk);
-            if (ends.stop && p >= ends.stop) break;
-        }
-        return p;
-    }
-
     // Ink of pixels x … x + n − 1 (n ≤ 64) of row y as bits 0 … n − 1, points outside the
     // raster inked; the bits from n on clear.
     template <class Raster>
@@ -355,17 +295,17 @@ private:
     }
 
     template <int H, int W, class Raster>
-    char* byCopy(char* p, const Raster& raster, const ShapedLine*& first, const ShapedLine* last,
-                 const Ends& ends) const {
+    char* byCopy(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                 std::int64_t count, std::size_t line) const {
         const auto of = [&]<bool Markup>() {
             switch (m_slots.stride) {
                 case 32:
-                    return gradientCells<H, W, 32, Markup>(p, raster, first, last, ends);
+                    return gradientCells<H, W, 32, Markup>(p, raster, y, rows, from, count, line);
                 case 48:
                 case 64:
-                    return gradientCells<H, W, 64, Markup>(p, raster, first, last, ends);
+                    return gradientCells<H, W, 64, Markup>(p, raster, y, rows, from, count, line);
             }
-            return gradientCells<H, W, 0, Markup>(p, raster, first, last, ends);
+            return gradientCells<H, W, 0, Markup>(p, raster, y, rows, from, count, line);
         };
         return m_tables->merge ? of.template operator()<false>() : of.template operator()<true>();
     }
@@ -374,105 +314,98 @@ private:
     // column's (or line's) choices, as a chunk of Copy bytes (0: of its length), then the cell
     // and in markup the closing after an inked one (pixels: with the text).
     template <int H, int W, std::size_t Copy, bool Markup, class Raster>
-    char* gradientCells(char* out, const Raster& raster, const ShapedLine*& first,
-                        const ShapedLine* last, const Ends& ends) const {
+    char* gradientCells(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                        std::int64_t count, std::size_t line) const {
         constexpr std::uint64_t kCellMask = (1u << W) - 1;
         constexpr bool kWhole = H == 1;
         const char* const slotBytes = m_slots.bytes;
         const std::size_t slotStride = m_slots.stride;
         const TextTable::View cells = m_tables->gradientCells.view(),
                               blanks = m_tables->gradientBlanks.view();
-        const bool byLine = m_byLine;
-        const std::size_t step = byLine ? 0 : 4;
-        const std::uint32_t* const lineChoices = m_choices;
+        const std::size_t step = m_byLine ? 0 : 4;
+        const std::uint32_t* choices = m_choices + (m_byLine ? 4 * line : 0);
         char close[16] = {};
         const std::size_t closeLength = std::min(m_tables->close.size(), sizeof close);
         std::memcpy(close, m_tables->close.data(), closeLength);
-        return eachLine(out, first, last, ends, [&](char* p, const ShapedLine& l) {
-            const int y = l.y, rows = l.rows;
-            const std::int64_t from = l.from, count = l.count;
-            const std::uint32_t* choices = lineChoices + (byLine ? 4 * l.line : 0);
-            unsigned before = 0;
-            for (std::int64_t k = 0; k < count; k += 64) {
-                const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
-                std::uint64_t words[H];
-                for (int r = 0; r < H; ++r)
-                    words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
-                const int cellCount = (n + W - 1) / W;
-                for (int j = 0; j < cellCount; ++j) {
-                    if constexpr (H == 1) {
-                        // Eight blank cells are the same whatever their columns' colours: one
-                        // text, after a blank cell or an inked one, in chunks of 64 bytes.
-                        if (j + 8 <= cellCount && ((words[0] >> j) & 0xFF) == 0) {
-                            const char* const run = blanks.bytes + before * blanks.stride;
-                            const std::size_t length = blanks.lengths[before];
-                            for (std::size_t at = 0; at < length; at += 64)
-                                std::memcpy(p + at, run + at, 64);
-                            p += length;
-                            choices += 8 * step;
-                            before = 0;
-                            j += 7;
-                            continue;
-                        }
-                    }
-                    unsigned pattern = 0;
-                    for (int r = 0; r < H; ++r)
-                        pattern |= static_cast<unsigned>((words[r] >> (j * W)) & kCellMask)
-                                   << (W * r);
-                    const unsigned ink = pattern != 0;
-                    if constexpr (Markup && !kWhole) {
-                        // A blank cell in markup is the cell alone.
-                        if (!ink) {
-                            p = cells.put<0>(p, 0);
-                            choices += step;
-                            continue;
-                        }
-                    }
-                    const std::uint32_t chosen = choices[before << 1 | ink];
-                    choices += step;
-                    const char* const text = slotBytes + (chosen >> 8) * slotStride;
-                    std::memcpy(p, text, Copy != 0 ? Copy : (chosen & 255));
-                    p += chosen & 255;
-                    if constexpr (!kWhole) p = cells.put<0>(p, pattern);
-                    if constexpr (Markup && !kWhole) {
-                        std::memcpy(p, close, sizeof close);
-                        p += closeLength;
-                    } else if constexpr (!Markup) {
-                        before = ink;
+        unsigned before = 0;
+        for (std::int64_t k = 0; k < count; k += 64) {
+            const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
+            std::uint64_t words[H];
+            for (int r = 0; r < H; ++r)
+                words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
+            const int cellCount = (n + W - 1) / W;
+            for (int j = 0; j < cellCount; ++j) {
+                if constexpr (H == 1) {
+                    // Eight blank cells are the same whatever their columns' colours: one
+                    // text, after a blank cell or an inked one, in chunks of 64 bytes.
+                    if (j + 8 <= cellCount && ((words[0] >> j) & 0xFF) == 0) {
+                        const char* const run = blanks.bytes + before * blanks.stride;
+                        const std::size_t length = blanks.lengths[before];
+                        for (std::size_t at = 0; at < length; at += 64)
+                            std::memcpy(p + at, run + at, 64);
+                        p += length;
+                        choices += 8 * step;
+                        before = 0;
+                        j += 7;
+                        continue;
                     }
                 }
+                unsigned pattern = 0;
+                for (int r = 0; r < H; ++r)
+                    pattern |= static_cast<unsigned>((words[r] >> (j * W)) & kCellMask) << (W * r);
+                const unsigned ink = pattern != 0;
+                if constexpr (Markup && !kWhole) {
+                    // A blank cell in markup is the cell alone.
+                    if (!ink) {
+                        p = cells.put<0>(p, 0);
+                        choices += step;
+                        continue;
+                    }
+                }
+                const std::uint32_t chosen = choices[before << 1 | ink];
+                choices += step;
+                const char* const text = slotBytes + (chosen >> 8) * slotStride;
+                std::memcpy(p, text, Copy != 0 ? Copy : (chosen & 255));
+                p += chosen & 255;
+                if constexpr (!kWhole) p = cells.put<0>(p, pattern);
+                if constexpr (Markup && !kWhole) {
+                    std::memcpy(p, close, sizeof close);
+                    p += closeLength;
+                } else if constexpr (!Markup) {
+                    before = ink;
+                }
             }
-            if (before) {
-                std::memcpy(p, close, sizeof close);
-                p += closeLength;
-            }
-            return p;
-        });
+        }
+        if (before) {
+            std::memcpy(p, close, sizeof close);
+            p += closeLength;
+        }
+        return p;
     }
 
     template <int H, int W, int C, class Raster>
-    char* byStride(char* p, const Raster& raster, const ShapedLine*& first, const ShapedLine* last,
-                   const Ends& ends) const {
+    char* byStride(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                   std::int64_t count) const {
         const TextTable& groups = m_inkGroups ? m_tables->inkGroups : m_tables->groups;
         switch (groups.stride()) {
             case 16:
-                return cellsOf<H, W, C, 16>(p, raster, first, last, ends);
+                return cellsOf<H, W, C, 16>(p, raster, y, rows, from, count);
             case 32:
-                return cellsOf<H, W, C, 32>(p, raster, first, last, ends);
+                return cellsOf<H, W, C, 32>(p, raster, y, rows, from, count);
             case 48:
-                return cellsOf<H, W, C, 48>(p, raster, first, last, ends);
+                return cellsOf<H, W, C, 48>(p, raster, y, rows, from, count);
             case 64:
-                return cellsOf<H, W, C, 64>(p, raster, first, last, ends);
+                return cellsOf<H, W, C, 64>(p, raster, y, rows, from, count);
             case 128:
-                return cellsOf<H, W, C, 128>(p, raster, first, last, ends);
+                return cellsOf<H, W, C, 128>(p, raster, y, rows, from, count);
         }
-        return cellsOf<H, W, C, 0>(p, raster, first, last, ends);
+        return cellsOf<H, W, C, 0>(p, raster, y, rows, from, count);
     }
 
     // H rows and W columns a cell, C columns a group of cells (C·H = 8 bits a look-up).
     template <int H, int W, int C, std::size_t Stride, class Raster>
-    char* cellsOf(char* out, const Raster& raster, const ShapedLine*& first, const ShapedLine* last,
-                  const Ends& ends) const {
+    char* cellsOf(char* p, const Raster& raster, int y, int rows, std::int64_t from,
+                  std::int64_t count) const {
         static_assert(C * H == 8 && C % W == 0);
         constexpr int kGroupCells = C / W;
         constexpr std::uint64_t kGroupMask = (1u << C) - 1, kCellMask = (1u << W) - 1;
@@ -502,104 +435,100 @@ private:
                 std::memcpy(q, groupBytes + index * groupStride, groupLengths[index]);
             return q + groupLengths[index];
         };
-        return eachLine(out, first, last, ends, [&](char* p, const ShapedLine& l) {
-            const int y = l.y, rows = l.rows;
-            const std::int64_t from = l.from, count = l.count;
-            // In groups, whether the last cell written was inked (its colour then set): bit 8.
-            unsigned inked = 0;
-            int open = -1;
-            for (std::int64_t k = 0; k < count; k += 64) {
-                const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
-                std::uint64_t words[H];
-                for (int r = 0; r < H; ++r)
-                    words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
-                const int cellCount = (n + W - 1) / W;
-                int j = 0;
-                inked = open >= 0 ? 1u << 8 : 0;
-                if (groupsOnly) {
-                    if (n == 64) {
-                        // A whole read: its groups by constant shifts (a shift by a variable costs
-                        // more), unrolled.
-                        if constexpr (C == 2) {
-                            // Two columns of four rows: 16 columns of each row at a time, their
-                            // pairs of bits spread to a byte each, so that byte k of the four rows
-                            // together is the index of cell k.
-                            for (int quarter = 0; quarter < 4; ++quarter) {
-                                std::uint64_t indices = 0;
-                                for (int r = 0; r < H; ++r) {
-                                    std::uint64_t x = (words[r] >> (16 * quarter)) & 0xFFFF;
-                                    x = (x | x << 24) & 0x000000FF000000FFull;
-                                    x = (x | x << 12) & 0x000F000F000F000Full;
-                                    x = (x | x << 6) & 0x0303030303030303ull;
-                                    indices |= x << (2 * r);
-                                }
-#pragma GCC unroll 8
-                                for (int c = 0; c < 8; ++c) {
-                                    const auto index =
-                                        static_cast<unsigned>((indices >> (8 * c)) & 255);
-                                    p = putGroup(p, index | inked);
-                                    if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
-                                }
+        // In groups, whether the last cell written was inked (its colour then set): bit 8.
+        unsigned inked = 0;
+        int open = -1;
+        for (std::int64_t k = 0; k < count; k += 64) {
+            const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
+            std::uint64_t words[H];
+            for (int r = 0; r < H; ++r)
+                words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
+            const int cellCount = (n + W - 1) / W;
+            int j = 0;
+            inked = open >= 0 ? 1u << 8 : 0;
+            if (groupsOnly) {
+                if (n == 64) {
+                    // A whole read: its groups by constant shifts (a shift by a variable costs
+                    // more), unrolled.
+                    if constexpr (C == 2) {
+                        // Two columns of four rows: 16 columns of each row at a time, their
+                        // pairs of bits spread to a byte each, so that byte k of the four rows
+                        // together is the index of cell k.
+                        for (int quarter = 0; quarter < 4; ++quarter) {
+                            std::uint64_t indices = 0;
+                            for (int r = 0; r < H; ++r) {
+                                std::uint64_t x = (words[r] >> (16 * quarter)) & 0xFFFF;
+                                x = (x | x << 24) & 0x000000FF000000FFull;
+                                x = (x | x << 12) & 0x000F000F000F000Full;
+                                x = (x | x << 6) & 0x0303030303030303ull;
+                                indices |= x << (2 * r);
                             }
-                        } else {
-                            std::uint64_t rest[H];
-                            for (int r = 0; r < H; ++r) rest[r] = words[r];
-#pragma GCC unroll 16
-                            for (int g = 0; g < 64 / C; ++g) {
-                                unsigned index = 0;
-                                for (int r = 0; r < H; ++r) {
-                                    index |= static_cast<unsigned>(rest[r] & kGroupMask) << (C * r);
-                                    rest[r] >>= C;
-                                }
+#pragma GCC unroll 8
+                            for (int c = 0; c < 8; ++c) {
+                                const auto index =
+                                    static_cast<unsigned>((indices >> (8 * c)) & 255);
                                 p = putGroup(p, index | inked);
                                 if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
                             }
                         }
-                        j = cellCount;
-                    }
-                    for (; (j + kGroupCells) * W <= n; j += kGroupCells) {
-                        const int x = j * W;
-                        unsigned index = 0;
-                        for (int r = 0; r < H; ++r)
-                            index |= static_cast<unsigned>((words[r] >> x) & kGroupMask) << (C * r);
-                        p = putGroup(p, index | inked);
-                        if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
-                    }
-                    if (j < cellCount &&
-                        t.tails[static_cast<std::size_t>(cellCount - j)].stride() <= 128) {
-                        // The cells left (a line's last; fewer than a group, or a group that
-                        // lacks columns): one look-up in the table of groups of as many, where
-                        // it is copied in chunks (markup's long cells are copied one by one).
-                        const int left = cellCount - j, columns = left * W;
-                        const unsigned mask = (1u << columns) - 1;
-                        unsigned index = 0;
-                        for (int r = 0; r < H; ++r)
-                            index |= static_cast<unsigned>((words[r] >> (j * W)) & mask)
-                                     << (columns * r);
-                        const TextTable::View tail = t.tails[static_cast<std::size_t>(left)].view();
-                        p = tail.put<0>(p, index | (inked ? 1u << (H * columns) : 0));
-                        if (inkGroups) {
-                            unsigned lastInk = 0;
-                            for (int r = 0; r < H; ++r)
-                                lastInk |= (index >> (columns * r + columns - W)) & ((1u << W) - 1);
-                            inked = lastInk ? 1u << 8 : 0;
+                    } else {
+                        std::uint64_t rest[H];
+                        for (int r = 0; r < H; ++r) rest[r] = words[r];
+#pragma GCC unroll 16
+                        for (int g = 0; g < 64 / C; ++g) {
+                            unsigned index = 0;
+                            for (int r = 0; r < H; ++r) {
+                                index |= static_cast<unsigned>(rest[r] & kGroupMask) << (C * r);
+                                rest[r] >>= C;
+                            }
+                            p = putGroup(p, index | inked);
+                            if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
                         }
-                        j = cellCount;
                     }
-                    open = inked ? 0 : -1;
+                    j = cellCount;
                 }
-                for (; j < cellCount; ++j) {
+                for (; (j + kGroupCells) * W <= n; j += kGroupCells) {
                     const int x = j * W;
-                    unsigned pattern = 0;
+                    unsigned index = 0;
                     for (int r = 0; r < H; ++r)
-                        pattern |= static_cast<unsigned>((words[r] >> x) & kCellMask) << (W * r);
-                    p = coloured ? colouredCell(p, texts, pattern, open)
-                                 : texts.cells.put<0>(p, pattern);
+                        index |= static_cast<unsigned>((words[r] >> x) & kGroupMask) << (C * r);
+                    p = putGroup(p, index | inked);
+                    if (inkGroups) inked = lastInked<H, W, C>(index) << 8;
                 }
+                if (j < cellCount &&
+                    t.tails[static_cast<std::size_t>(cellCount - j)].stride() <= 128) {
+                    // The cells left (a line's last; fewer than a group, or a group that
+                    // lacks columns): one look-up in the table of groups of as many, where
+                    // it is copied in chunks (markup's long cells are copied one by one).
+                    const int left = cellCount - j, columns = left * W;
+                    const unsigned mask = (1u << columns) - 1;
+                    unsigned index = 0;
+                    for (int r = 0; r < H; ++r)
+                        index |= static_cast<unsigned>((words[r] >> (j * W)) & mask)
+                                 << (columns * r);
+                    const TextTable::View tail = t.tails[static_cast<std::size_t>(left)].view();
+                    p = tail.put<0>(p, index | (inked ? 1u << (H * columns) : 0));
+                    if (inkGroups) {
+                        unsigned last = 0;
+                        for (int r = 0; r < H; ++r)
+                            last |= (index >> (columns * r + columns - W)) & ((1u << W) - 1);
+                        inked = last ? 1u << 8 : 0;
+                    }
+                    j = cellCount;
+                }
+                open = inked ? 0 : -1;
             }
-            if (open >= 0 && t.merge) p = texts.putClose(p);
-            return p;
-        });
+            for (; j < cellCount; ++j) {
+                const int x = j * W;
+                unsigned pattern = 0;
+                for (int r = 0; r < H; ++r)
+                    pattern |= static_cast<unsigned>((words[r] >> x) & kCellMask) << (W * r);
+                p = coloured ? colouredCell(p, texts, pattern, open)
+                             : texts.cells.put<0>(p, pattern);
+            }
+        }
+        if (open >= 0 && t.merge) p = texts.putClose(p);
+        return p;
     }
 
     // Whether the last cell of a group of these bits has ink.

@@ -50,6 +50,14 @@ void forEachShapedLine(const PicturePlan& plan, Geometry g, const Crop& crop, Vi
     }
 }
 
+// A line of a shaped picture: pixel rows y … y + rows − 1 over columns from … from + count − 1,
+// the picture's line `line`.
+struct ShapedLine {
+    int y, rows;
+    std::int64_t from, count;
+    std::size_t line;
+};
+
 // Appends `lines`, each of `lineSize` bytes at most, as one growth of `out` while the drain
 // lets them: after the first line that brings `out` to the drain's size, it takes what is
 // written, as after each line appended alone.
@@ -57,15 +65,19 @@ template <class Raster>
 void appendLines(std::string& out, std::size_t lineSize, const ShapedCells& cells,
                  const PictureStyle& style, const Raster& raster, std::span<const ShapedLine> lines,
                  const Drain* drain) {
-    const ShapedLine* next = lines.data();
-    const ShapedLine* const last = next + lines.size();
-    while (next != last) {
+    std::size_t i = 0;
+    while (i < lines.size()) {
         const std::size_t start = out.size();
-        appendPicture(out, times(static_cast<std::size_t>(last - next), lineSize), [&](char* p) {
-            // Where the drain's size is reached.
-            const char* const stop =
-                drain ? p + (drain->size > start ? drain->size - start : 0) : nullptr;
-            return cells.lines(p, raster, next, last, style.lineStart, style.lineBreak, stop);
+        appendPicture(out, times(lines.size() - i, lineSize), [&](char* p) {
+            const char* const first = p;
+            while (i < lines.size()) {
+                const ShapedLine& l = lines[i++];
+                p = std::copy(style.lineStart.begin(), style.lineStart.end(), p);
+                p = cells.line(p, raster, l.y, l.rows, l.from, l.count, l.line);
+                p = std::copy(style.lineBreak.begin(), style.lineBreak.end(), p);
+                if (drain && start + static_cast<std::size_t>(p - first) >= drain->size) break;
+            }
+            return p;
         });
         if (drain && out.size() >= drain->size) drain->take(out);
     }
