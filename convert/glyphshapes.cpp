@@ -7,6 +7,7 @@
 
 #include "append.h"
 #include "convert/glyphpicture.h"
+#include "convert/html.h"
 
 namespace convert::glyphshapes {
 namespace {
@@ -45,10 +46,23 @@ std::size_t slotFor(std::size_t bytes) { return bytes <= 32 ? 32 : bytes <= 48 ?
 constexpr std::size_t kLongestChunk = 64;
 constexpr std::size_t kLongestGroup = 2 * kLongestChunk;
 
+// What follows an inked cell's opening in markup: its text, and the end of its span.
+std::string markupInk(const PictureStyle& style) {
+    return escapeHtml(style.inkText) + shapes::closeOf(style);
+}
+
 }  // namespace
 
 bool GlyphShapes::takes(const PictureStyle& style) {
-    if (style.cellCss || style.alignWidth > 0) return false;
+    if (style.alignWidth > 0) return false;
+    if (style.cellCss) {
+        // Markup: pixels in a gradient, each inked cell a span in its colour, whose texts fit
+        // a chunk (the other styles of markup are other writers').
+        const Colouring& c = style.colouring;
+        return style.shape == CellShape::Pixels && c.on() && c.stops.size() > 1 &&
+               !style.inkText.empty() && style.blank.size() <= kLongestChunk &&
+               shapes::openOf(style, Rgb{}).size() + markupInk(style).size() <= kLongestChunk;
+    }
     if (style.shape != CellShape::Pixels) return true;
     return style.colouring.on() && !style.ink.empty() &&
            style.ink.size() <= GlyphPictures::kLongestCell &&
@@ -221,6 +235,7 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     // A blank unit is the same whatever its columns' colours: one copy, after a blank cell or
     // an inked one.
     const char* const blankUnits = m_blankUnitsFit ? m_blankUnits[0] : nullptr;
+    const bool blankUnitsLong = m_blankUnitLength[1] > kLongestChunk;
     const std::size_t blankAfterBlank = m_blankUnitLength[0], blankAfterInk = m_blankUnitLength[1];
     // Pixels: two cells a look-up.
     const char* const pairs = m_paired ? m_gradient->pairs().view().bytes : nullptr;
@@ -228,7 +243,11 @@ char* GlyphShapes::cellsLine(char* p, const std::uint8_t* unit, std::size_t leng
     for (std::size_t u = 0; u < length; ++u, unit += kGlyphRows) {
         const std::uint32_t rows = rowsOf<H>(unit);
         if (rows == 0 && blankUnits) {
-            std::memcpy(p, blankUnits + (inked ? kLongestChunk : 0), kLongestChunk);
+            // In chunks of 64 bytes: a second for markup's long cells.
+            const char* const blanks = blankUnits + (inked ? kLongestGroup : 0);
+            std::memcpy(p, blanks, kLongestChunk);
+            if (blankUnitsLong)
+                std::memcpy(p + kLongestChunk, blanks + kLongestChunk, kLongestChunk);
             p += inked ? blankAfterInk : blankAfterBlank;
             choices += kCells * step;
             inked = 0;
@@ -320,7 +339,8 @@ GlyphShapes::LineWriter GlyphShapes::cellsWriter() const {
 GlyphShapes::GlyphShapes(const PictureStyle& style, bool blocks)
     : m_style(style),
       m_geometry(shapes::geometryOf(style.shape)),
-      m_close(style.colouring.on() ? std::string(kSgrDefaultForeground) : std::string()) {
+      m_close(style.colouring.on() && !style.cellCss ? std::string(kSgrDefaultForeground)
+                                                     : std::string()) {
     std::memcpy(m_closeChunk, m_close.data(), m_close.size());
     const shapes::Geometry g = m_geometry;
     const unsigned patterns = 1u << (g.rows * g.columns);
@@ -344,33 +364,37 @@ GlyphShapes::GlyphShapes(const PictureStyle& style, bool blocks)
                                 : &GlyphShapes::brailleColouredLine<64>;
         return;
     }
-    if (c.stops.size() > 1 && (c.axis == GradientAxis::Columns || blocks)) {
-        // A gradient over columns (for blocks, over lines too): cell by cell, each column's
-        // (line's) colour before its cell (for pixels, with the cell).
+    const bool markup = style.cellCss.has_value();
+    if (c.stops.size() > 1 && (c.axis == GradientAxis::Columns || blocks || markup)) {
+        // A gradient over columns (for blocks or in markup, over lines too): cell by cell,
+        // each column's (line's) colour before its cell (for pixels, with the cell; in markup
+        // every inked cell a span of its own, closed in its text).
         m_cells.assign(cellTexts);
         const bool whole = style.shape == CellShape::Pixels;
-        m_slot = slotFor(std::max(shapes::openStride(style, whole ? style.ink.size() : 0),
+        const std::string inked = markup ? markupInk(style) : style.ink;
+        // (Markup's openings are all as long as one of them.)
+        m_slot = slotFor(std::max(markup ? shapes::openOf(style, Rgb{}).size() + inked.size()
+                                         : shapes::openStride(style, whole ? inked.size() : 0),
                                   m_close.size() + style.blank.size()));
         // In 256 colours an opening is at most as long as that of a palette colour of three
         // digits, so that short cells' texts fit 16 bytes.
-        if (c.depth == ColourDepth::Palette256 &&
+        if (!markup && c.depth == ColourDepth::Palette256 &&
             std::max(
                 sgrForeground(Rgb{255, 255, 255}, c.depth).size() + (whole ? style.ink.size() : 0),
                 m_close.size() + style.blank.size()) <= 16)
             m_slot = 16;
         m_byLine = c.axis == GradientAxis::Lines;
         m_paired = whole && m_slot == 16 && !m_byLine;
-        m_gradient.emplace(
-            style, m_slot,
-            whole ? std::optional(shapes::GradientChoices::Cells{style.blank, style.ink})
-                  : std::nullopt,
-            m_paired);
+        m_gradient.emplace(style, m_slot,
+                           whole ? std::optional(shapes::GradientChoices::Cells{style.blank, inked})
+                                 : std::nullopt,
+                           m_paired);
         // A unit's blank cells after a blank cell, and after an inked one.
         const std::string blank = whole ? style.blank : cellTexts[0];
         std::string unitBlanks;
         for (int j = 0; j < 6 / g.columns; ++j) unitBlanks += blank;
         const std::string closedBlanks = m_close + unitBlanks;
-        m_blankUnitsFit = closedBlanks.size() <= kLongestChunk;
+        m_blankUnitsFit = closedBlanks.size() <= kLongestGroup;
         if (m_blankUnitsFit) {
             std::memcpy(m_blankUnits[0], unitBlanks.data(), unitBlanks.size());
             std::memcpy(m_blankUnits[1], closedBlanks.data(), closedBlanks.size());

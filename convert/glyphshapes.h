@@ -122,9 +122,9 @@ private:
     // as cell by cell, from a larger table).
     bool m_paired = false;
     // A unit's blank cells in a gradient, after a blank cell and after an inked one, where
-    // both fit a chunk of 64 bytes.
+    // both fit two chunks of 64 bytes.
     bool m_blankUnitsFit = false;
-    char m_blankUnits[2][64] = {};
+    char m_blankUnits[2][128] = {};
     std::size_t m_blankUnitLength[2] = {};
     // The choices of each column or line and their texts, made for each width of picture
     // when it is first written (a writer is used by one thread) and kept.

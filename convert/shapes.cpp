@@ -25,11 +25,6 @@ constexpr unsigned kQuadrants[16] = {' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x2
 // first): dots 1, 4, 2, 5, 3, 6, 7, 8 are bits 0, 3, 1, 4, 2, 5, 6, 7 of the code point.
 constexpr unsigned kBrailleBits[8] = {0, 3, 1, 4, 2, 5, 6, 7};
 
-std::string openOf(const PictureStyle& style, Rgb colour) {
-    if (style.cellCss) return htmlCellOpen(*style.cellCss + "color:" + cssHex(colour) + ";");
-    return sgrForeground(colour, style.colouring.depth);
-}
-
 std::size_t columnsOf(const PictureStyle& style, std::size_t cells) {
     return style.shape == CellShape::Pixels
                ? cells * static_cast<std::size_t>(std::max(style.cellColumns, 0))
@@ -37,6 +32,11 @@ std::size_t columnsOf(const PictureStyle& style, std::size_t cells) {
 }
 
 }  // namespace
+
+std::string openOf(const PictureStyle& style, Rgb colour) {
+    if (style.cellCss) return htmlCellOpen(*style.cellCss + "color:" + cssHex(colour) + ";");
+    return sgrForeground(colour, style.colouring.depth);
+}
 
 std::string closeOf(const PictureStyle& style) {
     return style.cellCss ? std::string("</span>") : std::string(kSgrDefaultForeground);

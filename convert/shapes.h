@@ -36,7 +36,10 @@ inline bool shaped(const PictureStyle& style) {
 /// `pattern`: row by row from the top, each row's pixels from the left, from bit 0.
 std::string characterOf(CellShape shape, unsigned pattern);
 
-/// What closes a colour in `style`'s cells: the terminal's default foreground, or a span's end.
+/// What opens `colour` in `style`'s cells: SGR, or a span's start (of one length for every
+/// colour, six hex digits); and what closes it: the terminal's default foreground, or a
+/// span's end.
+std::string openOf(const PictureStyle& style, Rgb colour);
 std::string closeOf(const PictureStyle& style);
 
 /// Texts of equal stride, each padded, so that one is copied as a whole chunk.
@@ -294,6 +297,14 @@ private:
         return ink;
     }
 
+    // The ink of rows y … y + H − 1 (those from `rows` on white) over pixels x … x + n − 1, a
+    // word a row.
+    template <int H, class Raster>
+    static void inkWords(std::uint64_t (&words)[H], const Raster& raster, int y, int rows,
+                         std::int64_t x, int n) {
+        for (int r = 0; r < H; ++r) words[r] = r < rows ? inkWord(raster, y + r, x, n) : 0;
+    }
+
     template <int H, int W, class Raster>
     char* byCopy(char* p, const Raster& raster, int y, int rows, std::int64_t from,
                  std::int64_t count, std::size_t line) const {
@@ -331,8 +342,7 @@ private:
         for (std::int64_t k = 0; k < count; k += 64) {
             const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
             std::uint64_t words[H];
-            for (int r = 0; r < H; ++r)
-                words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
+            inkWords(words, raster, y, rows, from + k, n);
             const int cellCount = (n + W - 1) / W;
             for (int j = 0; j < cellCount; ++j) {
                 if constexpr (H == 1) {
@@ -441,8 +451,7 @@ private:
         for (std::int64_t k = 0; k < count; k += 64) {
             const int n = static_cast<int>(std::min<std::int64_t>(64, count - k));
             std::uint64_t words[H];
-            for (int r = 0; r < H; ++r)
-                words[r] = r < rows ? inkWord(raster, y + r, from + k, n) : 0;
+            inkWords(words, raster, y, rows, from + k, n);
             const int cellCount = (n + W - 1) / W;
             int j = 0;
             inked = open >= 0 ? 1u << 8 : 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/glyphpicture.h"
+#include "convert/html.h"
 #include "convert/picture.h"
 #include "text/codepage.h"
 
@@ -96,6 +97,11 @@ const std::vector<convert::PictureStyle>& shapedStyles() {
                 for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256})
                     styles.push_back(
                         styled(CellShape::Pixels, stops, GradientAxis::Columns, depth, d));
+        // Markup's pixels in gradients: each inked cell a span in its colour.
+        for (const GradientAxis axis : {GradientAxis::Columns, GradientAxis::Lines})
+            for (const auto& [ink, blank] : {std::pair{"Ruvo", "    "}, {"<&>", "   "}})
+                styles.push_back(styled(CellShape::Pixels, three, axis, ColourDepth::TrueColour,
+                                        convert::htmlStyle(ink, blank, 3, false)));
         return styles;
     }();
     return all;
@@ -359,6 +365,12 @@ TEST(GlyphPicturesTest, NotPlacedNorMarkedUpInShapes) {
         markup.shape = shape;
         markup.cellCss = "";
         markup.colouring.stops = {{255, 0, 0}};
+        EXPECT_FALSE(convert::GlyphPictures(markup).usable());
+        // Markup's gradients only in pixels, and only where their spans fit a slot.
+        markup.inkText = "#";
+        markup.colouring.stops.push_back({0, 0, 255});
+        EXPECT_EQ(convert::GlyphPictures(markup).usable(), shape == convert::CellShape::Pixels);
+        markup.cellCss = std::string(40, ' ');
         EXPECT_FALSE(convert::GlyphPictures(markup).usable());
     }
     convert::PictureStyle coloured = plain;

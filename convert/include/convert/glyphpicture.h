@@ -38,7 +38,8 @@ public:
     /// Whether the style's pictures can be written so: not placed within a width, and cells of
     /// pixels, uncoloured, their ink and blank of the same length, from 1 to kLongestCell
     /// bytes; or a terminal's cells in a shape of characters or in colours (an ink of 1 to
-    /// kLongestCell bytes, a blank of at most that).
+    /// kLongestCell bytes, a blank of at most that); or markup's pixels in a gradient (an
+    /// inked cell's span and a blank cell within 64 bytes).
     bool usable() const { return m_usable; }
 
     /// The longest cell that a style may have to be written so.
