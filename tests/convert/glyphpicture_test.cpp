@@ -80,6 +80,11 @@ const std::vector<convert::PictureStyle>& shapedStyles() {
             styles.push_back(styled(shape, two, GradientAxis::Lines, ColourDepth::Palette256));
         }
         styles.push_back(styled(CellShape::Half, {}, {}, {}, {"", "", "\r\n", "> "}));
+        // Markup's pixels in gradients: each inked cell a span in its colour.
+        for (const GradientAxis axis : {GradientAxis::Columns, GradientAxis::Lines})
+            for (const auto& [ink, blank] : {std::pair{"Ruvo", "    "}, {"<&>", "   "}})
+                styles.push_back(styled(CellShape::Pixels, three, axis, ColourDepth::TrueColour,
+                                        convert::htmlStyle(ink, blank, 3, false)));
         // A gradient over lines in pixels of D of each length of group.
         for (const std::string_view d : {"Ruvo", "田", "0123456789abcdefghijk"})
             styles.push_back(styled(CellShape::Pixels, three, GradientAxis::Lines,
@@ -97,11 +102,6 @@ const std::vector<convert::PictureStyle>& shapedStyles() {
                 for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256})
                     styles.push_back(
                         styled(CellShape::Pixels, stops, GradientAxis::Columns, depth, d));
-        // Markup's pixels in gradients: each inked cell a span in its colour.
-        for (const GradientAxis axis : {GradientAxis::Columns, GradientAxis::Lines})
-            for (const auto& [ink, blank] : {std::pair{"Ruvo", "    "}, {"<&>", "   "}})
-                styles.push_back(styled(CellShape::Pixels, three, axis, ColourDepth::TrueColour,
-                                        convert::htmlStyle(ink, blank, 3, false)));
         return styles;
     }();
     return all;
