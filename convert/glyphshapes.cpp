@@ -193,7 +193,8 @@ char* GlyphShapes::brailleColouredLine(char* p, const std::uint8_t* unit, std::s
     return inked ? closed(p) : p;
 }
 
-const std::uint32_t* GlyphShapes::choicesFor(std::size_t cells, int line, std::size_t& step) const {
+__attribute__((always_inline)) inline const std::uint32_t* GlyphShapes::choicesFor(
+    std::size_t cells, int line, std::size_t& step) const {
     if (m_byLine) {
         step = 0;
         return m_gradient->lines(std::max(m_pictureLines, static_cast<std::size_t>(lines()))) +

@@ -22,10 +22,6 @@ GradientChoices::GradientChoices(const PictureStyle& style, std::size_t slot,
     if (paired) m_pairs.start(2 * slot);
 }
 
-const std::uint32_t* GradientChoices::columns(std::size_t cells) { return kept(cells, false); }
-
-const std::uint32_t* GradientChoices::lines(std::size_t lines) { return kept(lines, true); }
-
 const std::uint32_t* GradientChoices::kept(std::size_t count, bool byLine) {
     const std::size_t key = byLine ? count | kLinesKey : count;
     if (key == m_lastKey) return m_last;

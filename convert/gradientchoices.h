@@ -43,10 +43,14 @@ public:
 
     /// The choices of a picture `cells` cells wide (4 words a cell), made unless kept; they
     /// stay until the next call.
-    const std::uint32_t* columns(std::size_t cells);
+    const std::uint32_t* columns(std::size_t cells) {
+        return cells == m_lastKey ? m_last : kept(cells, false);
+    }
     /// The choices of each of a picture's `lines` lines (4 words a line), for a gradient over
     /// lines; the same.
-    const std::uint32_t* lines(std::size_t lines);
+    const std::uint32_t* lines(std::size_t lines) {
+        return (lines | kLinesKey) == m_lastKey ? m_last : kept(lines, true);
+    }
 
     const TextTable& table() const { return m_pool->table(); }
     const TextTable& pairs() const { return m_pairs; }

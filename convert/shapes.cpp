@@ -258,7 +258,14 @@ ShapeTables::ShapeTables(const PictureStyle& style)
             whole ? std::max({openStride(style, whole->inked.size()),
                               close.size() + whole->blank.size(), std::size_t{32}})
                   : std::max(openStride(style, 0), std::size_t{32});
-        gradient = std::make_unique<GradientChoices>(style, (longest + 15) / 16 * 16, whole, false);
+        // In 256 colours on a terminal an opening is at most as long as that of a palette
+        // colour of three digits, so that pixels' texts may fit 16 bytes.
+        const bool short256 =
+            whole && merge && c.depth == ColourDepth::Palette256 &&
+            std::max(sgrForeground(Rgb{255, 255, 255}, c.depth).size() + whole->inked.size(),
+                     close.size() + whole->blank.size()) <= 16;
+        gradient = std::make_unique<GradientChoices>(
+            style, short256 ? 16 : (longest + 15) / 16 * 16, whole, false);
     }
 }
 

@@ -310,6 +310,8 @@ private:
                  std::int64_t count, std::size_t line) const {
         const auto of = [&]<bool Markup>() {
             switch (m_slots.stride) {
+                case 16:
+                    return gradientCells<H, W, 16, Markup>(p, raster, y, rows, from, count, line);
                 case 32:
                     return gradientCells<H, W, 32, Markup>(p, raster, y, rows, from, count, line);
                 case 48:
