@@ -22,15 +22,18 @@ namespace convert::glyphshapes {
 /// are one or more groups of cells, each a look-up in a table of its text made once for the
 /// style (coloured, with the colour's runs, by whether the cell before it was inked; over
 /// lines, a table for each line's colour). A gradient over columns is written cell by cell,
-/// each inked cell after what its column's colour needs (made once for a picture's width, from
-/// the openings of colours kept from one picture to the next), from a table of four choices
-/// by whether it and the cell before it are inked; braille's gradients so over lines too. The
-/// bytes are those of the shaped writer (shapes.h) for an untrimmed horizontal plan.
+/// each inked cell after what its column's colour needs (gradientchoices.h: four choices by
+/// whether it and the cell before it are inked, made once for each width of picture and kept);
+/// so too braille's gradients over lines, markup's gradients (every inked cell a span of its
+/// own) and, for the blocks of vertical pictures, gradients over the whole picture's lines. The
+/// bytes are those of the shaped writer (shapes.h) for an untrimmed horizontal plan, or a
+/// vertical one block by block.
 class GlyphShapes {
 public:
-    /// Whether pictures in `style` are written so: on a terminal (not markup), in a shape of
-    /// characters or in colours, not placed within a width; cells of pixels with an ink of 1 to
-    /// 21 bytes and a blank of at most 21.
+    /// Whether pictures in `style` are written so: not placed within a width; on a terminal in
+    /// a shape of characters or in colours, cells of pixels with an ink of 1 to 21 bytes and a
+    /// blank of at most 21; in markup, pixels in a gradient whose inked cells' spans and blank
+    /// cells fit 64 bytes.
     static bool takes(const PictureStyle& style);
 
     /// With `blocks`, for the blocks of vertical pictures: a gradient over lines then cell by

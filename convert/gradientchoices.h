@@ -25,10 +25,9 @@ namespace convert::shapes {
 /// inked one (its writer closes each). With `whole` (pixels) each text ends with the cell: a
 /// blank after a blank cell, after an inked one, an inked cell in the colour of the one before,
 /// then one after each colour's opening (in markup, with its closing). With `paired` (pixels
-/// on a terminal whose
-/// texts fit 16 bytes) the choices of each two columns are the 8 texts of both cells together
-/// (pairs()), by whether the cell before (bit 2), the second (bit 1) and the first (bit 0) are
-/// inked, in the same words. A writer is used by one thread.
+/// on a terminal whose texts fit 16 bytes) the choices of each two columns are the 8 texts of
+/// both cells together (pairs()), by whether the cell before (bit 2), the second (bit 1) and
+/// the first (bit 0) are inked, in the same words. A writer is used by one thread.
 class GradientChoices {
 public:
     /// The cells that whole texts end with: a blank one, and what follows an opening.
