@@ -7,7 +7,6 @@
 
 #include "append.h"
 #include "convert/glyphpicture.h"
-#include "convert/html.h"
 
 namespace convert::glyphshapes {
 namespace {
@@ -46,11 +45,6 @@ std::size_t slotFor(std::size_t bytes) { return bytes <= 32 ? 32 : bytes <= 48 ?
 constexpr std::size_t kLongestChunk = 64;
 constexpr std::size_t kLongestGroup = 2 * kLongestChunk;
 
-// What follows an inked cell's opening in markup: its text, and the end of its span.
-std::string markupInk(const PictureStyle& style) {
-    return escapeHtml(style.inkText) + shapes::closeOf(style);
-}
-
 }  // namespace
 
 bool GlyphShapes::takes(const PictureStyle& style) {
@@ -61,7 +55,9 @@ bool GlyphShapes::takes(const PictureStyle& style) {
         const Colouring& c = style.colouring;
         return style.shape == CellShape::Pixels && c.on() && c.stops.size() > 1 &&
                !style.inkText.empty() && style.blank.size() <= kLongestChunk &&
-               shapes::openOf(style, Rgb{}).size() + markupInk(style).size() <= kLongestChunk;
+               shapes::openOf(style, Rgb{}).size() +
+                       shapes::GradientChoices::pixelCells(style).inked.size() <=
+                   kLongestChunk;
     }
     if (style.shape != CellShape::Pixels) return true;
     return style.colouring.on() && !style.ink.empty() &&
@@ -372,17 +368,13 @@ GlyphShapes::GlyphShapes(const PictureStyle& style, bool blocks)
         // every inked cell a span of its own, closed in its text).
         m_cells.assign(cellTexts);
         const bool whole = style.shape == CellShape::Pixels;
-        const std::string inked = markup ? markupInk(style) : style.ink;
+        const std::string inked = shapes::GradientChoices::pixelCells(style).inked;
         // (Markup's openings are all as long as one of them.)
         m_slot = slotFor(std::max(markup ? shapes::openOf(style, Rgb{}).size() + inked.size()
                                          : shapes::openStride(style, whole ? inked.size() : 0),
                                   m_close.size() + style.blank.size()));
-        // In 256 colours an opening is at most as long as that of a palette colour of three
-        // digits, so that short cells' texts fit 16 bytes.
-        if (!markup && c.depth == ColourDepth::Palette256 &&
-            std::max(
-                sgrForeground(Rgb{255, 255, 255}, c.depth).size() + (whole ? style.ink.size() : 0),
-                m_close.size() + style.blank.size()) <= 16)
+        if (shapes::GradientChoices::fitSixteen(style, whole ? inked.size() : 0,
+                                                style.blank.size()))
             m_slot = 16;
         m_byLine = c.axis == GradientAxis::Lines;
         m_paired = whole && m_slot == 16 && !m_byLine;

@@ -6,7 +6,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/html.h"
+
 namespace convert::shapes {
+
+GradientChoices::Cells GradientChoices::pixelCells(const PictureStyle& style) {
+    return {style.blank, style.cellCss ? escapeHtml(style.inkText) + closeOf(style) : style.ink};
+}
+
+bool GradientChoices::fitSixteen(const PictureStyle& style, std::size_t after, std::size_t blank) {
+    const ColourDepth depth = style.colouring.depth;
+    return !style.cellCss && depth == ColourDepth::Palette256 &&
+           std::max(sgrForeground(Rgb{255, 255, 255}, depth).size() + after,
+                    closeOf(style).size() + blank) <= 16;
+}
 
 GradientChoices::GradientChoices(const PictureStyle& style, std::size_t slot,
                                  std::optional<Cells> whole, bool paired)
@@ -23,8 +36,8 @@ GradientChoices::GradientChoices(const PictureStyle& style, std::size_t slot,
 }
 
 const std::uint32_t* GradientChoices::kept(std::size_t count, bool byLine) {
+    // (columns() and lines() have found it is not the last count.)
     const std::size_t key = byLine ? count | kLinesKey : count;
-    if (key == m_lastKey) return m_last;
     auto at = m_choicesAt.find(key);
     if (at == m_choicesAt.end()) {
         // A count first seen, or forgotten: the counts kept are forgotten when they are too

@@ -35,6 +35,14 @@ public:
         std::string blank, inked;
     };
 
+    /// Pixels' cells in `style` for whole texts: its blank, and its ink (in markup, the ink's
+    /// text and the end of its span).
+    static Cells pixelCells(const PictureStyle& style);
+    /// Whether texts of `after` bytes after an opening, and of `blank` bytes after a closing,
+    /// fit 16 bytes: in 256 colours on a terminal, where an opening is at most as long as that
+    /// of a palette colour of three digits.
+    static bool fitSixteen(const PictureStyle& style, std::size_t after, std::size_t blank);
+
     /// For a gradient (or a colour) of `style`, texts in slots of `slot` bytes (a multiple of
     /// 16 that their longest fits).
     GradientChoices(const PictureStyle& style, std::size_t slot, std::optional<Cells> whole,

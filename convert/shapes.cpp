@@ -246,7 +246,7 @@ ShapeTables::ShapeTables(const PictureStyle& style)
         // Pixels: each text with its cell (in markup, an inked one closed).
         std::optional<GradientChoices::Cells> whole;
         if (style.shape == CellShape::Pixels) {
-            whole = GradientChoices::Cells{cellTexts[0], merge ? rawTexts[1] : rawTexts[1] + close};
+            whole = GradientChoices::pixelCells(style);
             std::string eight;
             for (int k = 0; k < 8; ++k) eight += cellTexts[0];
             const std::string closed = merge ? close + eight : eight;
@@ -258,14 +258,10 @@ ShapeTables::ShapeTables(const PictureStyle& style)
             whole ? std::max({openStride(style, whole->inked.size()),
                               close.size() + whole->blank.size(), std::size_t{32}})
                   : std::max(openStride(style, 0), std::size_t{32});
-        // In 256 colours on a terminal an opening is at most as long as that of a palette
-        // colour of three digits, so that pixels' texts may fit 16 bytes.
-        const bool short256 =
-            whole && merge && c.depth == ColourDepth::Palette256 &&
-            std::max(sgrForeground(Rgb{255, 255, 255}, c.depth).size() + whole->inked.size(),
-                     close.size() + whole->blank.size()) <= 16;
-        gradient = std::make_unique<GradientChoices>(
-            style, short256 ? 16 : (longest + 15) / 16 * 16, whole, false);
+        const bool sixteen =
+            whole && GradientChoices::fitSixteen(style, whole->inked.size(), whole->blank.size());
+        gradient = std::make_unique<GradientChoices>(style, sixteen ? 16 : (longest + 15) / 16 * 16,
+                                                     whole, false);
     }
 }
 
@@ -323,7 +319,6 @@ ShapedCells::ShapedCells(const PictureStyle& style, std::size_t widest, std::siz
     if (!c.on() || (m_tables->oneColour && !m_tables->merge)) return;
     if (m_tables->oneColour) {
         // One colour on a terminal: whole groups with the colour's runs, the rest cell by cell.
-        m_coloured = true;
         m_inkGroups = true;
         return;
     }

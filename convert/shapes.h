@@ -422,7 +422,7 @@ private:
         constexpr int kGroupCells = C / W;
         constexpr std::uint64_t kGroupMask = (1u << C) - 1, kCellMask = (1u << W) - 1;
         const ShapeTables& t = *m_tables;
-        const bool inkGroups = m_inkGroups, groupsOnly = m_groupsOnly, coloured = m_coloured;
+        const bool inkGroups = m_inkGroups, groupsOnly = m_groupsOnly;
         Texts texts{(inkGroups ? t.inkGroups : t.groups).view(),
                     t.cells.view(),
                     t.raw.view(),
@@ -534,8 +534,8 @@ private:
                 unsigned pattern = 0;
                 for (int r = 0; r < H; ++r)
                     pattern |= static_cast<unsigned>((words[r] >> x) & kCellMask) << (W * r);
-                p = coloured ? colouredCell(p, texts, pattern, open)
-                             : texts.cells.put<0>(p, pattern);
+                p = inkGroups ? colouredCell(p, texts, pattern, open)
+                              : texts.cells.put<0>(p, pattern);
             }
         }
         if (open >= 0 && t.merge) p = texts.putClose(p);
@@ -584,9 +584,8 @@ private:
     // Whole groups are looked up: without colours or in one colour (a gradient is written by
     // gradientCells).
     bool m_groupsOnly = true;
+    // One colour on a terminal: groups with its runs, the last cells cell by cell in it.
     bool m_inkGroups = false;
-    // A colour for each column or line: what opens each colour, and which colour each has.
-    bool m_coloured = false;
     // A gradient: the choices of the picture's columns (or lines) and the texts they choose.
     const std::uint32_t* m_choices = nullptr;
     bool m_byLine = false;
